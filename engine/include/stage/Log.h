@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace stage {
+
+/// Writes one printf-style line to the log (standard error on desktop). A newline is added.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Receives every log line; tests install one to capture what was logged.
+using LogSink = std::function<void(const std::string& line)>;
+
+/// Replaces the sink (an empty sink restores standard error). Returns the previous one.
+LogSink setLogSink(LogSink sink);
+
+/// Captures log lines for as long as it lives, then restores the previous sink.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::string& text() const { return text_; }
+    /// True when some captured line contains the given text.
+    bool contains(const std::string& part) const { return text_.find(part) != std::string::npos; }
+    int count(const std::string& part) const;
+    void clear() { text_.clear(); }
+
+private:
+    std::string text_;
+    LogSink previous_;
+};
+
+}  // namespace stage

@@ -1,0 +1,58 @@
+#include "stage/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace stage {
+namespace {
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        line.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    if (currentSink()) {
+        currentSink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+LogSink setLogSink(LogSink sink) {
+    LogSink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+LogCapture::LogCapture() {
+    previous_ = setLogSink([this](const std::string& line) {
+        text_ += line;
+        text_ += '\n';
+    });
+}
+
+LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+
+int LogCapture::count(const std::string& part) const {
+    if (part.empty()) return 0;
+    int n = 0;
+    for (size_t at = text_.find(part); at != std::string::npos; at = text_.find(part, at + part.size())) ++n;
+    return n;
+}
+
+}  // namespace stage
