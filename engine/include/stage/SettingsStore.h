@@ -4,12 +4,22 @@
 
 namespace stage {
 
-/// The stored-settings store: typed values under ASCII keys in one SQLite file
-/// in the writable path (WAL journal). Reads come from a write-through cache;
-/// setting the value already stored writes nothing. A value is durable once
-/// flush() returns (and, in practice, once its set returns: each set is its own
-/// transaction). A damaged file is moved aside as "<file>.broken" and a fresh
-/// store is started, with one log line.
+/// The stored-settings store: typed values under printable-ASCII keys in one
+/// SQLite file in the writable path (WAL journal). Reads come from a
+/// write-through cache; setting the value already stored writes nothing.
+///
+/// Durability: each set or remove is its own committed transaction
+/// (synchronous=NORMAL), so once it returns the value survives the process being
+/// killed at any moment. A power loss or OS crash may roll back sets made after
+/// the last flush(); once flush() returns true everything set before it
+/// survives that too. The file is never left damaged by a crash.
+///
+/// Values round-trip exactly: floats and doubles bit for bit (negative zero,
+/// denormals, NaN payloads), texts byte for byte. Reading a key under another
+/// type converts where it makes sense (an int stored as "12" reads as 12) and
+/// gives the default otherwise. A damaged file (or a folder in its place) is
+/// moved aside as "<file>.broken" with one log line and a fresh store starts;
+/// when no file can be written at all the store keeps values in memory only.
 class SettingsStore {
 public:
     /// The store of the process, opened on first use at writablePath()/"settings.db".
@@ -21,27 +31,34 @@ public:
     /// Opens (or creates) a store at an explicit file path.
     static std::unique_ptr<SettingsStore> open(const std::string& filePath);
 
+    /// Flushes and closes.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    /// The value under key, or defaultValue when absent or not convertible.
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
     float getFloat(const std::string& key, float defaultValue = 0.0f);
     double getDouble(const std::string& key, double defaultValue = 0.0);
     std::string getString(const std::string& key, const std::string& defaultValue = std::string());
 
+    /// Stores value under key (committed before returning); invalid keys are refused with a log line.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
     void setDouble(const std::string& key, double value);
     void setString(const std::string& key, const std::string& value);
 
+    /// True when a value of any type is stored under key.
     bool has(const std::string& key);
+    /// Deletes the value under key, if any (committed before returning).
     void remove(const std::string& key);
-    /// Makes every set so far durable. False when the file could not be written.
+    /// Makes every set so far durable across power loss (retrying any write that
+    /// failed). False when the file could not be written or the store is memory-only.
     bool flush();
 
+    /// The file this store was opened on.
     const std::string& filePath() const;
 
 private:

@@ -1,0 +1,456 @@
+#include "stage/SettingsStore.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "stage/FileLookup.h"
+#include "stage/Log.h"
+
+namespace stage {
+namespace {
+
+// Stored kinds. The numbers are part of the file format: never renumber.
+enum class Kind : int { Bool = 1, Int = 2, Float = 3, Double = 4, Text = 5 };
+
+// One stored value. Floats and doubles are kept as their bit patterns so that
+// negative zero, denormals and NaN payloads survive a round trip and "unchanged"
+// means bit-identical.
+struct Value {
+    Kind kind = Kind::Text;
+    int64_t number = 0;  // bool, int, or the bits of a float / double
+    std::string text;
+
+    bool operator==(const Value& other) const {
+        return kind == other.kind && number == other.number && text == other.text;
+    }
+};
+
+uint32_t floatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float bitsFloat(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint64_t doubleBits(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+double bitsDouble(uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Keys are printable ASCII; anything else is refused rather than stored under a
+// name nobody can type again.
+bool validKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (unsigned char c : key)
+        if (c < 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
+bool parseWholeInt(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end == text.c_str() + text.size();
+}
+
+bool parseWholeDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value) WITHOUT ROWID";
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    std::unordered_map<std::string, Value> cache;
+    // Keys whose last write failed; flush() tries them again.
+    std::unordered_set<std::string> unsaved;
+    bool changedSinceFlush = false;
+    bool memoryOnly = false;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(erase);
+        upsert = erase = nullptr;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Result of trying to open the file: usable, damaged (move aside), or
+    // failed for another reason (locked, no permission: leave the file alone).
+    enum class OpenResult { Ok, Damaged, Failed };
+
+    static bool damageCode(int rc) {
+        int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+    }
+
+    OpenResult fail(int rc, const char* step) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        OpenResult result = damageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        if (result == OpenResult::Failed)
+            log("SettingsStore: cannot open %s (%s: %s)", path.c_str(), step, message.c_str());
+        close();
+        return result;
+    }
+
+    OpenResult tryOpen(const std::string& target) {
+        int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "open");
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_extended_result_codes(db, 1);
+        // The header read happens here: a file of random bytes fails now.
+        if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "journal");
+        if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
+        if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check");
+        if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, "schema");
+        if ((rc = prepare("INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                          &upsert)) != SQLITE_OK)
+            return fail(rc, "prepare");
+        if ((rc = prepare("DELETE FROM settings WHERE key = ?1", &erase)) != SQLITE_OK) return fail(rc, "prepare");
+        if ((rc = load()) != SQLITE_OK) return fail(rc, "load");
+        return OpenResult::Ok;
+    }
+
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    int prepare(const char* sql, sqlite3_stmt** statement) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    }
+
+    // A truncated or scribbled file may still open and even answer simple
+    // queries; quick_check reads every page, which for a settings file is cheap.
+    int checkIntegrity() {
+        sqlite3_stmt* statement = nullptr;
+        int rc = prepare("PRAGMA quick_check", &statement);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(statement, 0);
+            rc = (verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0) ? SQLITE_OK
+                                                                                               : SQLITE_CORRUPT;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        return rc;
+    }
+
+    int load() {
+        sqlite3_stmt* statement = nullptr;
+        int rc = prepare("SELECT key, kind, value FROM settings", &statement);
+        if (rc != SQLITE_OK) return rc;
+        int skipped = 0;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            Value value;
+            if (!key || !decode(statement, value)) {
+                ++skipped;
+                continue;
+            }
+            cache[key] = std::move(value);
+        }
+        sqlite3_finalize(statement);
+        if (skipped > 0) log("SettingsStore: %d unreadable entries in %s ignored", skipped, path.c_str());
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    static bool decode(sqlite3_stmt* statement, Value& value) {
+        int kind = sqlite3_column_int(statement, 1);
+        int type = sqlite3_column_type(statement, 2);
+        switch (static_cast<Kind>(kind)) {
+        case Kind::Bool:
+        case Kind::Int:
+        case Kind::Float:
+        case Kind::Double:
+            if (type != SQLITE_INTEGER) return false;
+            value.kind = static_cast<Kind>(kind);
+            value.number = sqlite3_column_int64(statement, 2);
+            return true;
+        case Kind::Text: {
+            if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
+            const void* bytes = sqlite3_column_blob(statement, 2);
+            int size = sqlite3_column_bytes(statement, 2);
+            value.kind = Kind::Text;
+            value.text.assign(static_cast<const char*>(bytes ? bytes : ""), static_cast<size_t>(size));
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // Moves a damaged file aside (a folder is renamed as it is) together with its
+    // journal, so the fresh store cannot replay stale frames from the old one.
+    void setAside() {
+        std::string target = path + ".broken";
+        for (int n = 2; pathExists(target) && n < 100; ++n) target = path + ".broken." + std::to_string(n);
+        if (std::rename(path.c_str(), target.c_str()) != 0) {
+            log("SettingsStore: cannot move the damaged %s aside (%s)", path.c_str(), std::strerror(errno));
+            return;
+        }
+        std::rename((path + "-wal").c_str(), (target + "-wal").c_str());
+        ::unlink((path + "-shm").c_str());
+        log("SettingsStore: %s was damaged; kept as %s and started a fresh store", path.c_str(), target.c_str());
+    }
+
+    void open() {
+        OpenResult result = OpenResult::Damaged;
+        if (!isFolder(path)) result = tryOpen(path);
+        if (result == OpenResult::Damaged) {
+            setAside();
+            result = isFolder(path) ? OpenResult::Failed : tryOpen(path);
+        }
+        if (result != OpenResult::Ok) {
+            // Keep the game running on a store that lives only as long as the process.
+            cache.clear();
+            memoryOnly = true;
+            if (tryOpen(":memory:") != OpenResult::Ok) log("SettingsStore: no store at all for %s", path.c_str());
+            log("SettingsStore: %s is not writable; settings will not be kept", path.c_str());
+        }
+    }
+
+    bool write(const std::string& key, const Value* value) {
+        if (!db) return false;
+        sqlite3_stmt* statement = value ? upsert : erase;
+        sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (value) {
+            sqlite3_bind_int(statement, 2, static_cast<int>(value->kind));
+            if (value->kind == Kind::Text)
+                sqlite3_bind_text64(statement, 3, value->text.data(), value->text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            else
+                sqlite3_bind_int64(statement, 3, value->number);
+        }
+        int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc != SQLITE_DONE) {
+            log("SettingsStore: cannot write \"%s\" to %s (%s)", key.c_str(), path.c_str(), sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    void store(const std::string& key, Value value) {
+        if (!validKey(key)) {
+            log("SettingsStore: refused a key that is empty or not printable ASCII");
+            return;
+        }
+        auto found = cache.find(key);
+        if (found != cache.end() && found->second == value) return;
+        Value& slot = cache[key];
+        slot = std::move(value);
+        changedSinceFlush = true;
+        if (write(key, &slot))
+            unsaved.erase(key);
+        else
+            unsaved.insert(key);
+    }
+
+    const Value* find(const std::string& key) const {
+        auto found = cache.find(key);
+        return found == cache.end() ? nullptr : &found->second;
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SettingsStore::~SettingsStore() {
+    if (impl_) flush();
+}
+
+namespace {
+std::unique_ptr<SettingsStore>& shared() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+}  // namespace
+
+SettingsStore& SettingsStore::instance() {
+    if (!shared()) shared() = open(FileLookup::writablePath() + "settings.db");
+    return *shared();
+}
+
+void SettingsStore::closeInstance() { shared().reset(); }
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& filePath) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = filePath;
+    impl->open();
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
+    const Value* v = impl_->find(key);
+    if (!v) return defaultValue;
+    switch (v->kind) {
+    case Kind::Bool:
+    case Kind::Int: return v->number != 0;
+    case Kind::Float: return bitsFloat(static_cast<uint32_t>(v->number)) != 0.0f;
+    case Kind::Double: return bitsDouble(static_cast<uint64_t>(v->number)) != 0.0;
+    case Kind::Text:
+        if (v->text == "true") return true;
+        if (v->text == "false") return false;
+        long long n;
+        return parseWholeInt(v->text, n) ? n != 0 : defaultValue;
+    }
+    return defaultValue;
+}
+
+int SettingsStore::getInt(const std::string& key, int defaultValue) {
+    const Value* v = impl_->find(key);
+    if (!v) return defaultValue;
+    switch (v->kind) {
+    case Kind::Bool:
+    case Kind::Int: return static_cast<int>(v->number);
+    case Kind::Float: return static_cast<int>(bitsFloat(static_cast<uint32_t>(v->number)));
+    case Kind::Double: return static_cast<int>(bitsDouble(static_cast<uint64_t>(v->number)));
+    case Kind::Text: {
+        long long n;
+        return parseWholeInt(v->text, n) && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int>(n) : defaultValue;
+    }
+    }
+    return defaultValue;
+}
+
+float SettingsStore::getFloat(const std::string& key, float defaultValue) {
+    const Value* v = impl_->find(key);
+    if (!v) return defaultValue;
+    if (v->kind == Kind::Float) return bitsFloat(static_cast<uint32_t>(v->number));
+    return static_cast<float>(getDouble(key, defaultValue));
+}
+
+double SettingsStore::getDouble(const std::string& key, double defaultValue) {
+    const Value* v = impl_->find(key);
+    if (!v) return defaultValue;
+    switch (v->kind) {
+    case Kind::Bool:
+    case Kind::Int: return static_cast<double>(v->number);
+    case Kind::Float: return bitsFloat(static_cast<uint32_t>(v->number));
+    case Kind::Double: return bitsDouble(static_cast<uint64_t>(v->number));
+    case Kind::Text: {
+        double d;
+        return parseWholeDouble(v->text, d) ? d : defaultValue;
+    }
+    }
+    return defaultValue;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) {
+    const Value* v = impl_->find(key);
+    if (!v) return defaultValue;
+    char buffer[32];
+    switch (v->kind) {
+    case Kind::Text: return v->text;
+    case Kind::Bool: return v->number ? "true" : "false";
+    case Kind::Int: return std::to_string(v->number);
+    case Kind::Float:
+        std::snprintf(buffer, sizeof buffer, "%.9g", bitsFloat(static_cast<uint32_t>(v->number)));
+        return buffer;
+    case Kind::Double:
+        std::snprintf(buffer, sizeof buffer, "%.17g", bitsDouble(static_cast<uint64_t>(v->number)));
+        return buffer;
+    }
+    return defaultValue;
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) { impl_->store(key, Value{Kind::Bool, value ? 1 : 0, {}}); }
+
+void SettingsStore::setInt(const std::string& key, int value) { impl_->store(key, Value{Kind::Int, value, {}}); }
+
+void SettingsStore::setFloat(const std::string& key, float value) {
+    impl_->store(key, Value{Kind::Float, static_cast<int64_t>(floatBits(value)), {}});
+}
+
+void SettingsStore::setDouble(const std::string& key, double value) {
+    impl_->store(key, Value{Kind::Double, static_cast<int64_t>(doubleBits(value)), {}});
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& value) {
+    impl_->store(key, Value{Kind::Text, 0, value});
+}
+
+bool SettingsStore::has(const std::string& key) { return impl_->find(key) != nullptr; }
+
+void SettingsStore::remove(const std::string& key) {
+    auto found = impl_->cache.find(key);
+    if (found == impl_->cache.end()) return;
+    impl_->cache.erase(found);
+    impl_->changedSinceFlush = true;
+    if (impl_->write(key, nullptr))
+        impl_->unsaved.erase(key);
+    else
+        impl_->unsaved.insert(key);
+}
+
+bool SettingsStore::flush() {
+    Impl& s = *impl_;
+    if (!s.db) return false;
+    for (auto it = s.unsaved.begin(); it != s.unsaved.end();) {
+        const Value* value = s.find(*it);
+        if (s.write(*it, value))
+            it = s.unsaved.erase(it);
+        else
+            ++it;
+    }
+    if (!s.unsaved.empty() || s.memoryOnly) return false;
+    if (!s.changedSinceFlush) return true;
+    // With synchronous=NORMAL the checkpoint syncs the journal before copying it
+    // and the database file after, which is what survives a power loss.
+    int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("SettingsStore: cannot flush %s (%s)", s.path.c_str(), sqlite3_errmsg(s.db));
+        return false;
+    }
+    s.changedSinceFlush = false;
+    return true;
+}
+
+const std::string& SettingsStore::filePath() const { return impl_->path; }
+
+}  // namespace stage
