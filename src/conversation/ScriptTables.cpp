@@ -1,5 +1,7 @@
 #include "conversation/ScriptTables.h"
 
+#include <cstddef>
+
 namespace conversation {
 namespace {
 
@@ -75,7 +77,7 @@ constexpr MailCopy kFemaleNine[] = {
     {R, 4, 3},
 };
 
-template <size_t N>
+template <std::size_t N>
 constexpr MailTextShape shapeOf(const MailCopy (&copies)[N]) {
     return {copies, static_cast<int>(N)};
 }
