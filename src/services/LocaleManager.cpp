@@ -1,0 +1,115 @@
+#include "services/LocaleManager.h"
+
+#include "services/DataManager.h"
+#include "stage/Device.h"
+#include "stage/FileLookup.h"
+
+namespace {
+constexpr const char* kJapaneseFile = "localized_ja.json";
+LocaleManager* gInstance = nullptr;
+
+// The one place that asks for the country code that tells the Chinese variants apart.
+std::string deviceCountryCode() { return stage::Device::country(); }
+
+bool isMainlandCountry(const std::string& country) {
+    return country.find("CN") != std::string::npos || country.find("SG") != std::string::npos ||
+           country.find("MY") != std::string::npos;
+}
+
+int storedChoice() { return DataManager::getInstance()->loadData("mySelectLanguage", -1, true); }
+
+const rapidjson::Value* memberOf(const rapidjson::Document& document, const std::string& key) {
+    if (!document.IsObject()) return nullptr;
+    auto member = document.FindMember(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    return member == document.MemberEnd() ? nullptr : &member->value;
+}
+
+std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+}  // namespace
+
+LocaleManager* LocaleManager::getInstance() {
+    if (!gInstance) gInstance = new LocaleManager();
+    return gInstance;
+}
+
+void LocaleManager::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+LocaleManager::LocaleManager() { loadFile(fileForChoice(storedChoice(), true)); }
+
+std::string LocaleManager::fileForChoice(int choice, bool askDevice) {
+    if (choice == -1 && askDevice) {
+        stage::Language language = stage::Device::language();
+        // The engine may already have told the mainland variant apart.
+        if (language == stage::Language::ChineseSH) return "localized_sh.json";
+        if (language == stage::Language::Chinese)
+            return isMainlandCountry(deviceCountryCode()) ? "localized_sh.json" : "localized_zh.json";
+        return kJapaneseFile;
+    }
+    switch (choice) {
+        case 1: return "localized_sh.json";
+        case 2: return "localized_zh.json";
+        case 3: return "localized_en.json";
+        default: return kJapaneseFile;
+    }
+}
+
+void LocaleManager::changeLanguage() {
+    document_.SetNull();
+    loadFile(fileForChoice(storedChoice(), false));
+}
+
+void LocaleManager::loadFile(const std::string& fileName) {
+    std::string chosen = stage::FileLookup::exists(fileName) ? fileName : std::string(kJapaneseFile);
+    loadedFile_ = chosen;
+    std::optional<std::string> text = stage::FileLookup::readText(chosen);
+    if (!text) {
+        document_.SetNull();
+        return;
+    }
+    loadFromText(*text);
+}
+
+bool LocaleManager::loadFromText(const std::string& text) {
+    rapidjson::Document parsed;
+    parsed.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (parsed.HasParseError()) {
+        document_.SetNull();
+        return false;
+    }
+    document_.Swap(parsed);
+    return true;
+}
+
+std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
+    const std::string& fallback = defaultValue.empty() ? key : defaultValue;
+    const rapidjson::Value* value = memberOf(document_, key);
+    if (!value || !value->IsString()) return fallback;
+    return textOf(*value);
+}
+
+std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
+                                     const std::string& defaultValue) {
+    const std::string& fallback = defaultValue.empty() ? key : defaultValue;
+    const rapidjson::Value* value = memberOf(document_, key);
+    if (!value) return fallback;
+    if (value->IsArray()) return getStringFromArray(*value, indices, fallback);
+    if (value->IsString()) return textOf(*value);
+    return fallback;
+}
+
+std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                              const std::string& fallback) {
+    // Walks the path iteratively: a deep path cannot exhaust the stack.
+    const rapidjson::Value* current = &value;
+    for (size_t depth = 0; depth < indices.size(); ++depth) {
+        if (!current->IsArray()) return fallback;
+        const auto index = static_cast<unsigned>(indices[depth]);
+        if (index >= current->Size()) return fallback;
+        current = &(*current)[index];
+    }
+    if (indices.empty() || !current->IsString()) return fallback;
+    return textOf(*current);
+}

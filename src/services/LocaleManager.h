@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+// The texts of the current language: one JSON file per language, loaded whole
+// and looked up by key, optionally through an index path into nested arrays.
+// Lookups that find nothing give the default, or the key itself when the default is empty.
+class LocaleManager {
+public:
+    static LocaleManager* getInstance();
+    // Drops the instance so the next getInstance() chooses and loads a file again.
+    static void destroyInstance();
+
+    std::string getString(const std::string& key, const std::string& defaultValue);
+    std::string getString(const std::string& key, const std::vector<int>& indices, const std::string& defaultValue);
+    std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                   const std::string& fallback);
+
+    // Reloads the document after the stored language choice changed.
+    void changeLanguage();
+
+    // The file chosen for a stored choice ("mySelectLanguage"); -1 asks the device.
+    static std::string fileForChoice(int choice, bool askDevice);
+    // The file that was loaded last (after the Japanese fallback), empty before any load.
+    const std::string& loadedFile() const { return loadedFile_; }
+    // Replaces the document with a parsed language file; invalid text leaves it empty.
+    bool loadFromText(const std::string& text);
+
+private:
+    LocaleManager();
+    void loadFile(const std::string& fileName);
+
+    rapidjson::Document document_;
+    std::string loadedFile_;
+};
