@@ -1,0 +1,131 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "conversation/ConversationKeys.h"
+#include "conversation/ScriptTables.h"
+
+namespace stage {
+class Node;
+}
+
+// The conversation engine of one contact of the current player gender: its
+// script from the language files, its progress in the stored settings, and
+// the clock that delivers its messages and mails in real time. The main scene
+// owns one per unlocked contact and calls update() every frame; the
+// conversation screen and the background notices read its state.
+class messageManager {
+public:
+    struct MailInfoEntry {
+        int32_t mailed = -1;
+        int32_t qend = -1;
+    };
+
+    explicit messageManager(int contact);
+
+    /// Loads the script and profile texts of the current language and the constant tables.
+    void setString(int contact);
+    /// Reloads every text after a language change; progress is untouched.
+    void changeLanguage();
+    /// Puts the conversation back to its start; its first message comes at the next update.
+    void retry();
+
+    /// The current message.
+    std::string getQ();
+    /// Message i.
+    std::string getQ(int i);
+    /// 0..2: the answer shown in that screen slot for the current message;
+    /// 3 and up: the answer the player chose for message index - 3.
+    std::string getA(int index);
+    /// Mail line i and mail reply i.
+    std::string getMQ(int i);
+    std::string getMA(int i);
+    /// Mail facts as text: "No", "Mailed", "Qend", "Name", "Icon" and their "2" and "3" forms.
+    std::string getMData(const std::string& key);
+
+    /// One step of the clock (dt unused): delivers the read mark, a mail, the
+    /// next message or the closing message when their waits have run out.
+    void update(float dt);
+    /// Double message speed on (halves the current waits and every new one) or off.
+    void doubleTime(bool on);
+    /// Stored time stamps of message n and of its answer as 14-digit numbers.
+    int64_t getQTime(int n);
+    int64_t getATime(int n);
+
+    /// Records the answer shown in screen slot 0..2 for the pending message;
+    /// returns 1 when affection went up, -1 when down, 0 otherwise.
+    int32_t playerAnswer(int32_t slot);
+
+    /// The announcement of a mail waiting to be read (pending non-zero) or due
+    /// next (pending zero, which also stores it as the next background notice);
+    /// empty when there is none.
+    std::string checkNotiMail(int32_t pending);
+    /// The player opened a mail of this contact.
+    void mailRead();
+
+    /// A question has been delivered and waits for an answer.
+    bool messageReady();
+    /// true: marks the latest delivery as seen and returns false; false: whether it has been seen.
+    bool Readed(bool set);
+
+    // State, in the order the rest of the game knows it.
+    bool isEnd = false;
+    bool isAnswered = true;
+    bool mailFlag = false;
+    int32_t questionNumber = 0;
+    int32_t motion = 50;
+    std::array<int32_t, conversation::kContactCount> questionCounts{};
+    int32_t dialogKind = 0;
+    bool profileShowing = false;
+    bool answerRead = false;
+    bool clockReset = false;
+    int32_t contactNo = 0;
+    bool dialogConfirmed = false;
+    std::array<int32_t, 3> answerOrder{{0, 1, 2}};
+    std::array<std::string, conversation::kMaxQuestions> questions;
+    std::array<std::array<std::string, conversation::kAnswerCount>, conversation::kMaxQuestions> answers;
+    std::array<std::string, conversation::kMailLineCount> mailLines;
+    std::array<std::string, conversation::kMailReplyCount> mailReplies;
+    std::array<int32_t, conversation::kContactCount> mailAt{};
+    int32_t mail2At = -1;
+    int32_t mail3At = -1;
+    std::array<MailInfoEntry, conversation::kMailEntryCount> mailInfo;
+    std::array<std::string, conversation::kContactCount> senderNames;
+    std::string sender2Name;
+    std::string sender3Name;
+    bool messageReadyFlag = false;
+    int32_t randomWait = 0;
+    int32_t randomReadWait = 0;
+    // Profile card and dialog nodes, owned by the node tree.
+    stage::Node* profileRoot = nullptr;
+    stage::Node* largePictureRoot = nullptr;
+    stage::Node* largePictureFooter = nullptr;
+    stage::Node* largePictureIntro = nullptr;
+    stage::Node* largePictureShare = nullptr;
+    stage::Node* dialogRoot = nullptr;
+    bool introHidden = false;
+    std::array<std::string, conversation::kContactCount> profileNames, profileAges, profileHeights, profileJobs,
+        profileBloods, profileStars, profileIntros;
+    bool doubleSpeed = false;
+
+private:
+    bool knownContact() const { return contactNo >= 0 && contactNo < conversation::kContactCount; }
+    bool malePlayer() const { return playerGender_ == 0; }
+    const char* letter() const { return conversation::playerLetter(playerGender_); }
+
+    // Step 7 of the clock: a due mail, else the next message.
+    void deliver();
+    // The stamp shown beside message n: the previous answer plus the wait, or
+    // the contact's arrival for a first message.
+    std::string questionStamp(int n);
+    void drawWaits();
+    std::string nameText(const conversation::NameRef& ref);
+    std::string iconCode(const std::string& senderName);
+    std::string announcement(const std::string& senderName);
+    int contactDelay() const;
+    int storedAnswerIndex(int question);
+
+    int playerGender_ = 1;
+    conversation::keys::ContactKeys keys_;
+};
