@@ -129,9 +129,12 @@ struct SettingsStore::Impl {
         return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
     }
 
-    OpenResult fail(int rc, const char* step) {
+    // formatStep: the file is a readable database, so a plain SQL error means
+    // its tables are not ours (another program's file, or an edited one).
+    OpenResult fail(int rc, const char* step, bool formatStep = false) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        OpenResult result = damageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        bool damaged = damageCode(rc) || (formatStep && (rc & 0xff) == SQLITE_ERROR);
+        OpenResult result = damaged ? OpenResult::Damaged : OpenResult::Failed;
         if (result == OpenResult::Failed)
             log("SettingsStore: cannot open %s (%s: %s)", path.c_str(), step, message.c_str());
         close();
@@ -144,17 +147,21 @@ struct SettingsStore::Impl {
         if (rc != SQLITE_OK) return fail(rc, "open");
         sqlite3_busy_timeout(db, 2000);
         sqlite3_extended_result_codes(db, 1);
-        // The header read happens here: a file of random bytes fails now.
+        // Read and check everything before the first write (switching to WAL
+        // rewrites the header), so a damaged file is set aside byte for byte.
+        if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check");
+        bool haveTable = false;
+        if ((rc = tableExists(haveTable)) != SQLITE_OK) return fail(rc, "check");
+        if (haveTable && (rc = load()) != SQLITE_OK) return fail(rc, "load", true);
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "journal");
         if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
-        if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check");
-        if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, "schema");
+        if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, "schema", true);
         if ((rc = prepare("INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                           &upsert)) != SQLITE_OK)
-            return fail(rc, "prepare");
-        if ((rc = prepare("DELETE FROM settings WHERE key = ?1", &erase)) != SQLITE_OK) return fail(rc, "prepare");
-        if ((rc = load()) != SQLITE_OK) return fail(rc, "load");
+            return fail(rc, "prepare", true);
+        if ((rc = prepare("DELETE FROM settings WHERE key = ?1", &erase)) != SQLITE_OK)
+            return fail(rc, "prepare", true);
         return OpenResult::Ok;
     }
 
@@ -180,6 +187,16 @@ struct SettingsStore::Impl {
         }
         sqlite3_finalize(statement);
         return rc;
+    }
+
+    int tableExists(bool& exists) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", &statement);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(statement);
+        exists = rc == SQLITE_ROW;
+        sqlite3_finalize(statement);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     int load() {
@@ -247,12 +264,27 @@ struct SettingsStore::Impl {
             result = isFolder(path) ? OpenResult::Failed : tryOpen(path);
         }
         if (result != OpenResult::Ok) {
-            // Keep the game running on a store that lives only as long as the process.
+            // Keep the game running on a store that lives only as long as the
+            // process, starting from whatever the file still lets us read.
             cache.clear();
             memoryOnly = true;
+            std::unordered_map<std::string, Value> readable = readOnlyValues();
             if (tryOpen(":memory:") != OpenResult::Ok) log("SettingsStore: no store at all for %s", path.c_str());
+            for (auto& [key, value] : readable) cache.emplace(key, value);
             log("SettingsStore: %s is not writable; settings will not be kept", path.c_str());
         }
+    }
+
+    std::unordered_map<std::string, Value> readOnlyValues() {
+        std::unordered_map<std::string, Value> values;
+        if (isFolder(path) || !pathExists(path)) return values;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            if (load() == SQLITE_OK) values.swap(cache);
+        }
+        cache.clear();
+        close();
+        return values;
     }
 
     bool write(const std::string& key, const Value* value) {

@@ -1,0 +1,387 @@
+#include "stage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "StoreTestFiles.h"
+#include "stage/FileLookup.h"
+#include "stage/Log.h"
+
+namespace {
+
+using stage::SettingsStore;
+using store_test::TempFolder;
+using store_test::fileSize;
+using store_test::readFile;
+using store_test::writeFile;
+
+uint32_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+uint64_t bitsOf(double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+float floatFromBits(uint32_t b) {
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+
+// Every value must come back identical from the cache and, after a reopen, from the file.
+template <typename T, typename Set, typename Get, typename Same>
+void checkRoundTrip(const std::vector<T>& values, Set set, Get get, Same same, const char* what) {
+    TempFolder folder;
+    std::string path = folder.file("settings.db");
+    {
+        auto store = SettingsStore::open(path);
+        for (size_t i = 0; i < values.size(); ++i) set(*store, "key" + std::to_string(i), values[i]);
+        for (size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << what << " #" << i << " before reopen");
+            EXPECT_TRUE(same(get(*store, "key" + std::to_string(i)), values[i]));
+        }
+    }
+    auto store = SettingsStore::open(path);
+    for (size_t i = 0; i < values.size(); ++i) {
+        T actual = get(*store, "key" + std::to_string(i));
+        EXPECT_TRUE(same(actual, values[i])) << what << " #" << i << ": expected " << testing::PrintToString(values[i])
+                                             << ", got " << testing::PrintToString(actual);
+    }
+}
+
+TEST(SettingsStoreRoundTrip, FloatsKeepEveryBit) {
+    using L = std::numeric_limits<float>;
+    std::vector<float> values{0.0f,        -0.0f,         1.0f,          -1.5f,          L::min(),
+                              L::max(),    L::lowest(),   L::denorm_min(), -L::denorm_min(), L::epsilon(),
+                              L::infinity(), -L::infinity(), L::quiet_NaN(), floatFromBits(0x7fc12345u), 0.1f,
+                              123456789.0f};
+    checkRoundTrip<float>(
+        values, [](SettingsStore& s, const std::string& k, float v) { s.setFloat(k, v); },
+        [](SettingsStore& s, const std::string& k) { return s.getFloat(k, 42.0f); },
+        [](float a, float b) { return bitsOf(a) == bitsOf(b); }, "float");
+}
+
+TEST(SettingsStoreRoundTrip, DoublesKeepEveryBit) {
+    using L = std::numeric_limits<double>;
+    std::vector<double> values{0.0,        -0.0,          0.1,           1.0 / 3.0,    L::min(),
+                               L::max(),   L::lowest(),   L::denorm_min(), -L::denorm_min(), L::epsilon(),
+                               L::infinity(), -L::infinity(), L::quiet_NaN(), 9007199254740993.0, -1e-300};
+    checkRoundTrip<double>(
+        values, [](SettingsStore& s, const std::string& k, double v) { s.setDouble(k, v); },
+        [](SettingsStore& s, const std::string& k) { return s.getDouble(k, 42.0); },
+        [](double a, double b) { return bitsOf(a) == bitsOf(b); }, "double");
+}
+
+TEST(SettingsStoreRoundTrip, IntsAndBools) {
+    std::vector<int> ints{0, 1, -1, 42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    checkRoundTrip<int>(
+        ints, [](SettingsStore& s, const std::string& k, int v) { s.setInt(k, v); },
+        [](SettingsStore& s, const std::string& k) { return s.getInt(k, 7); }, [](int a, int b) { return a == b; },
+        "int");
+    std::vector<bool> bools{true, false};
+    checkRoundTrip<bool>(
+        bools, [](SettingsStore& s, const std::string& k, bool v) { s.setBool(k, v); },
+        // The opposite default shows that the stored value, not the default, came back.
+        [&](SettingsStore& s, const std::string& k) { return s.getBool(k, k == "key1"); },
+        [](bool a, bool b) { return a == b; }, "bool");
+}
+
+TEST(SettingsStoreRoundTrip, TextsKeepEveryByte) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    std::vector<std::string> values{
+        "",
+        "plain",
+        "日本語のテキスト、絵文字 😀 と結合文字 é",
+        "简体中文 / 繁體中文",
+        std::string("embedded\0zero", 13),
+        everyByte,
+        std::string(1 << 20, 'x'),
+        "'; DROP TABLE settings; --",
+        "  leading and trailing spaces  ",
+    };
+    checkRoundTrip<std::string>(
+        values, [](SettingsStore& s, const std::string& k, const std::string& v) { s.setString(k, v); },
+        [](SettingsStore& s, const std::string& k) { return s.getString(k, "default"); },
+        [](const std::string& a, const std::string& b) { return a == b; }, "text");
+}
+
+TEST(SettingsStore, StoredEmptyTextIsNotTheDefault) {
+    TempFolder folder;
+    auto store = SettingsStore::open(folder.file("s.db"));
+    store->setString("empty", "");
+    EXPECT_TRUE(store->has("empty"));
+    EXPECT_EQ(store->getString("empty", "default"), "");
+    EXPECT_EQ(store->getString("absent", "default"), "default");
+}
+
+TEST(SettingsStore, MissingKeysGiveTheDefaultOfEveryType) {
+    TempFolder folder;
+    auto store = SettingsStore::open(folder.file("s.db"));
+    EXPECT_FALSE(store->has("k"));
+    EXPECT_TRUE(store->getBool("k", true));
+    EXPECT_EQ(store->getInt("k", -9), -9);
+    EXPECT_EQ(store->getFloat("k", 2.5f), 2.5f);
+    EXPECT_EQ(store->getDouble("k", 3.25), 3.25);
+    EXPECT_EQ(store->getString("k", "d"), "d");
+}
+
+TEST(SettingsStore, ReadingUnderAnotherTypeConvertsOrGivesTheDefault) {
+    TempFolder folder;
+    auto store = SettingsStore::open(folder.file("s.db"));
+    store->setString("digits", "12");
+    store->setString("word", "twelve");
+    store->setString("tooBig", "2147483648");
+    store->setString("decimal", "2.5");
+    store->setInt("int", 5);
+    store->setBool("bool", true);
+    store->setDouble("double", 2.75);
+    store->setFloat("float", 0.5f);
+
+    struct Case {
+        const char* key;
+        int asInt;
+        bool asBool;
+        double asDouble;
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"digits", 12, true, 12.0, "12"},    {"word", -1, false, -1.0, "twelve"},
+        {"tooBig", -1, true, 2147483648.0, "2147483648"}, {"decimal", -1, false, 2.5, "2.5"},
+        {"int", 5, true, 5.0, "5"},          {"bool", 1, true, 1.0, "true"},
+        {"double", 2, true, 2.75, "2.75"},   {"float", 0, true, 0.5, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->getInt(c.key, -1), c.asInt);
+        EXPECT_EQ(store->getBool(c.key, false), c.asBool);
+        EXPECT_EQ(store->getDouble(c.key, -1.0), c.asDouble);
+        EXPECT_EQ(store->getString(c.key, "?"), c.asText);
+    }
+}
+
+TEST(SettingsStore, LaterSetWinsAndTypeMayChange) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    {
+        auto store = SettingsStore::open(path);
+        store->setInt("k", 1);
+        store->setString("k", "now text");
+        store->setInt("n", 1);
+        store->setInt("n", 2);
+    }
+    auto store = SettingsStore::open(path);
+    EXPECT_EQ(store->getString("k"), "now text");
+    EXPECT_EQ(store->getInt("n"), 2);
+}
+
+TEST(SettingsStore, RemoveIsKeptAcrossReopen) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    {
+        auto store = SettingsStore::open(path);
+        store->setInt("gone", 1);
+        store->setInt("kept", 2);
+        store->remove("gone");
+        store->remove("never there");
+        EXPECT_FALSE(store->has("gone"));
+    }
+    auto store = SettingsStore::open(path);
+    EXPECT_FALSE(store->has("gone"));
+    EXPECT_EQ(store->getInt("gone", -5), -5);
+    EXPECT_EQ(store->getInt("kept"), 2);
+}
+
+TEST(SettingsStore, KeysThatAreNotPrintableAsciiAreRefusedWithALogLine) {
+    TempFolder folder;
+    auto store = SettingsStore::open(folder.file("s.db"));
+    const std::string bad[] = {"", "caf\xc3\xa9", std::string("a\0b", 3), "tab\tkey", "new\nline"};
+    for (const std::string& key : bad) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        stage::LogCapture capture;
+        store->setInt(key, 1);
+        EXPECT_FALSE(store->has(key));
+        EXPECT_EQ(capture.count("refused"), 1);
+    }
+    // Quotes and SQL-looking text are ordinary key characters.
+    store->setInt("it's \"quoted\" -- ; DROP TABLE settings", 3);
+    EXPECT_EQ(store->getInt("it's \"quoted\" -- ; DROP TABLE settings"), 3);
+}
+
+// The journal only grows on a real write, so its size shows whether a set wrote.
+TEST(SettingsStore, SettingTheStoredValueWritesNothing) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    auto store = SettingsStore::open(path);
+    store->setInt("i", 1);
+    store->setFloat("f", -0.0f);
+    store->setString("s", "same");
+    ASSERT_TRUE(store->flush());
+    ASSERT_EQ(fileSize(path + "-wal"), 0);
+
+    store->setInt("i", 1);
+    store->setFloat("f", -0.0f);
+    store->setString("s", "same");
+    EXPECT_EQ(fileSize(path + "-wal"), 0) << "an unchanged value was written";
+
+    store->setFloat("f", 0.0f);  // +0 differs from -0 in its bits: a real change
+    EXPECT_GT(fileSize(path + "-wal"), 0);
+}
+
+TEST(SettingsStore, FlushFoldsTheJournalIntoTheFile) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    auto store = SettingsStore::open(path);
+    store->setString("a", std::string(10000, 'a'));
+    EXPECT_GT(fileSize(path + "-wal"), 0);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(fileSize(path + "-wal"), 0);
+    EXPECT_TRUE(store->flush()) << "a flush with nothing new still succeeds";
+}
+
+TEST(SettingsStore, SharedInstanceLivesInTheWritablePath) {
+    TempFolder folder;
+    stage::FileLookup::setWritablePath(folder.path());
+    SettingsStore::closeInstance();
+    SettingsStore::instance().setInt("shared", 11);
+    EXPECT_EQ(SettingsStore::instance().filePath(), folder.file("settings.db"));
+    SettingsStore::closeInstance();
+    EXPECT_EQ(SettingsStore::instance().getInt("shared"), 11);
+    SettingsStore::closeInstance();
+    stage::FileLookup::reset();
+}
+
+// ---- damaged files ---------------------------------------------------------
+
+std::string validStoreBytes(const TempFolder& folder, int values) {
+    std::string path = folder.file("source.db");
+    {
+        auto store = SettingsStore::open(path);
+        for (int i = 0; i < values; ++i) store->setString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    return readFile(path);
+}
+
+TEST(SettingsStoreDamage, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
+    TempFolder folder;
+    std::string valid = validStoreBytes(folder, 200);
+    ASSERT_GT(valid.size(), 16384u);
+    std::string randomBytes;
+    uint32_t x = 12345;
+    for (int i = 0; i < 8192; ++i) {
+        x = x * 1103515245u + 12345u;
+        randomBytes += static_cast<char>(x >> 24);
+    }
+    std::string scribbled = valid;
+    for (size_t i = 4096; i < scribbled.size(); i += 7) scribbled[i] = static_cast<char>(scribbled[i] ^ 0x5a);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", randomBytes},
+        {"truncated to half", valid.substr(0, valid.size() / 2 + 100)},
+        {"header only", valid.substr(0, 100)},
+        {"scribbled pages", scribbled},
+        {"text file", "key=value\nother=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.file("case" + std::to_string(&c - cases) + ".db");
+        writeFile(path, c.bytes);
+        stage::LogCapture capture;
+        auto store = SettingsStore::open(path);
+        EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
+        EXPECT_TRUE(readFile(path + ".broken") == c.bytes) << "the damaged file must be kept as it was";
+        EXPECT_FALSE(store->has("key0"));
+        store->setInt("fresh", 1);
+        EXPECT_TRUE(store->flush());
+        store.reset();
+        capture.clear();
+        EXPECT_EQ(SettingsStore::open(path)->getInt("fresh"), 1);
+        EXPECT_EQ(capture.count("damaged"), 0) << "the fresh store must not look damaged";
+    }
+}
+
+TEST(SettingsStoreDamage, AFolderInPlaceOfTheFileIsRenamed) {
+    TempFolder folder;
+    std::string path = folder.file("settings.db");
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    writeFile(path + "/inside.txt", "keep me");
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
+    EXPECT_EQ(readFile(path + ".broken/inside.txt"), "keep me");
+    store->setBool("works", true);
+    store.reset();
+    EXPECT_TRUE(SettingsStore::open(path)->getBool("works"));
+}
+
+TEST(SettingsStoreDamage, AnEarlierBrokenFileIsNotOverwritten) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    writeFile(path + ".broken", "first");
+    writeFile(path, "second damaged file, long enough to be read as a database header.....");
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_EQ(readFile(path + ".broken"), "first");
+    EXPECT_EQ(readFile(path + ".broken.2").substr(0, 6), "second");
+}
+
+TEST(SettingsStoreDamage, AForeignDatabaseIsSetAside) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(name TEXT, data TEXT); INSERT INTO settings VALUES('a', 'b')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string original = readFile(path);
+
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
+    EXPECT_TRUE(readFile(path + ".broken") == original) << "the foreign file must be kept as it was";
+    store->setInt("ok", 1);
+    store.reset();
+    EXPECT_EQ(SettingsStore::open(path)->getInt("ok"), 1);
+}
+
+TEST(SettingsStoreDamage, AnEmptyFileIsANewStore) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    writeFile(path, "");
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    store->setInt("ok", 1);
+    EXPECT_EQ(store->getInt("ok"), 1);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST(SettingsStoreDamage, AnUnwritablePlaceKeepsValuesInMemory) {
+    stage::LogCapture capture;
+    auto store = SettingsStore::open("/proc/velvetine-no-such-folder/settings.db");
+    EXPECT_TRUE(capture.contains("not writable")) << capture.text();
+    store->setInt("k", 3);
+    EXPECT_EQ(store->getInt("k"), 3);
+    EXPECT_FALSE(store->flush()) << "a memory-only store must not claim durability";
+}
+
+}  // namespace
