@@ -13,6 +13,7 @@
 #include "services/DataEncryptor.h"
 #include "stage/Log.h"
 #include "stage/SettingsStore.h"
+#include "stage/plugins/GamesServicePlugin.h"
 
 namespace {
 const std::string& cipherKey() { return BuildSettings::getInstance()->cipherKey(); }
@@ -159,7 +160,8 @@ void DataManager::saveDataCloud(const std::string& key, const std::string& value
         rapidjson::Value name(key.data(), static_cast<rapidjson::SizeType>(key.size()), allocator);
         cloud_.AddMember(name, text, allocator);
     }
-    // TODO: hand cloudDocumentText() to the games-service plug-in once it lands.
+    const std::string document = cloudDocumentText();
+    stage::gamesServicePlugin().saveGameData("TestCloud", document.data(), document.size());
 }
 
 std::string DataManager::loadDataCloud(const std::string&, const std::string&) { return {}; }

@@ -3,6 +3,7 @@
 #include "services/DataManager.h"
 #include "stage/Device.h"
 #include "stage/FileLookup.h"
+#include "stage/Log.h"
 
 namespace {
 constexpr const char* kJapaneseFile = "localized_ja.json";
@@ -66,13 +67,19 @@ void LocaleManager::loadFile(const std::string& fileName) {
     loadedFile_ = chosen;
     std::optional<std::string> text = stage::FileLookup::readText(chosen);
     if (!text) {
+        stage::log("LocaleManager: %s not found, texts show their keys", chosen.c_str());
         document_.SetNull();
         return;
     }
-    loadFromText(*text);
+    if (!loadFromText(*text)) stage::log("LocaleManager: %s is not valid JSON, texts show their keys", chosen.c_str());
 }
 
 bool LocaleManager::loadFromText(const std::string& text) {
+    // rapidjson skips a byte-order mark by itself; language files must not carry one.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        document_.SetNull();
+        return false;
+    }
     rapidjson::Document parsed;
     parsed.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (parsed.HasParseError()) {

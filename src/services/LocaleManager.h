@@ -18,6 +18,9 @@ public:
     std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
                                    const std::string& fallback);
 
+    // A picture path or font name as the current language maps it; an unmapped name comes back unchanged.
+    std::string getResourceName(const std::string& name) { return getString(name, std::string()); }
+
     // Reloads the document after the stored language choice changed.
     void changeLanguage();
 
