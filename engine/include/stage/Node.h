@@ -1,0 +1,266 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "stage/Geometry.h"
+#include "stage/Ref.h"
+
+namespace stage {
+
+class Action;
+class Canvas;  // defined by the rendering side in stage/Canvas.h
+class KeyListener;
+class TouchListener;
+
+/// A rotation-free affine map: p -> (p.x * scaleX + translateX, p.y * scaleY + translateY).
+struct Transform {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float translateX = 0.0f;
+    float translateY = 0.0f;
+
+    /// Maps a point.
+    Vec2 apply(Vec2 p) const { return {p.x * scaleX + translateX, p.y * scaleY + translateY}; }
+    /// This map applied after `inner` (parent.then... reads: world = this * inner).
+    Transform operator*(const Transform& inner) const {
+        return {scaleX * inner.scaleX, scaleY * inner.scaleY, scaleX * inner.translateX + translateX,
+                scaleY * inner.translateY + translateY};
+    }
+    /// The reverse map; an axis with scale 0 maps every point to 0 on that axis.
+    Transform inverse() const;
+    /// Maps a rectangle (normalised, so a negative scale still gives a positive size).
+    Rect apply(const Rect& r) const;
+};
+
+/// What drawing needs of a node, handed down the tree by visit().
+struct DrawState {
+    /// Node space to world (design units of the running scene).
+    Transform toWorld;
+    /// Opacity as displayed, 0..255, after cascading from the parents.
+    std::uint8_t opacity = 255;
+    /// Colour as displayed, after cascading (alpha unused; see opacity).
+    Color color;
+};
+
+/// A scene-graph node. Children are kept ordered by local z-order, then by the
+/// order in which they were added; that is the drawing order (negative z before
+/// the node itself, the rest after) and, reversed, the touch order.
+///
+/// Geometry: `position` is where the anchor point sits in the parent's space;
+/// the anchor is a fraction of the content size (0,0 bottom-left, the
+/// default; 1,1 top-right). Scale applies about the anchor. No rotation.
+///
+/// Actions and scheduled callbacks of a node run only while the node is part
+/// of the running scene (between onEnter and onExit); before that they wait.
+///
+/// Create nodes with stage::make<Node>() (see Ref.h).
+class Node : public Ref {
+public:
+    Node();
+
+    /// Class name for tree dumps and logs; every subclass overrides it.
+    virtual const char* className() const { return "Node"; }
+
+    // --- children --------------------------------------------------------
+    /// Adds a child (retained) at z-order `z`; ignored with a log line when the
+    /// child is null, this node itself, or already has a parent.
+    void addChild(Node* child);
+    void addChild(Node* child, int z);
+    void addChild(Node* child, int z, int tag);
+    void addChild(Node* child, int z, const std::string& name);
+    /// Removes a child; with `cleanup` its actions and schedules (and those of
+    /// its subtree) are stopped. The child is released and may be deleted.
+    void removeChild(Node* child, bool cleanup = true);
+    /// Removes the first child with the tag; false when there is none.
+    bool removeChildByTag(int tag, bool cleanup = true);
+    /// Removes the first child with the name; false when there is none.
+    bool removeChildByName(const std::string& name, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    /// Removes this node from its parent (nothing when it has none).
+    void removeFromParent(bool cleanup = true);
+    /// Direct children in drawing order.
+    const std::vector<Node*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    /// First direct child with the tag or name, or null.
+    Node* childByTag(int tag) const;
+    Node* childByName(const std::string& name) const;
+    Node* parent() const { return parent_; }
+    /// Index of the first child with z >= 0: children before it draw under this node.
+    std::size_t firstChildAboveSelf() const;
+
+    void setLocalZOrder(int z);
+    int localZOrder() const { return z_; }
+
+    // --- geometry --------------------------------------------------------
+    void setPosition(Vec2 position) { position_ = position; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    Vec2 position() const { return position_; }
+    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    Vec2 anchorPoint() const { return anchor_; }
+    /// Sets both scale factors.
+    void setScale(float scale) { scaleX_ = scaleY_ = scale; }
+    void setScale(float scaleX, float scaleY) { scaleX_ = scaleX; scaleY_ = scaleY; }
+    void setScaleX(float scale) { scaleX_ = scale; }
+    void setScaleY(float scale) { scaleY_ = scale; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    virtual void setContentSize(Size size) { size_ = size; }
+    Size contentSize() const { return size_; }
+
+    /// Node space to the parent's space.
+    Transform nodeToParentTransform() const;
+    /// Node space to world space (the root of the tree this node is in).
+    Transform nodeToWorldTransform() const;
+    Transform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+    /// Like the two above, with node points measured from the anchor point.
+    Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
+    /// The content rectangle in the parent's space.
+    Rect boundingBox() const;
+    /// The content rectangle in world space.
+    Rect worldBoundingBox() const;
+    /// True when a world point falls on the content rectangle (edges included).
+    bool containsWorldPoint(Vec2 worldPoint) const { return worldBoundingBox().contains(worldPoint); }
+
+    // --- appearance -------------------------------------------------------
+    void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    /// True when this node and all its ancestors are visible.
+    bool isVisibleInTree() const;
+    virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+    std::uint8_t opacity() const { return opacity_; }
+    /// Opacity multiplied by the displayed opacity of a cascading parent.
+    std::uint8_t displayedOpacity() const;
+    /// When on, children multiply their opacity by this node's displayed opacity. Off by default.
+    void setCascadeOpacity(bool cascade) { cascadeOpacity_ = cascade; }
+    bool cascadesOpacity() const { return cascadeOpacity_; }
+    virtual void setColor(Color color) { color_ = color; }
+    Color color() const { return color_; }
+    /// Colour multiplied channel by channel by a cascading parent's displayed colour.
+    Color displayedColor() const;
+    void setCascadeColor(bool cascade) { cascadeColor_ = cascade; }
+    bool cascadesColor() const { return cascadeColor_; }
+
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& name() const { return name_; }
+
+    // --- lifecycle --------------------------------------------------------
+    // Called when the node joins or leaves a running scene, recursively (children
+    // after the node on enter, before it on exit). Overrides must call the base.
+    /// The node is now part of the running scene; its actions and schedules resume.
+    virtual void onEnter();
+    /// The scene transition that brought the node in has finished (or there was none).
+    virtual void onEnterTransitionDidFinish();
+    /// A transition taking the node's scene away has started.
+    virtual void onExitTransitionDidStart();
+    /// The node left the running scene; its actions and schedules pause.
+    virtual void onExit();
+    /// Between onEnter and onExit.
+    bool isRunning() const { return running_; }
+    /// Stops the actions and schedules of this node and its whole subtree.
+    virtual void cleanup();
+
+    // --- actions -----------------------------------------------------------
+    /// Starts an action on this node (retained until it finishes or is
+    /// stopped) and returns it; it first advances on the next frame step.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    /// Stops the first running action with the tag.
+    void stopActionByTag(int tag);
+    Action* actionByTag(int tag) const;
+    std::size_t numberOfRunningActions() const;
+
+    // --- scheduling ----------------------------------------------------------
+    /// Runs forever, or this many times.
+    static constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
+    /// Calls `callback(elapsed)` under `key` (replacing an older callback of
+    /// the same key): first when `delay` (or, with no delay, `interval`) has
+    /// passed, then every `interval` seconds (0: every frame), `runs` times in all.
+    void schedule(const std::string& key, std::function<void(float)> callback, float interval = 0.0f,
+                  unsigned runs = kForever, float delay = 0.0f);
+    /// Calls `callback` once, `delay` seconds from now.
+    void scheduleOnce(const std::string& key, std::function<void(float)> callback, float delay);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    /// Calls update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    /// Stops every schedule of this node (update included).
+    void unscheduleAll();
+    /// The per-frame hook of scheduleUpdate().
+    virtual void update(float dt);
+    /// Pauses or resumes this node's actions and schedules (not its children's).
+    void pause();
+    void resume();
+
+    // --- input -----------------------------------------------------------------
+    /// Attaches a touch listener (retained); it receives touches while the node
+    /// is visible in the running scene. See Touch.h.
+    void addTouchListener(TouchListener* listener);
+    void removeTouchListener(TouchListener* listener);
+    void removeAllTouchListeners();
+    const std::vector<TouchListener*>& touchListeners() const { return touchListeners_; }
+    /// Attaches a key listener (retained); it hears keys while the node is running.
+    void addKeyListener(KeyListener* listener);
+    void removeKeyListener(KeyListener* listener);
+    const std::vector<KeyListener*>& keyListeners() const { return keyListeners_; }
+
+    // --- drawing -----------------------------------------------------------------
+    /// Draws this node alone (not its children). Nothing by default.
+    virtual void draw(Canvas& canvas, const DrawState& state);
+    /// Draws the visible subtree in order: children with z < 0, the node,
+    /// then the rest. `parent` is the parent's state (identity for a root).
+    /// Nodes that clip or draw other trees override it.
+    virtual void visit(Canvas& canvas, const DrawState& parent);
+    /// This node's state under a parent state.
+    DrawState stateUnder(const DrawState& parent) const;
+
+    /// Shows an image by name; the hook of frame animations. Nothing by default.
+    virtual void setDisplayImage(const std::string& image);
+    /// The image shown, as set by setDisplayImage; empty by default.
+    virtual std::string displayImage() const;
+
+protected:
+    ~Node() override;
+
+private:
+    void insertChild(Node* child, int z);
+    void detachChild(std::size_t index, bool cleanup);
+
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    int z_ = 0;
+    std::uint64_t arrival_ = 0;
+    Vec2 position_;
+    Vec2 anchor_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    Size size_;
+    bool visible_ = true;
+    bool running_ = false;
+    bool paused_ = true;  // not running, or pause() called
+    bool transitionFinished_ = false;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    std::uint8_t opacity_ = 255;
+    Color color_;
+    int tag_ = -1;
+    std::string name_;
+    std::vector<TouchListener*> touchListeners_;
+    std::vector<KeyListener*> keyListeners_;
+};
+
+/// The tag of a node that was never given one.
+constexpr int kNoTag = -1;
+
+}  // namespace stage

@@ -1,0 +1,404 @@
+#include "stage/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stage/Action.h"
+#include "stage/Director.h"
+#include "stage/Key.h"
+#include "stage/Log.h"
+#include "stage/Touch.h"
+
+namespace stage {
+namespace {
+std::uint64_t nextArrival = 0;
+const char* const kUpdateKey = "stage.update";
+
+std::uint8_t multiplyChannel(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
+}
+
+Color multiplyColor(Color a, Color b) {
+    return {multiplyChannel(a.r, b.r), multiplyChannel(a.g, b.g), multiplyChannel(a.b, b.b), 255};
+}
+
+// Lifecycle calls may add or remove children of the node being walked, so
+// they walk a retained copy.
+std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
+    return std::vector<RefPtr<Node>>(children.begin(), children.end());
+}
+}  // namespace
+
+Transform Transform::inverse() const {
+    Transform out;
+    out.scaleX = scaleX == 0.0f ? 0.0f : 1.0f / scaleX;
+    out.scaleY = scaleY == 0.0f ? 0.0f : 1.0f / scaleY;
+    out.translateX = scaleX == 0.0f ? 0.0f : -translateX / scaleX;
+    out.translateY = scaleY == 0.0f ? 0.0f : -translateY / scaleY;
+    return out;
+}
+
+Rect Transform::apply(const Rect& r) const {
+    Vec2 a = apply(r.origin);
+    Vec2 b = apply(Vec2{r.maxX(), r.maxY()});
+    float minX = std::min(a.x, b.x), minY = std::min(a.y, b.y);
+    return {minX, minY, std::max(a.x, b.x) - minX, std::max(a.y, b.y) - minY};
+}
+
+Node::Node() : arrival_(nextArrival++) {}
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    Director& director = Director::instance();
+    director.scheduler().unscheduleAll(this);
+    director.actionManager().removeAll(this);
+    for (TouchListener* listener : touchListeners_) {
+        listener->node_ = nullptr;
+        listener->release();
+    }
+    for (KeyListener* listener : keyListeners_) {
+        listener->node_ = nullptr;
+        listener->release();
+    }
+}
+
+// --- children ----------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0); }
+
+void Node::addChild(Node* child, int z) {
+    if (!child) {
+        log("stage: addChild with a null child (ignored)");
+        return;
+    }
+    if (child == this) {
+        log("stage: a node cannot be its own child (ignored)");
+        return;
+    }
+    if (child->parent_) {
+        log("stage: addChild of a node that already has a parent (ignored)");
+        return;
+    }
+    for (Node* up = parent_; up; up = up->parent_) {
+        if (up == child) {
+            log("stage: addChild would make a cycle (ignored)");
+            return;
+        }
+    }
+    child->retain();
+    child->arrival_ = nextArrival++;
+    insertChild(child, z);
+    child->parent_ = this;
+    if (running_) {
+        child->onEnter();
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (child) child->tag_ = tag;
+    addChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, const std::string& name) {
+    if (child) child->name_ = name;
+    addChild(child, z);
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->z_ = z;
+    auto later = std::find_if(children_.begin(), children_.end(), [child](const Node* other) {
+        return other->z_ > child->z_ || (other->z_ == child->z_ && other->arrival_ > child->arrival_);
+    });
+    children_.insert(later, child);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == z_) return;
+    if (!parent_) {
+        z_ = z;
+        return;
+    }
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->insertChild(this, z);
+}
+
+std::size_t Node::firstChildAboveSelf() const {
+    std::size_t i = 0;
+    while (i < children_.size() && children_[i]->z_ < 0) ++i;
+    return i;
+}
+
+void Node::detachChild(std::size_t index, bool cleanup) {
+    RefPtr<Node> child = children_[index];
+    if (running_ && child->running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // The exit hooks may have changed the children; find the child again.
+    auto it = std::find(children_.begin(), children_.end(), child.get());
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+}
+
+bool Node::removeChildByTag(int tag, bool cleanup) {
+    Node* child = childByTag(tag);
+    if (!child) return false;
+    removeChild(child, cleanup);
+    return true;
+}
+
+bool Node::removeChildByName(const std::string& name, bool cleanup) {
+    Node* child = childByName(name);
+    if (!child) return false;
+    removeChild(child, cleanup);
+    return true;
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    for (const RefPtr<Node>& child : snapshot(children_)) removeChild(child, cleanup);
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* child : children_)
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+Node* Node::childByName(const std::string& name) const {
+    for (Node* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+// --- geometry ----------------------------------------------------------------
+
+Transform Node::nodeToParentTransform() const {
+    return {scaleX_, scaleY_, position_.x - anchor_.x * size_.width * scaleX_,
+            position_.y - anchor_.y * size_.height * scaleY_};
+}
+
+Transform Node::nodeToWorldTransform() const {
+    Transform t = nodeToParentTransform();
+    for (const Node* up = parent_; up; up = up->parent_) t = up->nodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
+    return convertToWorldSpace(nodePoint + Vec2{anchor_.x * size_.width, anchor_.y * size_.height});
+}
+
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
+    return convertToNodeSpace(worldPoint) - Vec2{anchor_.x * size_.width, anchor_.y * size_.height};
+}
+
+Rect Node::boundingBox() const { return nodeToParentTransform().apply(Rect{{0, 0}, size_}); }
+
+Rect Node::worldBoundingBox() const { return nodeToWorldTransform().apply(Rect{{0, 0}, size_}); }
+
+// --- appearance ----------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+std::uint8_t Node::displayedOpacity() const {
+    if (parent_ && parent_->cascadeOpacity_) return multiplyChannel(opacity_, parent_->displayedOpacity());
+    return opacity_;
+}
+
+Color Node::displayedColor() const {
+    if (parent_ && parent_->cascadeColor_) return multiplyColor(color_, parent_->displayedColor());
+    return {color_.r, color_.g, color_.b, 255};
+}
+
+// --- lifecycle -----------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    resume();
+    for (const RefPtr<Node>& child : snapshot(children_))
+        if (child->parent_ == this && !child->running_) child->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
+    for (const RefPtr<Node>& child : snapshot(children_))
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    transitionFinished_ = false;
+    for (const RefPtr<Node>& child : snapshot(children_))
+        if (child->parent_ == this) child->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    for (const RefPtr<Node>& child : snapshot(children_))
+        if (child->parent_ == this && child->running_) child->onExit();
+    pause();
+    running_ = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    for (const RefPtr<Node>& child : snapshot(children_)) child->cleanup();
+}
+
+// --- actions -------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("stage: runAction with a null action (ignored)");
+        return nullptr;
+    }
+    Director::instance().actionManager().add(action, this, paused_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::instance().actionManager().removeAll(this); }
+
+void Node::stopAction(Action* action) { Director::instance().actionManager().remove(action, this); }
+
+void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeByTag(tag, this); }
+
+Action* Node::actionByTag(int tag) const { return Director::instance().actionManager().byTag(tag, this); }
+
+std::size_t Node::numberOfRunningActions() const { return Director::instance().actionManager().count(this); }
+
+// --- scheduling ----------------------------------------------------------------
+
+void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval, unsigned runs,
+                    float delay) {
+    Scheduler& scheduler = Director::instance().scheduler();
+    if (paused_) scheduler.pauseTarget(this);
+    scheduler.schedule(this, key, std::move(callback), interval, runs, delay);
+}
+
+void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, float delay) {
+    schedule(key, std::move(callback), 0.0f, 1, delay);
+}
+
+void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().scheduler().isScheduled(this, key);
+}
+
+void Node::scheduleUpdate() {
+    schedule(kUpdateKey, [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
+
+void Node::unscheduleAll() { Director::instance().scheduler().unscheduleAll(this); }
+
+void Node::update(float) {}
+
+void Node::pause() {
+    paused_ = true;
+    Director& director = Director::instance();
+    director.scheduler().pauseTarget(this);
+    director.actionManager().pauseTarget(this);
+}
+
+void Node::resume() {
+    paused_ = false;
+    Director& director = Director::instance();
+    director.scheduler().resumeTarget(this);
+    director.actionManager().resumeTarget(this);
+}
+
+// --- input ---------------------------------------------------------------------
+
+void Node::addTouchListener(TouchListener* listener) {
+    if (!listener || listener->node_) {
+        log("stage: addTouchListener with a null or already attached listener (ignored)");
+        return;
+    }
+    listener->retain();
+    listener->node_ = this;
+    touchListeners_.push_back(listener);
+}
+
+void Node::removeTouchListener(TouchListener* listener) {
+    auto it = std::find(touchListeners_.begin(), touchListeners_.end(), listener);
+    if (it == touchListeners_.end()) return;
+    touchListeners_.erase(it);
+    listener->node_ = nullptr;
+    listener->release();
+}
+
+void Node::removeAllTouchListeners() {
+    while (!touchListeners_.empty()) removeTouchListener(touchListeners_.back());
+}
+
+void Node::addKeyListener(KeyListener* listener) {
+    if (!listener || listener->node_) {
+        log("stage: addKeyListener with a null or already attached listener (ignored)");
+        return;
+    }
+    listener->retain();
+    listener->node_ = this;
+    keyListeners_.push_back(listener);
+}
+
+void Node::removeKeyListener(KeyListener* listener) {
+    auto it = std::find(keyListeners_.begin(), keyListeners_.end(), listener);
+    if (it == keyListeners_.end()) return;
+    keyListeners_.erase(it);
+    listener->node_ = nullptr;
+    listener->release();
+}
+
+// --- drawing -------------------------------------------------------------------
+
+void Node::draw(Canvas&, const DrawState&) {}
+
+DrawState Node::stateUnder(const DrawState& parent) const {
+    DrawState state;
+    state.toWorld = parent.toWorld * nodeToParentTransform();
+    state.opacity = multiplyChannel(opacity_, parent.opacity);
+    state.color = multiplyColor(color_, parent.color);
+    return state;
+}
+
+void Node::visit(Canvas& canvas, const DrawState& parent) {
+    if (!visible_) return;
+    DrawState mine = stateUnder(parent);
+    // Children inherit opacity and colour only from a cascading node.
+    DrawState forChildren = mine;
+    if (!cascadeOpacity_) forChildren.opacity = 255;
+    if (!cascadeColor_) forChildren.color = Color();
+    std::size_t above = firstChildAboveSelf();
+    for (std::size_t i = 0; i < above; ++i) children_[i]->visit(canvas, forChildren);
+    draw(canvas, mine);
+    for (std::size_t i = above; i < children_.size(); ++i) children_[i]->visit(canvas, forChildren);
+}
+
+void Node::setDisplayImage(const std::string&) {}
+
+std::string Node::displayImage() const { return {}; }
+
+}  // namespace stage
