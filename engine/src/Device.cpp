@@ -27,6 +27,8 @@ constexpr CodeEntry kCodes[] = {
     {"pt", Language::Portuguese}, {"ar", Language::Arabic},    {"nb", Language::Norwegian},
     {"pl", Language::Polish},    {"tr", Language::Turkish},    {"uk", Language::Ukrainian},
     {"ro", Language::Romanian},  {"bg", Language::Bulgarian},
+    // Other spellings of Norwegian locales; languageCode() gives the first entry.
+    {"no", Language::Norwegian}, {"nn", Language::Norwegian},
 };
 
 // Reads "ja_JP.UTF-8"-style locale names from the environment.

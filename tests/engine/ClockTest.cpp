@@ -1,0 +1,138 @@
+#include "stage/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+namespace {
+
+using stage::Clock;
+
+class ClockTest : public testing::Test {
+protected:
+    void TearDown() override { Clock::useRealTime(); }
+};
+
+// Sets TZ for the life of the object and restores the old value.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone) {
+        const char* old = std::getenv("TZ");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ZoneScope() {
+        if (hadOld_)
+            ::setenv("TZ", old_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+double systemNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+TEST_F(ClockTest, RealTimeFollowsTheSystemClock) {
+    EXPECT_FALSE(Clock::isFixed());
+    EXPECT_EQ(Clock::scale(), 1.0);
+    EXPECT_NEAR(Clock::nowPrecise(), systemNow(), 0.5);
+    EXPECT_NEAR(static_cast<double>(Clock::now()), systemNow(), 1.5);
+}
+
+TEST_F(ClockTest, FixedTimeStandsStillAndMovesOnlyWhenAdvanced) {
+    Clock::setFixed(1000.75);
+    EXPECT_TRUE(Clock::isFixed());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Clock::nowPrecise(), 1000.75);
+    EXPECT_EQ(Clock::now(), 1000) << "now() rounds down to whole seconds";
+    Clock::advance(10.5);
+    EXPECT_EQ(Clock::nowPrecise(), 1011.25);
+    Clock::advance(-20.0);
+    EXPECT_EQ(Clock::nowPrecise(), 991.25);
+    Clock::setFixed(-0.5);
+    EXPECT_EQ(Clock::now(), -1) << "rounds towards minus infinity before the epoch";
+}
+
+TEST_F(ClockTest, ScaledTimeRunsFasterFromTheCurrentGameTime) {
+    Clock::setFixed(5000.0);
+    Clock::useScaled(100.0);
+    EXPECT_FALSE(Clock::isFixed());
+    EXPECT_EQ(Clock::scale(), 100.0);
+    double start = Clock::nowPrecise();
+    EXPECT_NEAR(start, 5000.0, 0.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double elapsed = Clock::nowPrecise() - start;
+    EXPECT_GT(elapsed, 4.0) << "50 ms at 100x must be at least several game seconds";
+    Clock::advance(3600.0);
+    EXPECT_GT(Clock::nowPrecise() - start, 3600.0);
+}
+
+TEST_F(ClockTest, AdvancingRealTimeKeepsItRunning) {
+    double before = systemNow();
+    Clock::advance(86400.0);
+    EXPECT_FALSE(Clock::isFixed());
+    EXPECT_NEAR(Clock::nowPrecise() - before, 86400.0, 1.0);
+    Clock::useRealTime();
+    EXPECT_NEAR(Clock::nowPrecise(), systemNow(), 0.5);
+}
+
+TEST_F(ClockTest, LocalTimeFollowsTheProcessZone) {
+    struct Case {
+        const char* zone;
+        int64_t epoch;
+        int year, month, day, hour, minute, second;
+    };
+    // 2026-03-08 10:30:00 UTC is after the US spring change, before Europe's.
+    const Case cases[] = {
+        {"UTC", 0, 1970, 1, 1, 0, 0, 0},
+        {"UTC", 1772965800, 2026, 3, 8, 10, 30, 0},
+        {"Asia/Tokyo", 1772965800, 2026, 3, 8, 19, 30, 0},
+        {"America/New_York", 1772965800, 2026, 3, 8, 6, 30, 0},
+        {"Europe/Berlin", 1772965800, 2026, 3, 8, 11, 30, 0},
+        {"Asia/Shanghai", 1767225599, 2026, 1, 1, 7, 59, 59},
+    };
+    for (const Case& c : cases) {
+        ZoneScope zone(c.zone);
+        std::tm t = Clock::localTime(c.epoch);
+        char got[80];
+        std::snprintf(got, sizeof got, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                      t.tm_hour, t.tm_min, t.tm_sec);
+        char want[80];
+        std::snprintf(want, sizeof want, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                      c.second);
+        EXPECT_STREQ(got, want) << c.zone << " at " << c.epoch;
+        EXPECT_EQ(Clock::fromLocal(t), c.epoch) << c.zone << ": local time back to epoch";
+    }
+}
+
+TEST_F(ClockTest, LocalNowUsesTheGameClock) {
+    ZoneScope zone("Asia/Tokyo");
+    Clock::setFixed(1772965800.0);
+    std::tm t = Clock::localNow();
+    EXPECT_EQ(t.tm_hour, 19);
+    EXPECT_EQ(t.tm_min, 30);
+}
+
+TEST_F(ClockTest, FromLocalNormalisesFields) {
+    ZoneScope zone("UTC");
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 32;  // 1 February
+    t.tm_hour = 25;  // 01:00 on 2 February
+    EXPECT_EQ(Clock::fromLocal(t), 1769994000);
+}
+
+}  // namespace
