@@ -104,6 +104,7 @@ TEST(View, PixelAndDesignCoordinatesConvertBothWays) {
 }
 
 TEST(View, InstallReplacesTheCurrentView) {
+    View::uninstall();
     EXPECT_EQ(View::current(), nullptr);
     View* first = View::install(std::make_unique<View>("one", Size(10, 10)));
     EXPECT_EQ(View::current(), first);
