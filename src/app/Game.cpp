@@ -1,0 +1,263 @@
+#include "app/Game.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "app/CommonListener.h"
+#include "app/GameCenterListener.h"
+#include "app/SocialShareListener.h"
+#include "stage/Clock.h"
+#include "stage/Device.h"
+#include "stage/Log.h"
+#include "stage/View.h"
+#include "services/DataManager.h"
+
+stage::Size Game::SCREEN_SIZE;
+stage::Vec2 Game::SCREEN_CENTER;
+stage::Size Game::SCREEN_GL_SIZE;
+stage::Size Game::SCREEN_BASE_SIZE;
+float Game::SCREEN_SAFE_TOP = 0.0f;
+float Game::SCREEN_SAFE_BOTTOM = 0.0f;
+float Game::SCREEN_SAFE_LEFT = 0.0f;
+float Game::SCREEN_SAFE_RIGHT = 0.0f;
+float Game::SCREEN_SAFE_WIDTH = 0.0f;
+float Game::SCREEN_SAFE_HEIGHT = 0.0f;
+
+namespace {
+
+Game* gInstance = nullptr;
+
+// The widest band a squat screen keeps across its short side, and the tallest
+// a long portrait screen keeps, in design units.
+constexpr float kSquatBand = 852.0f;
+constexpr float kLandscapeBand = 1246.0f;
+constexpr float kTallBand = 1266.0f;
+
+float roundedMagnitude(float value) { return std::fabs(std::round(value)); }
+
+}  // namespace
+
+Game* Game::getInstance() {
+    if (gInstance == nullptr) {
+        gInstance = new Game();
+        // Published before init() so a step that reaches back for the context finds it.
+        gInstance->init();
+    }
+    return gInstance;
+}
+
+void Game::destroyInstance() {
+    Game* old = gInstance;
+    gInstance = nullptr;
+    delete old;
+}
+
+Game::Game() {
+    readScreenMetrics();
+    std::srand(static_cast<unsigned>(stage::Clock::now()));
+    // The start-up installs the handler again; until then host messages go nowhere.
+    // TODO(bridge): CommonFunction::getInstance()->setCommonCallback(nullptr) once CommonFunction.cpp lands.
+}
+
+Game::~Game() {
+    // The plug-ins outlive the context; leave none of them pointing at a dead listener.
+    if (stage::purchasePlugin().listener() == this) stage::purchasePlugin().setListener(nullptr);
+    if (stage::gamesServicePlugin().listener() == this) stage::gamesServicePlugin().setListener(nullptr);
+    if (stage::storeReviewPlugin().listener() == this) stage::storeReviewPlugin().setListener(nullptr);
+}
+
+void Game::readScreenMetrics() {
+    stage::Vec2 origin;
+    stage::Size visible{640.0f, 960.0f};
+    stage::Rect safe{0.0f, 0.0f, 640.0f, 960.0f};
+    stage::Size design{640.0f, 960.0f};
+    stage::Size frame{640.0f, 960.0f};
+    if (const stage::View* view = stage::View::current()) {
+        origin = view->visibleOrigin();
+        visible = view->visibleSize();
+        safe = view->safeArea();
+        design = view->designResolution();
+        frame = view->frameSize();
+    } else {
+        stage::log("Game: no view yet, screen metrics are those of the design resolution");
+    }
+
+    SCREEN_BASE_SIZE = design;
+    SCREEN_CENTER = {origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f};
+    SCREEN_SIZE = {origin.x + visible.width, origin.y + visible.height};
+    SCREEN_GL_SIZE = frame;
+
+    const SafeEdges edges = computeSafeEdges(frame, SCREEN_SIZE, safe);
+    SCREEN_SAFE_LEFT = edges.left;
+    SCREEN_SAFE_BOTTOM = edges.bottom;
+    SCREEN_SAFE_RIGHT = edges.right;
+    SCREEN_SAFE_TOP = edges.top;
+    SCREEN_SAFE_WIDTH = edges.right - edges.left;
+    SCREEN_SAFE_HEIGHT = edges.top - edges.bottom;
+}
+
+Game::SafeEdges Game::computeSafeEdges(stage::Size frame, stage::Size screen, stage::Rect safeArea) {
+    const float left = roundedMagnitude(safeArea.origin.x);
+    const float bottom = roundedMagnitude(safeArea.origin.y);
+    const float width = roundedMagnitude(safeArea.size.width);
+    const float height = roundedMagnitude(safeArea.size.height);
+    SafeEdges edges{left, bottom, left + width, bottom + height};
+
+    const float fw = frame.width;
+    const float fh = frame.height;
+    if (fw > fh) {
+        if (fw / fh < 1.5f) {
+            if (height > kSquatBand && screen.height > kSquatBand) {
+                edges.bottom = (screen.height - kSquatBand) * 0.5f;
+                edges.top = edges.bottom + kSquatBand;
+            }
+        } else if (width > kLandscapeBand) {
+            edges.left = (screen.width - kLandscapeBand) * 0.5f;
+            edges.right = edges.left + kLandscapeBand;
+        }
+    } else if (fw > 0.0f && fh / fw < 1.5f) {
+        if (width > kSquatBand && screen.width > kSquatBand) {
+            edges.left = (screen.width - kSquatBand) * 0.5f;
+            edges.right = edges.left + kSquatBand;
+        }
+    } else if (height > kTallBand) {
+        // A zero-width frame counts as tall: nothing better can be said of it.
+        edges.bottom = (screen.height - kTallBand) * 0.5f;
+        edges.top = edges.bottom + kTallBand;
+    }
+    return edges;
+}
+
+void Game::init() {
+    if (initialized) return;
+    initialized = true;
+
+    startPurchasePlugin();
+    prepareHostServices();
+    startSessionLogin();
+    configureAds();
+    installHostMessageHandler();
+    startIdleIncome();
+    loadSettings();
+    logAdvertisingId();
+}
+
+void Game::startPurchasePlugin() {
+    stage::purchasePlugin().init();
+    stage::purchasePlugin().setListener(this);
+}
+
+void Game::prepareHostServices() {
+    // Host loading indicator and default share content: added with the native bridge.
+}
+
+void Game::startSessionLogin() {
+    // Session login report: added with the login service.
+}
+
+void Game::configureAds() {
+    // AnyThink set-up, interstitial, video, banner and the three native slots: added with the ad manager.
+}
+
+void Game::installHostMessageHandler() {
+    // setCommonCallback(&Game::onCommonCallback): added with the native bridge.
+}
+
+void Game::startIdleIncome() {
+    // Creating and initialising the idle-income engine comes with it; the catch-up is already in place.
+    calcVidiraduAfterSleep();
+}
+
+void Game::logAdvertisingId() {
+    // "IDFA:%s" with the host's advertising id: added with the native bridge.
+}
+
+void Game::loadSettings() {
+    DataManager* data = DataManager::getInstance();
+    selectLanguage = data->loadData("mySelectLanguage", 0, true);
+    newbiePackBought = data->loadData("KEY_IAP_NEWBIE_PACK", false, true);
+    loadData();
+}
+
+void Game::loadData() {
+    DataManager* data = DataManager::getInstance();
+    gender = data->loadData("gender", 1, true);
+    _contectNum = data->loadData("_contectNum", 1, true);
+    fillUnlockTables();
+    interstitialTimer = 0.0f;
+}
+
+void Game::fillUnlockTables() {
+    contactDelays = kContactDelays;
+    contactOrder = kContactOrder;
+}
+
+const char* Game::getModeName(GameMode mode) {
+    switch (mode) {
+        case GameMode::Cheat: return "Cheat";
+        case GameMode::Debug: return "Debug";
+        case GameMode::DebugAndCheat: return "Debug & Cheat";
+        case GameMode::Hint: return "Hint";
+        case GameMode::Release: return "Release";
+    }
+    return "Unknown";
+}
+
+std::string Game::getLanguage() {
+    switch (stage::Device::language()) {
+        case stage::Language::Chinese:
+        case stage::Language::ChineseSH: return "cn";
+        case stage::Language::Japanese: return "ja";
+        default: return "en";
+    }
+}
+
+bool Game::isTallScreenSize() {
+    if (SCREEN_SIZE.width <= 0.0f) return false;
+    return SCREEN_SIZE.height / SCREEN_SIZE.width >= 16.0f / 9.0f;
+}
+
+void Game::imobileWithDelate(float dt) {
+    if (!interstitialPending) return;
+    interstitialTimer += dt;
+    if (interstitialTimer > 1.0f) {
+        // Deferred interstitial: AdsManager::getInstance()->showInterstitial(false, false) once the ad manager exists.
+        interstitialTimer = 0.0f;
+        interstitialPending = false;
+    }
+}
+
+void Game::calcVidiraduAfterSleep() {
+    if (idleIncome == nullptr) return;
+    // Slices of at most an hour (processAddScore), then save: added with the idle-income engine.
+}
+
+void Game::onCommonCallback(const std::string& key, const std::string& value) {
+    Game* game = gInstance;
+    if (game == nullptr) return;
+    if (game->socialShareListener != nullptr && key.find("GameShare") != std::string::npos) {
+        if (value == "1") {
+            game->socialShareListener->onSocialShareSuccess();
+        } else {
+            game->socialShareListener->onSocialShareFailed();
+        }
+        return;
+    }
+    if (game->gameCenterListener != nullptr && key.find("GameCenter_Rank") != std::string::npos) {
+        errno = 0;
+        char* end = nullptr;
+        const long parsed = std::strtol(value.c_str(), &end, 10);
+        int rank = 0;
+        if (end == value.c_str() || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) {
+            stage::log("Game: rank message with an unreadable value, taken as 0");
+        } else {
+            rank = static_cast<int>(parsed);
+        }
+        game->gameCenterListener->onGameCenterRank(key, rank);
+        return;
+    }
+    if (game->commonListener != nullptr) game->commonListener->onCommonCallback(key, value);
+}
