@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,10 @@
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/View.h"
+#include "monetisation/CommonFunction.h"
+#include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/Vidiradu.h"
 
 stage::Size Game::SCREEN_SIZE;
 stage::Vec2 Game::SCREEN_CENTER;
@@ -35,6 +39,8 @@ Game* gInstance = nullptr;
 constexpr float kSquatBand = 852.0f;
 constexpr float kLandscapeBand = 1246.0f;
 constexpr float kTallBand = 1266.0f;
+// Longest stretch of time the idle-income catch-up hands over at once, in seconds.
+constexpr int64_t kSleepSlice = 3600;
 
 float roundedMagnitude(float value) { return std::fabs(std::round(value)); }
 
@@ -59,7 +65,7 @@ Game::Game() {
     readScreenMetrics();
     std::srand(static_cast<unsigned>(stage::Clock::now()));
     // The start-up installs the handler again; until then host messages go nowhere.
-    // TODO(bridge): CommonFunction::getInstance()->setCommonCallback(nullptr) once CommonFunction.cpp lands.
+    CommonFunction::getInstance()->setCommonCallback(nullptr);
 }
 
 Game::~Game() {
@@ -151,7 +157,10 @@ void Game::startPurchasePlugin() {
 }
 
 void Game::prepareHostServices() {
-    // Host loading indicator and default share content: added with the native bridge.
+    CommonFunction* host = CommonFunction::getInstance();
+    host->initLoadingIndicator();
+    host->initGameShare();
+    host->setGameShareInfo("Content", BuildSettings::getInstance()->socialPage(), "#Quorvane", "share.png");
 }
 
 void Game::startSessionLogin() {
@@ -162,18 +171,15 @@ void Game::configureAds() {
     // AnyThink set-up, interstitial, video, banner and the three native slots: added with the ad manager.
 }
 
-void Game::installHostMessageHandler() {
-    // setCommonCallback(&Game::onCommonCallback): added with the native bridge.
-}
+void Game::installHostMessageHandler() { CommonFunction::getInstance()->setCommonCallback(&Game::onCommonCallback); }
 
 void Game::startIdleIncome() {
-    // Creating and initialising the idle-income engine comes with it; the catch-up is already in place.
+    idleIncome = std::make_unique<Vidiradu>();
+    idleIncome->init();
     calcVidiraduAfterSleep();
 }
 
-void Game::logAdvertisingId() {
-    // "IDFA:%s" with the host's advertising id: added with the native bridge.
-}
+void Game::logAdvertisingId() { stage::log("IDFA:%s", CommonFunction::getInstance()->getIDFA().c_str()); }
 
 void Game::loadSettings() {
     DataManager* data = DataManager::getInstance();
@@ -232,7 +238,10 @@ void Game::imobileWithDelate(float dt) {
 
 void Game::calcVidiraduAfterSleep() {
     if (idleIncome == nullptr) return;
-    // Slices of at most an hour (processAddScore), then save: added with the idle-income engine.
+    // An hour at most per slice, so the engine's per-slice rules see the time as it would have passed.
+    for (int64_t remaining = idleIncome->loadLocalTime(); remaining > 0; remaining -= kSleepSlice)
+        idleIncome->processAddScore(static_cast<double>(std::min<int64_t>(remaining, kSleepSlice)));
+    idleIncome->save();
 }
 
 void Game::onCommonCallback(const std::string& key, const std::string& value) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "stage/Geometry.h"
@@ -117,8 +118,8 @@ public:
     static float SCREEN_SAFE_WIDTH;
     static float SCREEN_SAFE_HEIGHT;
 
-    // Owned; created by the start-up once the idle-income engine exists (null until then).
-    Vidiradu* idleIncome = nullptr;
+    // The idle-income engine, created by the start-up.
+    std::unique_ptr<Vidiradu> idleIncome;
     // 0 selects the player keys marked M, 1 those marked F.
     int32_t gender = 1;
     // Contacts unlocked so far, 1 to 10.
