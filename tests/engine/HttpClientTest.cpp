@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "stage/Director.h"
+#include "stage/HttpClient.h"
+
+namespace {
+
+using stage::HttpClient;
+using stage::HttpRequest;
+using stage::HttpResponse;
+
+// A real server on 127.0.0.1 with a few routes, on its own thread.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("hello " + req.get_header_value("X-Name"), "text/plain");
+        });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body + "|" + req.get_header_value("Content-Type"), "text/plain");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'x'), "text/plain");
+        });
+        server_.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        // One request a connection, so stopping never waits out a kept-alive one.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override { HttpClient::instance().shutdown(); }
+
+    // Pumps the frame loop until the completion ran or the wait is over.
+    HttpResponse run(HttpRequest request, double seconds = 5.0) {
+        HttpResponse result;
+        bool done = false;
+        HttpClient::instance().send(std::move(request), [&](const HttpResponse& r) {
+            result = r;
+            done = true;
+        });
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            stage::Director::instance().mainLoop(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(done) << "no completion for " << request.url;
+        return result;
+    }
+
+    LoopbackServer server_;
+};
+
+TEST_F(HttpClientTest, GetAndPostThroughTheFrameLoop) {
+    HttpRequest get;
+    get.url = server_.url("/hello");
+    get.headers = {{"X-Name", "Ada"}};
+    get.tag = "greeting";
+    HttpResponse hello = run(get);
+    EXPECT_TRUE(hello.succeeded);
+    EXPECT_EQ(hello.responseCode, 200);
+    EXPECT_EQ(hello.body, "hello Ada");
+    EXPECT_EQ(hello.tag, "greeting");
+
+    HttpRequest post;
+    post.method = HttpRequest::Method::Post;
+    post.url = server_.url("/echo");
+    post.body = std::string("a=1&b=\xE3\x81\x82", 9);
+    post.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    HttpResponse echo = run(post);
+    EXPECT_EQ(echo.body, post.body + "|application/x-www-form-urlencoded");
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, FailuresAreReportedNotThrown) {
+    struct Case {
+        const char* path;
+        long totalTimeoutMs;
+        std::size_t maxBody;
+        bool succeeded;
+        long code;
+    };
+    const Case cases[] = {
+        {"/missing", 5000, 1 << 20, true, 404},  // an HTTP answer, whatever its code
+        {"/slow", 300, 1 << 20, false, 0},       // total timeout
+        {"/big", 5000, 1000, false, 0},          // body bound
+        {"/redirect-file", 5000, 1 << 20, false, 0},  // only http and https are followed
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = server_.url(c.path);
+        request.totalTimeoutMs = c.totalTimeoutMs;
+        request.maxBodyBytes = c.maxBody;
+        HttpResponse response = run(request);
+        EXPECT_EQ(response.succeeded, c.succeeded) << c.path << ": " << response.error;
+        if (c.succeeded) {
+            EXPECT_EQ(response.responseCode, c.code) << c.path;
+        } else {
+            EXPECT_FALSE(response.error.empty()) << c.path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionAndBadUrl) {
+    HttpRequest refused;
+    refused.url = "http://127.0.0.1:1/";
+    EXPECT_FALSE(run(refused).succeeded);
+    HttpRequest bad;
+    bad.url = "gopher://127.0.0.1/";
+    HttpResponse response = run(bad);
+    EXPECT_FALSE(response.succeeded);
+    EXPECT_FALSE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, HeaderWithLineBreakIsDropped) {
+    HttpRequest request;
+    request.url = server_.url("/hello");
+    request.headers = {{"X-Name", "Eve\r\nX-Injected: 1"}};
+    HttpResponse response = run(request);
+    EXPECT_EQ(response.body, "hello ");
+}
+
+TEST_F(HttpClientTest, CancelAndShutdownNeverCallBack) {
+    std::atomic<int> calls{0};
+    HttpRequest slow;
+    slow.url = server_.url("/slow");
+    HttpClient::RequestId first = HttpClient::instance().send(slow, [&](const HttpResponse&) { ++calls; });
+    HttpClient::instance().send(slow, [&](const HttpResponse&) { ++calls; });
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 2u);
+    HttpClient::instance().cancel(first);
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 1u);
+    stage::Director::instance().mainLoop(0.016f);
+    HttpClient::instance().shutdown();
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 0u);
+    for (int i = 0; i < 10; ++i) stage::Director::instance().mainLoop(0.016f);
+    EXPECT_EQ(calls.load(), 0);
+}
+
+TEST(PercentEncode, EscapesEverythingButUnreserved) {
+    EXPECT_EQ(stage::percentEncode("A-z_0.9~"), "A-z_0.9~");
+    EXPECT_EQ(stage::percentEncode("a b&c=d"), "a%20b%26c%3Dd");
+    EXPECT_EQ(stage::percentEncode("\xE3\x81\x82"), "%E3%81%82");
+    EXPECT_EQ(stage::percentEncode(""), "");
+}
+
+}  // namespace
