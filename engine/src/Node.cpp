@@ -76,7 +76,7 @@ void Node::addChild(Node* child, int z) {
         return;
     }
     if (child == this) {
-        log("stage: a node cannot be its own child (ignored)");
+        log("stage: addChild of a node to itself (ignored)");
         return;
     }
     if (child->parent_) {
