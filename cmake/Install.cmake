@@ -6,7 +6,12 @@ install(TARGETS velvetine_engine velvetine_game
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/include/stage DESTINATION include)
-foreach(dir IN LISTS VELVETINE_GAME_DIRS)
+# The list of game folders is set in src/, a scope this file does not share.
+get_directory_property(game_dirs DIRECTORY ${PROJECT_SOURCE_DIR}/src DEFINITION VELVETINE_GAME_DIRS)
+if(NOT game_dirs)
+  message(FATAL_ERROR "Install.cmake: src/ did not define VELVETINE_GAME_DIRS")
+endif()
+foreach(dir IN LISTS game_dirs)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir} DESTINATION include/velvetine
     FILES_MATCHING PATTERN "*.h")
 endforeach()
