@@ -18,6 +18,9 @@
 namespace {
 const std::string& cipherKey() { return BuildSettings::getInstance()->cipherKey(); }
 
+// A null C-string key is treated as the empty key rather than crashing.
+std::string keyText(const char* key) { return key ? std::string(key) : std::string(); }
+
 // Saved-game data comes from outside; a document nested deeper than this is
 // refused so that writing it back out cannot exhaust the stack.
 constexpr size_t kMaxCloudDepth = 64;
@@ -104,12 +107,12 @@ void DataManager::saveDataSwitch(const std::string& key, const std::string& valu
 }
 
 void DataManager::saveData(const char* key, const char* value, bool encrypt) {
-    saveDataSwitch(key ? key : "", value ? value : "", encrypt);
+    saveDataSwitch(keyText(key), value ? value : "", encrypt);
 }
-void DataManager::saveData(const char* key, int value, bool encrypt) { saveDataSwitch(key, toText(value), encrypt); }
-void DataManager::saveData(const char* key, float value, bool encrypt) { saveDataSwitch(key, toText(value), encrypt); }
-void DataManager::saveData(const char* key, double value, bool encrypt) { saveDataSwitch(key, toText(value), encrypt); }
-void DataManager::saveData(const char* key, bool value, bool encrypt) { saveDataSwitch(key, toText(value), encrypt); }
+void DataManager::saveData(const char* key, int value, bool encrypt) { saveDataSwitch(keyText(key), toText(value), encrypt); }
+void DataManager::saveData(const char* key, float value, bool encrypt) { saveDataSwitch(keyText(key), toText(value), encrypt); }
+void DataManager::saveData(const char* key, double value, bool encrypt) { saveDataSwitch(keyText(key), toText(value), encrypt); }
+void DataManager::saveData(const char* key, bool value, bool encrypt) { saveDataSwitch(keyText(key), toText(value), encrypt); }
 
 std::string DataManager::loadData(const std::string& key, const std::string& defaultValue, bool encrypt) {
     return loadDataSwitch(key, defaultValue, encrypt);
@@ -121,19 +124,19 @@ std::string DataManager::loadDataSwitch(const std::string& key, const std::strin
 }
 
 std::string DataManager::loadData(const char* key, const char* defaultValue, bool encrypt) {
-    return loadDataSwitch(key ? key : "", defaultValue ? defaultValue : "", encrypt);
+    return loadDataSwitch(keyText(key), defaultValue ? defaultValue : "", encrypt);
 }
 int DataManager::loadData(const char* key, int defaultValue, bool encrypt) {
-    return parseInt(loadDataSwitch(key, toText(defaultValue), encrypt));
+    return parseInt(loadDataSwitch(keyText(key), toText(defaultValue), encrypt));
 }
 float DataManager::loadData(const char* key, float defaultValue, bool encrypt) {
-    return parseFloat(loadDataSwitch(key, toText(defaultValue), encrypt));
+    return parseFloat(loadDataSwitch(keyText(key), toText(defaultValue), encrypt));
 }
 double DataManager::loadData(const char* key, double defaultValue, bool encrypt) {
-    return parseDouble(loadDataSwitch(key, toText(defaultValue), encrypt));
+    return parseDouble(loadDataSwitch(keyText(key), toText(defaultValue), encrypt));
 }
 bool DataManager::loadData(const char* key, bool defaultValue, bool encrypt) {
-    return parseBool(loadDataSwitch(key, toText(defaultValue), encrypt));
+    return parseBool(loadDataSwitch(keyText(key), toText(defaultValue), encrypt));
 }
 
 void DataManager::saveDataLocal(const std::string& key, const std::string& value, bool encrypt) {
