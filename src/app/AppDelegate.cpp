@@ -1,0 +1,154 @@
+#include "app/AppDelegate.h"
+
+#include <memory>
+
+#include "app/Game.h"
+#include "app/SplashScene.h"
+#include "monetisation/CommonFunction.h"
+#include "services/BuildSettings.h"
+#include "services/DataManager.h"
+#include "services/Vidiradu.h"
+#include "stage/Director.h"
+#include "stage/FileLookup.h"
+#include "stage/Log.h"
+#include "stage/plugins/AttributionPlugin.h"
+
+stage::SurfaceAttributes AppDelegate::surfaceAttributes() const {
+    stage::SurfaceAttributes attributes;
+    attributes.redBits = 8;
+    attributes.greenBits = 8;
+    attributes.blueBits = 8;
+    attributes.alphaBits = 8;
+    attributes.depthBits = 24;
+    attributes.stencilBits = 8;
+    attributes.multisamplingCount = 0;
+    return attributes;
+}
+
+stage::ResolutionPolicy AppDelegate::resolutionPolicyFor(stage::Size frame) {
+    const float w = frame.width;
+    const float h = frame.height;
+    if (w <= 0.0f || h <= 0.0f) {
+        stage::log("AppDelegate: frame %gx%g has no area, using fixed width", w, h);
+        return stage::ResolutionPolicy::FixedWidth;
+    }
+    if (w / h > 1.0f) {
+        return w / h < 1.5f ? stage::ResolutionPolicy::FixedWidth : stage::ResolutionPolicy::FixedHeight;
+    }
+    return h / w < 1.5f ? stage::ResolutionPolicy::FixedHeight : stage::ResolutionPolicy::FixedWidth;
+}
+
+bool AppDelegate::didFinishLaunching() {
+    _appLaunchCount = 0;
+
+    stage::View* view = stage::View::current();
+    if (view == nullptr) {
+        view = stage::View::install(
+            std::make_unique<stage::View>(kWindowTitle, stage::Size{kDesignWidth, kDesignHeight}));
+    }
+    view->setDesignResolution({kDesignWidth, kDesignHeight}, resolutionPolicyFor(view->frameSize()));
+
+    // First use of the context: its metrics come from the design resolution just set.
+    Game::getInstance()->setMode(GameMode::Debug);
+
+    stage::Director& director = stage::Director::instance();
+    director.setShowStatistics(false);
+    director.setFrameInterval(1.0 / 60.0);
+    stage::FileLookup::addSearchPath("artworks");
+
+    if (SplashScene* splash = SplashScene::create()) director.runWithScene(splash);
+
+    stage::AttributionPlugin& attribution = stage::attributionPlugin();
+    attribution.setDeveloperKey(BuildSettings::getInstance()->attributionKey());
+    attribution.appLaunched();
+    return true;
+}
+
+void AppDelegate::didEnterBackground() {
+    pauseTimeService();
+    stage::Director::instance().stopAnimation();
+    pauseAudio();
+    pauseAds();
+    if (DataManager::getInstance()->loadData("isPushUpOn", true, true)) scheduleBackgroundNotices();
+    saveIdleIncomeTime();
+    stage::attributionPlugin().enteredBackground();
+}
+
+void AppDelegate::willEnterForeground() {
+    resumeTimeService();
+    stage::log("DBUG _appLaunchCount %d", _appLaunchCount);
+    countForegroundReturn(hostAppSession());
+    setHostAppSession(true);
+    stage::Director::instance().startAnimation();
+    if (!adIsInterrupting()) resumeAudio();
+    Game* game = Game::getInstance();
+    game->calcVidiraduAfterSleep();
+    game->showSocialMediaPromotion();
+    cancelAllNotices();
+    resumeAds();
+    stage::attributionPlugin().appLaunched();
+}
+
+void AppDelegate::countForegroundReturn(bool sessionActive) {
+    if (sessionActive) return;
+    const int32_t before = _appLaunchCount;
+    ++_appLaunchCount;
+    if (before >= 1 && (before + 1) % 3 == 0) {
+        if (!adsRemoved()) requestInterstitial();
+        stage::log("showInterstitial");
+    }
+}
+
+bool AppDelegate::hostAppSession() { return CommonFunction::getInstance()->getAppSession(); }
+
+void AppDelegate::setHostAppSession(bool session) { CommonFunction::getInstance()->setAppSession(session); }
+
+bool AppDelegate::adsRemoved() {
+    // AdsManager::getInstance()->isRemovedAds() with the ad manager.
+    return false;
+}
+
+void AppDelegate::requestInterstitial() {
+    // AdsManager::getInstance()->showInterstitial(false, false) with the ad manager.
+}
+
+void AppDelegate::pauseTimeService() {
+    // TimeManager::getInstance()->pause() with the time service.
+}
+
+void AppDelegate::pauseAudio() {
+    // AudioManager::getInstance()->pauseAll(true) with the audio service.
+}
+
+void AppDelegate::pauseAds() {
+    // AdsManager::getInstance()->pause() with the ad manager.
+}
+
+void AppDelegate::scheduleBackgroundNotices() {
+    // The pending-message notices, with the background notice service.
+}
+
+void AppDelegate::saveIdleIncomeTime() {
+    if (Vidiradu* idleIncome = Game::getInstance()->idleIncome.get()) idleIncome->saveLocalTime();
+}
+
+void AppDelegate::resumeTimeService() {
+    // TimeManager::getInstance()->resume() with the time service.
+}
+
+bool AppDelegate::adIsInterrupting() {
+    // AdsManager::getInstance()->isInterrupting() with the ad manager.
+    return false;
+}
+
+void AppDelegate::resumeAudio() {
+    // AudioManager::getInstance()->resumeAll(true) with the audio service.
+}
+
+void AppDelegate::cancelAllNotices() {
+    // NotificationManager::getInstance()->cancelAllNotifications() with the notice service.
+}
+
+void AppDelegate::resumeAds() {
+    // AdsManager::getInstance()->resume() with the ad manager.
+}
