@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ServicesTestSupport.h"
+#include "services/Heart.h"
+#include "stage/Clock.h"
+#include "stage/Director.h"
+#include "stage/Log.h"
+
+namespace {
+
+constexpr int64_t kStart = 1700000000;
+
+class HeartTest : public services_test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        stage::Clock::setFixed(kStart);
+    }
+    void TearDown() override {
+        stage::HttpClient::instance().shutdown();
+        stage::Clock::useRealTime();
+        StoreTest::TearDown();
+    }
+    // A heart whose stored count is `count` of 5 and whose clock started at kStart.
+    std::unique_ptr<Heart> heartWith(int count) {
+        auto heart = std::make_unique<Heart>();
+        heart->init(5, 1800);
+        if (count < 5) heart->removeHeart(5 - count);
+        return heart;
+    }
+};
+
+TEST_F(HeartTest, FirstUseIsFullAndStartsTheClock) {
+    Heart heart;
+    heart.init(5, 1800);
+    EXPECT_EQ(heart.getHeartCount(), 5);
+    EXPECT_EQ(heart.manager().lastSaveTime, kStart);
+    EXPECT_EQ(heart.getTimerCountToNextHeart(), 1800);
+}
+
+TEST_F(HeartTest, TickGrantsOneDueHeart) {
+    struct Case {
+        int count;
+        int64_t after;
+        int expected;
+        int64_t clockMove;
+    };
+    const Case cases[] = {
+        {3, 1800, 4, 1800},  // the clock advances by one heart
+        {4, 1800, 5, 0},     // reaching the maximum leaves the clock
+        {3, 1799, 3, 0},     // not due yet
+        {3, 5400, 4, 1800},  // three due, but a tick grants one
+    };
+    for (const Case& c : cases) {
+        stage::Clock::setFixed(kStart);
+        stage::SettingsStore::closeInstance();
+        std::system(("rm -f '" + folder() + "/settings.db'*").c_str());
+        auto heart = heartWith(c.count);
+        int64_t clockBefore = heart->manager().lastSaveTime;
+        stage::Clock::advance(static_cast<double>(c.after));
+        heart->tick();
+        SCOPED_TRACE(testing::Message() << "count " << c.count << " after " << c.after);
+        EXPECT_EQ(heart->getHeartCount(), c.expected);
+        EXPECT_EQ(heart->manager().lastSaveTime - clockBefore, c.clockMove);
+    }
+}
+
+TEST_F(HeartTest, LoadingCatchesUpTheTimeAway) {
+    {
+        auto heart = heartWith(2);
+    }
+    stage::Clock::advance(3700);
+    {
+        Heart heart;
+        heart.init(5, 1800);
+        EXPECT_EQ(heart.getHeartCount(), 4);
+        EXPECT_EQ(heart.manager().lastSaveTime, kStart + 3600);
+        heart.removeHeart(1);  // 3 of 5: the clock is not restarted
+        EXPECT_EQ(heart.manager().lastSaveTime, kStart + 3600);
+    }
+    stage::Clock::advance(10000);
+    Heart heart;
+    heart.init(5, 1800);
+    EXPECT_EQ(heart.getHeartCount(), 5);
+    EXPECT_EQ(heart.manager().lastSaveTime, kStart + 13700);
+}
+
+TEST_F(HeartTest, RemoveAndAdd) {
+    Heart heart;
+    heart.init(5, 1800);
+    stage::Clock::advance(100);
+    EXPECT_FALSE(heart.removeHeart(0));
+    EXPECT_FALSE(heart.removeHeart(6));
+    EXPECT_TRUE(heart.removeHeart(1));  // from full: the clock restarts now
+    EXPECT_EQ(heart.manager().lastSaveTime, kStart + 100);
+    heart.addHeart(3, false);
+    EXPECT_EQ(heart.getHeartCount(), 7);  // may pass the maximum
+    EXPECT_TRUE(heart.removeHeart(1));
+    EXPECT_EQ(heart.manager().lastSaveTime, kStart + 100);
+    EXPECT_TRUE(heart.removeHeart(3));
+    heart.addHeart(1, true);  // 4 of 5: shifting moves the clock by a heart
+    EXPECT_EQ(heart.manager().lastSaveTime, kStart + 100 + 1800);
+}
+
+// A real time server on 127.0.0.1 that checks the authorisation header.
+class TimeServer {
+public:
+    explicit TimeServer(std::string body, int status = 200) : body_(std::move(body)), status_(status) {
+        server_.set_keep_alive_max_count(1);
+        server_.Post("/getCurrentTime.php", [this](const httplib::Request& req, httplib::Response& res) {
+            authorization_ = req.get_header_value("Authorization");
+            ++requests_;
+            res.status = status_;
+            res.set_content(body_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TimeServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string authorization() const { return authorization_; }
+    int requests() const { return requests_; }
+
+private:
+    httplib::Server server_;
+    std::string body_;
+    int status_;
+    int port_ = 0;
+    std::thread thread_;
+    std::string authorization_;
+    std::atomic<int> requests_{0};
+};
+
+void pumpUntilIdle(HeartManager& manager) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (manager.requesting && std::chrono::steady_clock::now() < until) {
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TEST_F(HeartTest, ServerTimeRevealsAMovedDeviceClock) {
+    TimeServer server("{\"timeInString\":\"" + std::to_string(kStart - 100) + "\"}");
+    Heart heart;
+    heart.init(5, 1800);
+    heart.setServerInform(server.address(), Heart::kServerPath, "user:secret");
+    heart.setCanGetServerTime(true);
+    EXPECT_EQ(heart.manager().getStatus(), HeartManager::Requesting);
+    EXPECT_EQ(heart.getTimerCountToNextHeart(), 0);
+    pumpUntilIdle(heart.manager());
+    EXPECT_EQ(server.authorization(), "Basic dXNlcjpzZWNyZXQ=");
+    EXPECT_TRUE(heart.manager().hasDiffTimeRecord);
+    EXPECT_EQ(heart.manager().diffTime, 100);
+    EXPECT_EQ(heart.manager().cheatTime, 0);
+
+    // The device clock jumps 600 s ahead while the server time stays.
+    heart.removeHeart(1);
+    stage::Clock::advance(600);
+    stage::LogCapture log;
+    heart.updateServerTime();
+    pumpUntilIdle(heart.manager());
+    EXPECT_EQ(heart.manager().cheatTime, 600);
+    EXPECT_TRUE(log.contains("HeartManager - cheat time: 600"));
+    EXPECT_EQ(heart.getTimerCountToNextHeart(), 1800);  // due 600 s later than the device clock says
+    stage::Clock::advance(1799);
+    EXPECT_EQ(heart.manager().getNewHeartsCount(1800), 0);
+    stage::Clock::advance(1);
+    EXPECT_EQ(heart.manager().getNewHeartsCount(1800), 1);
+}
+
+TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
+    const std::pair<std::string, int> replies[] = {
+        {"not json", 200}, {"[1,2]", 200}, {"{\"other\":1}", 200}, {"{\"timeInString\":42}", 200},
+        {"{\"timeInString\":\"1700000000\"}", 500},
+    };
+    for (const auto& [body, status] : replies) {
+        TimeServer server(body, status);
+        Heart heart;
+        heart.init(5, 1800);
+        heart.setServerInform(server.address(), Heart::kServerPath, "u:p");
+        heart.setCanGetServerTime(true);
+        pumpUntilIdle(heart.manager());
+        SCOPED_TRACE(body);
+        EXPECT_EQ(server.requests(), 1);
+        EXPECT_EQ(heart.manager().lastServerTime, 0);
+        EXPECT_FALSE(heart.manager().hasDiffTimeRecord);
+        EXPECT_EQ(heart.manager().getStatus(), HeartManager::Running);
+    }
+}
+
+TEST_F(HeartTest, NoServerConfiguredSendsNothing) {
+    Heart heart;
+    heart.init(5, 1800);
+    heart.setCanGetServerTime(true);
+    EXPECT_EQ(heart.manager().getStatus(), HeartManager::Running);
+    EXPECT_EQ(stage::HttpClient::instance().pendingCount(), 0u);
+}
+
+}  // namespace
