@@ -58,4 +58,9 @@ CleanEngine::~CleanEngine() {
         std::filesystem::remove_all(writablePath_, ignored);
 }
 
+void EngineTest::TearDown() {
+    stage::Director::instance().reset();
+    stage::AutoreleasePool::drain();
+}
+
 }  // namespace support

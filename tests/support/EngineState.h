@@ -32,9 +32,12 @@ private:
 /// first, without the folder).
 void resetEngineState();
 
-/// A test fixture with a clean engine.
+/// A test fixture with a clean engine. TearDown already drops every scene, so
+/// nodes that point into the fixture's own members go while those still live;
+/// a fixture that overrides TearDown calls this one.
 class EngineTest : public ::testing::Test {
 protected:
+    void TearDown() override;
     CleanEngine engine_;
 };
 
