@@ -120,6 +120,15 @@ protected:
         DataManager::getInstance()->saveData(key, value, true);
     }
 
+    // Forgets everything stored, as on a new install (the test language choice and first run stay).
+    void wipeStore() {
+        manager.reset();
+        stage::SettingsStore::closeInstance();
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry);
+        saveInt("mySelectLanguage", 0);
+        saveText("startTime", kStartStamp);
+    }
+
     std::unique_ptr<messageManager> manager;
 
 private:
