@@ -1,0 +1,195 @@
+// The settings store against the classic settings file: all keys in one file,
+// rewritten whole (temporary file, fsync, rename, fsync of the folder) on every
+// flush. Both hold 300 keys, about what a long play of the game stores.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "stage/SettingsStore.h"
+
+namespace {
+
+constexpr int kKeys = 300;
+
+// A scratch folder next to the benchmark binary's working folder, so that the
+// files live on a real disk (not a memory file system) and fsync costs what it costs.
+class Scratch {
+public:
+    Scratch() {
+        char pattern[] = "./bench-store-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path_ = made ? made : ".";
+    }
+    ~Scratch() {
+        if (path_ != ".") std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string keyName(int i) { return "isAnswered_M_" + std::to_string(i % 10) + "_" + std::to_string(i); }
+
+// A store with kKeys short texts, like the enciphered values the game keeps.
+struct StoreFixture {
+    Scratch scratch;
+    std::unique_ptr<stage::SettingsStore> store = stage::SettingsStore::open(scratch.file("settings.db"));
+    std::vector<std::string> keys;
+
+    StoreFixture() {
+        for (int i = 0; i < kKeys; ++i) {
+            keys.push_back(keyName(i));
+            store->setString(keys.back(), "AAAAAAAABBBBBBBB" + std::to_string(i));
+        }
+        store->flush();
+    }
+};
+
+// The classic approach: a map in memory, written out whole as key=value lines.
+class WholeFileSettings {
+public:
+    explicit WholeFileSettings(std::string path) : path_(std::move(path)) {
+        folder_ = path_.substr(0, path_.rfind('/'));
+    }
+    const std::string* get(const std::string& key) const {
+        auto found = values_.find(key);
+        return found == values_.end() ? nullptr : &found->second;
+    }
+    void set(const std::string& key, const std::string& value) { values_[key] = value; }
+    bool flush() {
+        std::string text;
+        for (const auto& [key, value] : values_) text += key + "=" + value + "\n";
+        std::string temp = path_ + ".tmp";
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return false;
+        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        ok = ok && std::rename(temp.c_str(), path_.c_str()) == 0;
+        int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ok = ok && ::fsync(dir) == 0;
+            ::close(dir);
+        }
+        return ok;
+    }
+
+private:
+    std::string path_;
+    std::string folder_;
+    std::map<std::string, std::string> values_;
+};
+
+struct BaselineFixture {
+    Scratch scratch;
+    WholeFileSettings settings{scratch.file("settings.txt")};
+    std::vector<std::string> keys;
+
+    BaselineFixture() {
+        for (int i = 0; i < kKeys; ++i) {
+            keys.push_back(keyName(i));
+            settings.set(keys.back(), "AAAAAAAABBBBBBBB" + std::to_string(i));
+        }
+        settings.flush();
+    }
+};
+
+void StoreGetCached(benchmark::State& state) {
+    StoreFixture f;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.store->getString(f.keys[i]));
+        i = (i + 1) % f.keys.size();
+    }
+}
+
+void StoreGetIntCached(benchmark::State& state) {
+    StoreFixture f;
+    f.store->setInt("counter", 12);
+    for (auto _ : state) benchmark::DoNotOptimize(f.store->getInt("counter"));
+}
+
+// Each set changes the value, so each one is a committed write.
+void StoreSetChanged(benchmark::State& state) {
+    StoreFixture f;
+    size_t i = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        f.store->setString(f.keys[i], "CCCCCCCCDDDDDDDD" + std::to_string(++n));
+        i = (i + 1) % f.keys.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void StoreSetUnchanged(benchmark::State& state) {
+    StoreFixture f;
+    std::vector<std::string> values;
+    for (int i = 0; i < kKeys; ++i) values.push_back(f.store->getString(f.keys[i]));
+    size_t i = 0;
+    for (auto _ : state) {
+        f.store->setString(f.keys[i], values[i]);
+        i = (i + 1) % f.keys.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// One changed value, then the flush that makes it survive power loss: what
+// the game's stored-value layer does on every save.
+void StoreSetAndFlush(benchmark::State& state) {
+    StoreFixture f;
+    size_t i = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        f.store->setString(f.keys[i], "CCCCCCCCDDDDDDDD" + std::to_string(++n));
+        benchmark::DoNotOptimize(f.store->flush());
+        i = (i + 1) % f.keys.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void StoreFlushUnchanged(benchmark::State& state) {
+    StoreFixture f;
+    for (auto _ : state) benchmark::DoNotOptimize(f.store->flush());
+}
+
+void BaselineGet(benchmark::State& state) {
+    BaselineFixture f;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.settings.get(f.keys[i]));
+        i = (i + 1) % f.keys.size();
+    }
+}
+
+// The classic file is only safe once rewritten, so its set includes the rewrite.
+void BaselineSetChanged(benchmark::State& state) {
+    BaselineFixture f;
+    size_t i = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        f.settings.set(f.keys[i], "CCCCCCCCDDDDDDDD" + std::to_string(++n));
+        benchmark::DoNotOptimize(f.settings.flush());
+        i = (i + 1) % f.keys.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(StoreGetCached);
+BENCHMARK(StoreGetIntCached);
+// Writes wait on the disk: rates are by wall-clock time.
+BENCHMARK(StoreSetChanged)->UseRealTime();
+BENCHMARK(StoreSetUnchanged);
+BENCHMARK(StoreSetAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(StoreFlushUnchanged);
+BENCHMARK(BaselineGet);
+BENCHMARK(BaselineSetChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
