@@ -319,6 +319,27 @@ TEST(SettingsStoreDamage, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
     }
 }
 
+// A journal that is not ours (or was scribbled on) is ignored by its checksums;
+// the flushed values in the file itself stay.
+TEST(SettingsStoreDamage, AScribbledJournalLosesNothingFlushed) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    {
+        auto store = SettingsStore::open(path);
+        store->setInt("flushed", 9);
+        ASSERT_TRUE(store->flush());
+    }
+    writeFile(path + "-wal", std::string(5000, '\x5a'));
+    writeFile(path + "-shm", std::string(100, '\x01'));
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_EQ(store->getInt("flushed"), 9);
+    store->setInt("after", 1);
+    store.reset();
+    EXPECT_EQ(SettingsStore::open(path)->getInt("after"), 1);
+    EXPECT_EQ(capture.text(), "");
+}
+
 TEST(SettingsStoreDamage, AFolderInPlaceOfTheFileIsRenamed) {
     TempFolder folder;
     std::string path = folder.file("settings.db");
