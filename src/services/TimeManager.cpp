@@ -1,0 +1,129 @@
+#include "services/TimeManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "stage/Clock.h"
+#include "stage/HttpClient.h"
+
+namespace {
+TimeManager*& instanceSlot() {
+    static TimeManager* instance = nullptr;
+    return instance;
+}
+
+// Requests of the current instance; a reply after destroyInstance must find nothing.
+std::vector<stage::HttpClient::RequestId>& inFlight() {
+    static std::vector<stage::HttpClient::RequestId> ids;
+    return ids;
+}
+}  // namespace
+
+TimeManager* TimeManager::getInstance() {
+    if (!instanceSlot()) instanceSlot() = new TimeManager();
+    return instanceSlot();
+}
+
+void TimeManager::destroyInstance() {
+    delete instanceSlot();
+    instanceSlot() = nullptr;
+}
+
+TimeManager::~TimeManager() {
+    for (stage::HttpClient::RequestId id : inFlight()) stage::HttpClient::instance().cancel(id);
+    inFlight().clear();
+}
+
+void TimeManager::updateTime(const std::string& tag) {
+    if (server_.empty()) {
+        updateTimeFromLocal(tag);
+    } else {
+        updateTimeFromServer(tag);
+    }
+}
+
+void TimeManager::updateTimeFromLocal(const std::string& tag) { apply(loadSmartTime(stage::Clock::localNow()), tag); }
+
+void TimeManager::updateTimeFromServer(const std::string& tag) {
+    if (server_.empty()) return;
+    stage::HttpRequest request;
+    request.url = server_;
+    request.tag = tag;
+    auto id = std::make_shared<stage::HttpClient::RequestId>(0);
+    *id = stage::HttpClient::instance().send(request, [this, id](const stage::HttpResponse& response) {
+        auto& ids = inFlight();
+        for (auto it = ids.begin(); it != ids.end(); ++it) {
+            if (*it == *id) {
+                ids.erase(it);
+                break;
+            }
+        }
+        if (!response.succeeded) return;
+        apply(loadSmartTime(stringToLong(response.body)), response.tag);
+    });
+    if (*id) inFlight().push_back(*id);
+}
+
+void TimeManager::apply(const SmartTime& time, const std::string& tag) {
+    if (tag == "pause") {
+        pauseTime_ = time;
+        return;
+    }
+    current_ = time;
+    if (!listener_) return;
+    if (tag == "resume") listener_->onSleepTime(calculateSleepTime(pauseTime_, current_));
+    listener_->onTimeUpdate(current_);
+}
+
+SmartTime TimeManager::loadSmartTime(int64_t stamp) {
+    SmartTime time;
+    if (stamp < kEarliestStamp) return time;
+    const int64_t date = stamp / 1000000;
+    const int64_t clock = stamp - date * 1000000;
+    time.year = static_cast<int32_t>(date / 10000);
+    time.month = static_cast<int32_t>(date / 100 % 100);
+    time.day = static_cast<int32_t>(date % 100);
+    time.hour = static_cast<int32_t>(clock / 10000);
+    time.minute = static_cast<int32_t>(clock / 100 % 100);
+    time.second = static_cast<int32_t>(clock % 100);
+    time.stamp = stamp;
+    return time;
+}
+
+SmartTime TimeManager::loadSmartTime(const std::tm& local) {
+    SmartTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.stamp = ((((static_cast<int64_t>(time.year) * 100 + time.month) * 100 + time.day) * 100 + time.hour) * 100 +
+                  time.minute) * 100 + time.second;
+    return time;
+}
+
+int64_t TimeManager::calculateSleepTime(const SmartTime& earlier, const SmartTime& later) {
+    // Both sides use the daylight-saving flag of the present moment.
+    const std::tm present = stage::Clock::localNow();
+    auto toEpoch = [&present](const SmartTime& t) {
+        std::tm fields = present;
+        fields.tm_year = t.year - 1900;
+        fields.tm_mon = t.month - 1;
+        fields.tm_mday = t.day;
+        fields.tm_hour = t.hour;
+        fields.tm_min = t.minute;
+        fields.tm_sec = t.second;
+        return static_cast<double>(std::mktime(&fields));
+    };
+    return static_cast<int64_t>(std::floor(toEpoch(later) - toEpoch(earlier)));
+}
+
+int64_t TimeManager::stringToLong(const std::string& text) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) return 0;
+    if (value >= 9.2e18 || value <= -9.2e18) return 0;
+    return static_cast<int64_t>(value);
+}
