@@ -9,8 +9,9 @@
 
 namespace stage {
 namespace {
-// Frame times are summed in double; "reaching" the end tolerates this much rounding.
-constexpr double kSlack = 1e-6;
+// Frame times are summed in double from float frame times; "reaching" the end
+// tolerates a microsecond a second of rounding.
+double slack(double duration) { return 1e-6 * std::max(1.0, duration); }
 constexpr float kBack = 1.70158f;
 }  // namespace
 
@@ -31,7 +32,7 @@ void IntervalAction::start(Node* target) {
 float IntervalAction::step(float dt) {
     if (done_) return dt;
     elapsed_ += dt;
-    if (elapsed_ + kSlack >= duration_) {
+    if (elapsed_ + slack(duration_) >= duration_) {
         done_ = true;
         update(1.0f);
         return static_cast<float>(std::max(0.0, elapsed_ - duration_));

@@ -6,8 +6,9 @@
 
 namespace stage {
 namespace {
-// Frame times are summed in double; "reaching" a wait tolerates this much rounding.
-constexpr double kSlack = 1e-6;
+// Frame times are summed in double from float frame times; "reaching" a wait
+// tolerates a microsecond a second of rounding.
+double slack(double span) { return 1e-6 * std::max(1.0, span); }
 }  // namespace
 
 struct Scheduler::Timer {
@@ -16,6 +17,7 @@ struct Scheduler::Timer {
     Callback callback;
     double interval = 0.0;
     double wait = 0.0;        // time still to sum before the next run
+    double span = 0.0;        // length of the current wait
     double sinceLast = 0.0;   // handed to the callback
     unsigned runsLeft = 0;
     bool paused = false;
@@ -59,6 +61,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
     timer->callback = std::move(callback);
     timer->interval = std::max(0.0f, interval);
     timer->wait = delay > 0.0f ? delay : timer->interval;
+    timer->span = timer->wait;
     timer->runsLeft = runs;
     timer->paused = paused_.count(target) != 0;
     byTarget_[target].push_back(timer.get());
@@ -126,10 +129,11 @@ void Scheduler::update(float dt) {
         if (timer->dead || timer->paused) continue;
         timer->sinceLast += dt;
         timer->wait -= dt;
-        if (timer->wait > kSlack) continue;
+        if (timer->wait > slack(timer->span)) continue;
         // Carry the overshoot into the next wait, but never more than one interval.
         double overshoot = std::min(-timer->wait, timer->interval);
         timer->wait = timer->interval - std::max(0.0, overshoot);
+        timer->span = timer->interval;
         float elapsed = static_cast<float>(timer->sinceLast);
         timer->sinceLast = 0.0;
         if (timer->runsLeft != kForever && --timer->runsLeft == 0) kill(timer);

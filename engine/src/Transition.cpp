@@ -8,7 +8,7 @@
 
 namespace stage {
 namespace {
-constexpr double kSlack = 1e-6;
+double slack(double duration) { return 1e-6 * std::max(1.0, duration); }
 }
 
 Transition::Transition(float duration, Scene* incoming) : duration_(std::max(0.0f, duration)), incoming_(incoming) {
@@ -32,7 +32,7 @@ void Transition::begin(Scene* outgoing, bool outgoingStays) {
 
 bool Transition::advance(float dt) {
     elapsed_ += dt;
-    if (elapsed_ + kSlack >= duration_) {
+    if (elapsed_ + slack(duration_) >= duration_) {
         apply(1.0f);
         return true;
     }

@@ -45,6 +45,7 @@ TEST_F(ActionTest, FinishesOnTheFirstFrameWhoseSummedTimeReachesTheDuration) {
     const Case cases[] = {
         {1.0f, 1.0f / 60, 60}, {0.3f, 1.0f / 60, 18}, {0.5f, 0.1f, 5},   {0.25f, 0.1f, 3},
         {1.0f, 0.3f, 4},       {0.0f, 1.0f / 60, 1},  {3.0f, 1.0f / 30, 90}, {0.15f, 1.0f / 60, 9},
+        {70.0f, 0.7f, 100},  // 0.7f is a little under 0.7: the rounding must not cost a frame
     };
     for (const Case& c : cases) {
         node_->runAction(stage::make<stage::Delay>(c.duration));

@@ -17,8 +17,8 @@ class Node;
 /// create it with stage::make<MoveTo>(0.5f, Vec2{10, 20}) (see Ref.h).
 ///
 /// Timing rule: an action of duration d finishes on the first frame at which the
-/// frame times summed since it started reach d (a microsecond of rounding is
-/// allowed, so sixty frames of 1/60 s finish a one-second action). It first
+/// frame times summed since it started reach d (a microsecond a second of
+/// rounding is allowed, so sixty frames of 1/60 s finish a one-second action). It first
 /// advances on the frame after runAction. An instant action takes no time: it
 /// acts on its first frame. Inside a sequence, the time by which one action
 /// overshoots its end is handed to the next one in the same frame.

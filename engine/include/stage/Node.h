@@ -24,7 +24,7 @@ struct Transform {
 
     /// Maps a point.
     Vec2 apply(Vec2 p) const { return {p.x * scaleX + translateX, p.y * scaleY + translateY}; }
-    /// This map applied after `inner` (parent.then... reads: world = this * inner).
+    /// The map that applies `inner` first, then this one (parentToWorld * childToParent).
     Transform operator*(const Transform& inner) const {
         return {scaleX * inner.scaleX, scaleY * inner.scaleY, scaleX * inner.translateX + translateX,
                 scaleY * inner.translateY + translateY};
@@ -35,13 +35,16 @@ struct Transform {
     Rect apply(const Rect& r) const;
 };
 
-/// What drawing needs of a node, handed down the tree by visit().
+/// What drawing needs of a node, handed down the tree by visit(). Given to
+/// draw(), it is the node's own state; handed to a child as its parent state,
+/// opacity and colour are what the child inherits (full and white unless the
+/// parent cascades them).
 struct DrawState {
     /// Node space to world (design units of the running scene).
     Transform toWorld;
-    /// Opacity as displayed, 0..255, after cascading from the parents.
+    /// Opacity as displayed, 0..255.
     std::uint8_t opacity = 255;
-    /// Colour as displayed, after cascading (alpha unused; see opacity).
+    /// Colour as displayed (its alpha is unused; see opacity).
     Color color;
 };
 
@@ -222,7 +225,8 @@ public:
     /// then the rest. `parent` is the parent's state (identity for a root).
     /// Nodes that clip or draw other trees override it.
     virtual void visit(Canvas& canvas, const DrawState& parent);
-    /// This node's state under a parent state.
+    /// This node's own state under a parent state (transform composed,
+    /// opacity and colour multiplied by what the parent hands down).
     DrawState stateUnder(const DrawState& parent) const;
 
     /// Shows an image by name; the hook of frame animations. Nothing by default.

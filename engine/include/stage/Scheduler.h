@@ -17,7 +17,7 @@ namespace stage {
 /// next (at most one run per frame; a longer frame's excess carries at most one
 /// interval). With a delay d, the first run waits d instead of i. Interval 0
 /// runs every frame. The callback gets the time summed since its previous run
-/// (or since it was scheduled). "Reaches" allows a microsecond of rounding.
+/// (or since it was scheduled). "Reaches" allows a microsecond a second of rounding.
 /// A callback scheduled during a frame step first counts time on the next one.
 class Scheduler {
 public:
