@@ -106,6 +106,26 @@ public:
     void retrieveRanking(const std::string& board);
     void getLeaderboardRanking(const std::string& board);
 
+    // Plug-in callbacks (GameStoreCallbacks.cpp); the ones not listed do nothing.
+    void onSuccess(const stage::PurchaseProduct& product) override;
+    void onRestored(const stage::PurchaseProduct& product) override;
+    void onProductRequestSuccess(const std::vector<stage::PurchaseProduct>& products) override;
+    void onProductRequestFailure(const std::string& message) override;
+    void onConnectionStatusChanged(stage::GamesServiceConnection status, const std::string& message) override;
+    void onScoreSubmitted(const std::string& board, int64_t score, bool dailyBest, bool weeklyBest,
+                          bool allTimeBest) override;
+    void onOwnScore(const std::string& board, int64_t score, int timeSpan, int collection) override;
+    void onPlayerCenteredScores(const std::string& board, const std::string& json, int timeSpan,
+                                int collection) override;
+    void onAchievementUnlocked(const std::string& name, bool newly) override;
+    void onIncrementalAchievementUnlocked(const std::string& name) override;
+    void onIncrementalAchievementStep(const std::string& name, double steps) override;
+    void onGameDataSaved(bool ok, const std::string& error) override;
+    void onGameDataLoaded(const stage::SavedGame& game, const std::string& error) override;
+    void onDeclineToRate() override;
+    void onRate() override;
+    void onRemindLater() override;
+
     // Screen metrics in design units (SCREEN_GL_SIZE in pixels), written by the constructor.
     static stage::Size SCREEN_SIZE;
     static stage::Vec2 SCREEN_CENTER;
