@@ -1,0 +1,94 @@
+#include "app/BackgroundNotices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/Game.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "services/NotificationManager.h"
+#include "stage/Clock.h"
+#include "stage/Log.h"
+
+namespace BackgroundNotices {
+namespace {
+
+std::string format(const char* pattern, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+int64_t loadSeconds(const std::string& key, const std::string& defaultText) {
+    return std::strtoll(DataManager::getInstance()->loadData(key, defaultText, true).c_str(), nullptr, 10);
+}
+
+void send(const std::string& text, const std::string& identifier, Delay delay) {
+    NotificationManager::getInstance()->scheduleNotification(text, identifier, delay.minutes, delay.seconds, false, 0);
+}
+
+void scheduleReengagement() {
+    static const char* const kTexts[] = {"TEXT_NOTIFICATION_DAY_1_%d", "TEXT_NOTIFICATION_DAY_2_%d",
+                                         "TEXT_NOTIFICATION_DAY_3_%d"};
+    for (int day = 1; day <= 3; ++day) {
+        const int variant = std::rand() % 3 + 1;
+        const std::string text = LocaleManager::getInstance()->getString(format(kTexts[day - 1], variant), "");
+        send(text, format("TEXT_NOTIFICATION_DAY_%d", day), Delay{1440 * day, 0});
+    }
+}
+
+void scheduleReplies(bool male, int64_t now) {
+    DataManager* data = DataManager::getInstance();
+    for (int i = 0; i < Game::kContactSlots; ++i) {
+        const bool ended = data->loadData(format(male ? "isEnd_M_%d" : "isEnd_F_%d", i).c_str(), false, true);
+        const bool answered =
+            data->loadData(format(male ? "isAnswered_M_%d" : "isAnswered_F_%d", i).c_str(), false, true);
+        if (ended || !answered) continue;
+        const std::string waitKey = format(male ? "randomWait_M_%d" : "randomWait_F_%d", i);
+        const int64_t wait = data->loadData(waitKey.c_str(), 0, true);
+        const int64_t answerTime = loadSeconds(format(male ? "lastAnswerTime_M_%d" : "lastAnswerTime_F_%d", i), "0");
+        const std::string text = data->loadData(format(male ? "NotiText_M_%d" : "NotiText_F_%d", i), "", true);
+        send(text, waitKey, splitReplyDelay(wait + answerTime - now));
+    }
+}
+
+void scheduleFirstMessages(const Game& game, bool male, int64_t now) {
+    const int64_t first = loadSeconds("FirstPlayTime", std::to_string(now));
+    stage::log("_contectNum:%d", game._contectNum);
+    for (int p = std::max(game._contectNum, 0); p < Game::kContactSlots; ++p) {
+        const int contact = game.contactOrder[p];
+        const std::string text =
+            DataManager::getInstance()->loadData(format(male ? "NotiText_M_%d" : "NotiText_F_%d", contact), "", true);
+        // The identifier carries the contact's letter, the other one than the player's.
+        const std::string identifier = format(male ? "FristMessage_F_%d" : "FristMessage_M_%d", contact);
+        send(text, identifier, splitFirstMessageDelay(game.contactDelays[p] + first - now));
+    }
+}
+
+}  // namespace
+
+Delay splitReplyDelay(int64_t d) {
+    if (d == 120) return {2, 0};
+    if (d >= 60) return {1, static_cast<int>(d - 60)};
+    return {0, static_cast<int>(d)};
+}
+
+Delay splitFirstMessageDelay(int64_t d) {
+    const int64_t q = d / 60;
+    if (d % 60 == 0) return {static_cast<int>(q), 0};
+    if (d < 61) return {0, static_cast<int>(d)};
+    return {static_cast<int>(q), static_cast<int>(d - 60 * q)};
+}
+
+void schedule() {
+    if (!DataManager::getInstance()->loadData("isPushUpOn", true, true)) return;
+    const Game& game = *Game::getInstance();
+    const bool male = game.gender == 0;
+    const int64_t now = stage::Clock::now();
+    scheduleReengagement();
+    scheduleReplies(male, now);
+    scheduleFirstMessages(game, male, now);
+}
+
+}  // namespace BackgroundNotices
