@@ -81,3 +81,29 @@ TEST_F(AutoreleaseTest, DestroyedParentReleasesItsWholeSubtree) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Fallible : stage::Node {
+    bool init(bool ok, int* deaths) {
+        deaths_ = deaths;
+        return ok;
+    }
+    ~Fallible() override {
+        if (deaths_) ++*deaths_;
+    }
+    int* deaths_ = nullptr;
+};
+
+TEST_F(AutoreleaseTest, FailedInitialisationGivesNullAndFreesTheObject) {
+    int deaths = 0;
+    EXPECT_EQ(stage::makeInitialised<Fallible>(false, &deaths), nullptr);
+    EXPECT_EQ(deaths, 1);
+    Fallible* ok = stage::makeInitialised<Fallible>(true, &deaths);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(stage::AutoreleasePool::contains(ok));
+    stage::AutoreleasePool::drain();
+    EXPECT_EQ(deaths, 2);
+}
+
+}  // namespace

@@ -66,6 +66,14 @@ bool HeadlessApp::touch(stage::TouchPhase phase, stage::Vec2 point) {
 
 bool HeadlessApp::pressBack() { return stage::Director::instance().dispatchKey(stage::Key::Back); }
 
+void HeadlessApp::enterBackground() {
+    if (stage::Application* app = application()) app->didEnterBackground();
+}
+
+void HeadlessApp::enterForeground() {
+    if (stage::Application* app = application()) app->willEnterForeground();
+}
+
 std::string HeadlessApp::dump() const { return dumpTree(scene()); }
 
 stage::Vec2 worldCenter(const stage::Node* node) {

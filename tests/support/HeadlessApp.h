@@ -63,6 +63,9 @@ public:
     bool touch(stage::TouchPhase phase, stage::Vec2 designPoint);
     /// The back key.
     bool pressBack();
+    /// The host's background and foreground calls on the application (nothing without one).
+    void enterBackground();
+    void enterForeground();
 
     /// The running scene's tree (see support::dumpTree).
     std::string dump() const;

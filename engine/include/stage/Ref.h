@@ -60,6 +60,20 @@ T* make(Args&&... args) {
     return object;
 }
 
+/// Creates a T with `new T()` and calls `object->init(args...)`: when init
+/// returns false the object is released and null comes back; otherwise it is
+/// autoreleased like make(). For classes whose set-up can fail.
+template <class T, class... Args>
+T* makeInitialised(Args&&... args) {
+    T* object = new T();
+    if (!object->init(std::forward<Args>(args)...)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 /// An owning pointer to a Ref: retains on copy, releases on destruction.
 /// Converts to T* so it can be passed wherever a raw pointer is taken.
 template <class T>
