@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "app/BackgroundNotices.h"
 #include "app/Game.h"
 #include "app/SplashScene.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/NotificationManager.h"
+#include "services/TimeManager.h"
 #include "services/Vidiradu.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
@@ -112,9 +115,7 @@ void AppDelegate::requestInterstitial() {
     // AdsManager::getInstance()->showInterstitial(false, false) with the ad manager.
 }
 
-void AppDelegate::pauseTimeService() {
-    // TimeManager::getInstance()->pause() with the time service.
-}
+void AppDelegate::pauseTimeService() { TimeManager::getInstance()->pause(); }
 
 void AppDelegate::pauseAudio() {
     // AudioManager::getInstance()->pauseAll(true) with the audio service.
@@ -124,17 +125,13 @@ void AppDelegate::pauseAds() {
     // AdsManager::getInstance()->pause() with the ad manager.
 }
 
-void AppDelegate::scheduleBackgroundNotices() {
-    // The pending-message notices, with the background notice service.
-}
+void AppDelegate::scheduleBackgroundNotices() { BackgroundNotices::schedule(); }
 
 void AppDelegate::saveIdleIncomeTime() {
     if (Vidiradu* idleIncome = Game::getInstance()->idleIncome.get()) idleIncome->saveLocalTime();
 }
 
-void AppDelegate::resumeTimeService() {
-    // TimeManager::getInstance()->resume() with the time service.
-}
+void AppDelegate::resumeTimeService() { TimeManager::getInstance()->resume(); }
 
 bool AppDelegate::adIsInterrupting() {
     // AdsManager::getInstance()->isInterrupting() with the ad manager.
@@ -145,9 +142,7 @@ void AppDelegate::resumeAudio() {
     // AudioManager::getInstance()->resumeAll(true) with the audio service.
 }
 
-void AppDelegate::cancelAllNotices() {
-    // NotificationManager::getInstance()->cancelAllNotifications() with the notice service.
-}
+void AppDelegate::cancelAllNotices() { NotificationManager::getInstance()->cancelAllNotifications(); }
 
 void AppDelegate::resumeAds() {
     // AdsManager::getInstance()->resume() with the ad manager.

@@ -3,6 +3,7 @@
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
 #include "services/DataManager.h"
+#include "services/NotificationManager.h"
 #include "stage/Action.h"
 #include "stage/Director.h"
 #include "stage/Log.h"
@@ -64,9 +65,7 @@ void SplashScene::gotoTitle() { fadeTo(GameScene::scene(0), "the main scene"); }
 
 bool SplashScene::isFirstRun() { return DataManager::getInstance()->loadData("isFirstTime", true, true); }
 
-void SplashScene::requestNoticePermission() {
-    // Notification permission: NotificationManager::getInstance()->grantPermission() with the notice service.
-}
+void SplashScene::requestNoticePermission() { NotificationManager::getInstance()->grantPermission(); }
 
 bool SplashScene::needsConsentForm() {
     // User consent: ConsentManager::getInstance()->requestUserConsent() with the consent service.
