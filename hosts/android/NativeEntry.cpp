@@ -1,0 +1,24 @@
+#include "NativeEntry.h"
+
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "monetisation/CommonFunction.h"
+#include "stage/Application.h"
+#include "stage/Jni.h"
+#include "stage/Log.h"
+
+namespace native_entry {
+
+jint start(JavaVM* vm) {
+    if (vm == nullptr) {
+        stage::log("native entry: no Java VM given, host calls will do nothing");
+    } else {
+        // The host class anchors the class loader, so lookups also work from native threads.
+        stage::Jni::setJavaVM(vm, CommonFunction::kHostClass);
+    }
+    stage::Application::install(std::make_unique<AppDelegate>());
+    return JNI_VERSION_1_6;
+}
+
+}  // namespace native_entry
