@@ -95,7 +95,10 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
-    " value) WITHOUT ROWID";
+    " value) WITHOUT ROWID;"
+    // One row that every flush rewrites: see SettingsStore::flush.
+    "CREATE TABLE IF NOT EXISTS flushes(id INTEGER PRIMARY KEY CHECK(id = 1), count INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO flushes VALUES(1, 0)";
 
 }  // namespace
 
@@ -104,6 +107,7 @@ struct SettingsStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* countFlush = nullptr;
     std::unordered_map<std::string, Value> cache;
     // Keys whose last write failed; flush() tries them again.
     std::unordered_set<std::string> unsaved;
@@ -115,7 +119,8 @@ struct SettingsStore::Impl {
     void close() {
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
-        upsert = erase = nullptr;
+        sqlite3_finalize(countFlush);
+        upsert = erase = countFlush = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -161,6 +166,8 @@ struct SettingsStore::Impl {
                           &upsert)) != SQLITE_OK)
             return fail(rc, "prepare", true);
         if ((rc = prepare("DELETE FROM settings WHERE key = ?1", &erase)) != SQLITE_OK)
+            return fail(rc, "prepare", true);
+        if ((rc = prepare("UPDATE flushes SET count = count + 1 WHERE id = 1", &countFlush)) != SQLITE_OK)
             return fail(rc, "prepare", true);
         return OpenResult::Ok;
     }
@@ -460,6 +467,17 @@ void SettingsStore::remove(const std::string& key) {
         impl_->unsaved.insert(key);
 }
 
+namespace {
+// Steps a prepared statement to its end and makes it ready to run again.
+int run(sqlite3_stmt* statement) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+}  // namespace
+
 bool SettingsStore::flush() {
     Impl& s = *impl_;
     if (!s.db) return false;
@@ -472,9 +490,14 @@ bool SettingsStore::flush() {
     }
     if (!s.unsaved.empty() || s.memoryOnly) return false;
     if (!s.changedSinceFlush) return true;
-    // With synchronous=NORMAL the checkpoint syncs the journal before copying it
-    // and the database file after, which is what survives a power loss.
-    int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // Sets commit with synchronous=NORMAL: in the journal but not yet synced.
+    // One small commit under FULL syncs the whole journal, and with it every
+    // earlier commit: one fsync, where a checkpoint would cost two or three.
+    // (A pragma acts when it is prepared, so these cannot be kept prepared.)
+    int rc = s.exec("PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = run(s.countFlush);
+    int restore = s.exec("PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK) rc = restore;
     if (rc != SQLITE_OK) {
         log("SettingsStore: cannot flush %s (%s)", s.path.c_str(), sqlite3_errmsg(s.db));
         return false;

@@ -223,7 +223,8 @@ TEST(SettingsStore, KeysThatAreNotPrintableAsciiAreRefusedWithALogLine) {
     EXPECT_EQ(store->getInt("it's \"quoted\" -- ; DROP TABLE settings"), 3);
 }
 
-// The journal only grows on a real write, so its size shows whether a set wrote.
+// Until a checkpoint, the journal only grows, and only on a real write: its
+// size shows whether a set (or a flush) wrote anything.
 TEST(SettingsStore, SettingTheStoredValueWritesNothing) {
     TempFolder folder;
     std::string path = folder.file("s.db");
@@ -232,26 +233,31 @@ TEST(SettingsStore, SettingTheStoredValueWritesNothing) {
     store->setFloat("f", -0.0f);
     store->setString("s", "same");
     ASSERT_TRUE(store->flush());
-    ASSERT_EQ(fileSize(path + "-wal"), 0);
+    const long long journal = fileSize(path + "-wal");
+    ASSERT_GT(journal, 0);
 
     store->setInt("i", 1);
     store->setFloat("f", -0.0f);
     store->setString("s", "same");
-    EXPECT_EQ(fileSize(path + "-wal"), 0) << "an unchanged value was written";
+    EXPECT_EQ(fileSize(path + "-wal"), journal) << "an unchanged value was written";
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(fileSize(path + "-wal"), journal) << "a flush with nothing new wrote";
 
     store->setFloat("f", 0.0f);  // +0 differs from -0 in its bits: a real change
-    EXPECT_GT(fileSize(path + "-wal"), 0);
+    EXPECT_GT(fileSize(path + "-wal"), journal);
 }
 
-TEST(SettingsStore, FlushFoldsTheJournalIntoTheFile) {
+TEST(SettingsStore, ClosingFoldsTheJournalIntoTheFile) {
     TempFolder folder;
     std::string path = folder.file("s.db");
-    auto store = SettingsStore::open(path);
-    store->setString("a", std::string(10000, 'a'));
-    EXPECT_GT(fileSize(path + "-wal"), 0);
-    EXPECT_TRUE(store->flush());
-    EXPECT_EQ(fileSize(path + "-wal"), 0);
-    EXPECT_TRUE(store->flush()) << "a flush with nothing new still succeeds";
+    {
+        auto store = SettingsStore::open(path);
+        store->setString("a", std::string(10000, 'a'));
+        EXPECT_GT(fileSize(path + "-wal"), 0);
+        EXPECT_TRUE(store->flush());
+    }
+    EXPECT_EQ(fileSize(path + "-wal"), -1) << "the journal is merged and removed on close";
+    EXPECT_EQ(SettingsStore::open(path)->getString("a"), std::string(10000, 'a'));
 }
 
 TEST(SettingsStore, SharedInstanceLivesInTheWritablePath) {
