@@ -37,7 +37,9 @@ run_step("configure the consumer" ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WO
   -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
   -DCMAKE_PREFIX_PATH=${prefix}
-  -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON)
+  -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
+  "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
 run_step("build the consumer" ${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 run_step("run the consumer" "${WORK_DIR}/build/velvetine_consumer" "${WORK_DIR}/data")
 message(STATUS "${step_output}")
