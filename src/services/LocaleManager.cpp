@@ -1,5 +1,6 @@
 #include "services/LocaleManager.h"
 
+#include "monetisation/CommonFunction.h"
 #include "services/DataManager.h"
 #include "stage/Device.h"
 #include "stage/FileLookup.h"
@@ -9,8 +10,12 @@ namespace {
 constexpr const char* kJapaneseFile = "localized_ja.json";
 LocaleManager* gInstance = nullptr;
 
-// The one place that asks for the country code that tells the Chinese variants apart.
-std::string deviceCountryCode() { return stage::Device::country(); }
+// The one place that asks for the country code that tells the Chinese variants
+// apart: the Java host's answer; without a host (desktop) the engine's device country.
+std::string deviceCountryCode() {
+    std::string country = CommonFunction::getInstance()->getCountryCode();
+    return country.empty() ? stage::Device::country() : country;
+}
 
 bool isMainlandCountry(const std::string& country) {
     return country.find("CN") != std::string::npos || country.find("SG") != std::string::npos ||
