@@ -43,6 +43,7 @@ public:
     /// The node the action runs on; null when not running.
     Node* target() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
+    /// The tag for stopActionByTag (-1 by default).
     int tag() const { return tag_; }
 
 protected:
@@ -90,6 +91,7 @@ private:
 /// Waits.
 class Delay : public IntervalAction {
 public:
+    /// Waits `duration` seconds.
     explicit Delay(float duration) : IntervalAction(duration) {}
     const char* className() const override { return "Delay"; }
     void update(float) override {}
@@ -98,6 +100,7 @@ public:
 /// Calls a function.
 class Call : public InstantAction {
 public:
+    /// Calls `function` once (an empty one does nothing).
     explicit Call(std::function<void()> function) : function_(std::move(function)) {}
     const char* className() const override { return "Call"; }
     void perform() override;
@@ -109,6 +112,7 @@ private:
 /// Moves the target to a position.
 class MoveTo : public IntervalAction {
 public:
+    /// Moves to `destination` in `duration` seconds.
     MoveTo(float duration, Vec2 destination) : IntervalAction(duration), to_(destination) {}
     const char* className() const override { return "MoveTo"; }
     void start(Node* target) override;
@@ -122,6 +126,7 @@ private:
 /// Moves the target by an offset from where it is at start.
 class MoveBy : public IntervalAction {
 public:
+    /// Moves by `offset` in `duration` seconds.
     MoveBy(float duration, Vec2 offset) : IntervalAction(duration), offset_(offset) {}
     const char* className() const override { return "MoveBy"; }
     void start(Node* target) override;
@@ -135,6 +140,7 @@ private:
 /// Changes the target's opacity to a value (intermediate values are rounded).
 class FadeTo : public IntervalAction {
 public:
+    /// Reaches `opacity` in `duration` seconds.
     FadeTo(float duration, std::uint8_t opacity) : IntervalAction(duration), to_(opacity) {}
     const char* className() const override { return "FadeTo"; }
     void start(Node* target) override;
@@ -148,6 +154,7 @@ private:
 /// Fades the target to full opacity.
 class FadeIn : public FadeTo {
 public:
+    /// Reaches 255 in `duration` seconds.
     explicit FadeIn(float duration) : FadeTo(duration, 255) {}
     const char* className() const override { return "FadeIn"; }
 };
@@ -155,6 +162,7 @@ public:
 /// Fades the target to full transparency.
 class FadeOut : public FadeTo {
 public:
+    /// Reaches 0 in `duration` seconds.
     explicit FadeOut(float duration) : FadeTo(duration, 0) {}
     const char* className() const override { return "FadeOut"; }
 };
@@ -162,6 +170,7 @@ public:
 /// Changes the target's scale factors.
 class ScaleTo : public IntervalAction {
 public:
+    /// Reaches the scale (both factors, or each) in `duration` seconds.
     ScaleTo(float duration, float scale) : ScaleTo(duration, scale, scale) {}
     ScaleTo(float duration, float scaleX, float scaleY)
         : IntervalAction(duration), toX_(scaleX), toY_(scaleY) {}
@@ -185,6 +194,7 @@ public:
     bool isDone() const override { return done_; }
     void stop() override;
     float duration() const override;
+    /// Number of actions in the sequence.
     std::size_t size() const { return actions_.size(); }
 
 private:
@@ -202,6 +212,7 @@ Sequence* sequence(Actions*... actions) {
 /// Runs an action a number of times in a row (overshoot carried between rounds).
 class Repeat : public Action {
 public:
+    /// Runs `action` `times` times (0: finishes at once).
     Repeat(Action* action, unsigned times);
     const char* className() const override { return "Repeat"; }
     void start(Node* target) override;
@@ -221,6 +232,7 @@ private:
 /// must not be placed inside a sequence before other actions.
 class RepeatForever : public Action {
 public:
+    /// Runs `action` until stopped.
     explicit RepeatForever(Action* action);
     const char* className() const override { return "RepeatForever"; }
     void start(Node* target) override;
@@ -236,6 +248,7 @@ private:
 /// Removes the target from its parent.
 class RemoveSelf : public InstantAction {
 public:
+    /// Removes the target; `cleanup` stops its actions (this one included) and schedules.
     explicit RemoveSelf(bool cleanup = true) : cleanup_(cleanup) {}
     const char* className() const override { return "RemoveSelf"; }
     void perform() override;
@@ -260,6 +273,7 @@ public:
 
 /// A list of images shown one after another, each for the same time.
 struct Animation {
+    /// Image names, in playing order.
     std::vector<std::string> frames;
     /// Seconds each frame stays up.
     float delayPerFrame = 0.1f;
@@ -271,11 +285,13 @@ struct Animation {
 /// once the summed time reaches k x delayPerFrame; lasts frames x delayPerFrame.
 class Animate : public IntervalAction {
 public:
+    /// Plays `animation`; an empty frame list only waits 0 seconds.
     explicit Animate(Animation animation);
     const char* className() const override { return "Animate"; }
     void start(Node* target) override;
     void update(float progress) override;
     void stop() override;
+    /// The animation played.
     const Animation& animation() const { return animation_; }
 
 private:
@@ -303,6 +319,7 @@ private:
 /// Pulls back a little before moving: t^2 ((s+1) t - s), s = 1.70158.
 class EaseBackIn : public Ease {
 public:
+    /// Eases `inner`.
     using Ease::Ease;
     const char* className() const override { return "EaseBackIn"; }
     float ease(float t) const override;
@@ -311,6 +328,7 @@ public:
 /// Overshoots a little, then settles: 1 + (t-1)^2 ((s+1)(t-1) + s), s = 1.70158.
 class EaseBackOut : public Ease {
 public:
+    /// Eases `inner`.
     using Ease::Ease;
     const char* className() const override { return "EaseBackOut"; }
     float ease(float t) const override;
@@ -319,6 +337,7 @@ public:
 /// Runs the actions of every node; the director advances it once per frame.
 class ActionManager {
 public:
+    /// An empty manager (the director owns the one the engine uses).
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -328,12 +347,17 @@ public:
     void add(Action* action, Node* target, bool paused);
     /// Stops one action (nothing if it is not running on the target).
     void remove(Action* action, Node* target);
+    /// Stops the first running action with the tag.
     void removeByTag(int tag, Node* target);
+    /// Stops every action of the target.
     void removeAll(Node* target);
     /// Stops everything on every node.
     void clear();
+    /// The first running action with the tag, or null.
     Action* byTag(int tag, const Node* target) const;
+    /// Number of actions running (or waiting) on the target.
     std::size_t count(const Node* target) const;
+    /// Holds or releases the target's actions.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     /// Total running actions over all nodes.

@@ -13,6 +13,7 @@ struct SurfaceAttributes {
     int stencilBits = 8;
     /// Samples per pixel; 0 is no multisampling.
     int multisamplingCount = 0;
+    /// Field-by-field equality.
     bool operator==(const SurfaceAttributes& o) const {
         return redBits == o.redBits && greenBits == o.greenBits && blueBits == o.blueBits &&
                alphaBits == o.alphaBits && depthBits == o.depthBits && stencilBits == o.stencilBits &&
@@ -25,6 +26,7 @@ struct SurfaceAttributes {
 /// then didEnterBackground() / willEnterForeground() as the app comes and goes.
 class Application {
 public:
+    /// Deleted through install() or uninstall().
     virtual ~Application() = default;
 
     /// The installed application, or null.

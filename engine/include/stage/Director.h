@@ -57,24 +57,30 @@ public:
     void stopAnimation() { animating_ = false; }
     /// Starts it again.
     void startAnimation() { animating_ = true; }
+    /// True unless the frame loop is stopped.
     bool isAnimating() const { return animating_; }
     /// Frames stepped (while animating) since start or reset.
     std::uint64_t frameCount() const { return frames_; }
 
     /// Seconds between frames the host should aim at; 1/60 unless set.
     void setFrameInterval(double seconds);
+    /// The frame interval in seconds.
     double frameInterval() const { return frameInterval_; }
     /// The frame-rate statistics overlay switch (a stored flag for the host).
     void setShowStatistics(bool show) { showStatistics_ = show; }
+    /// The statistics switch (off by default).
     bool showsStatistics() const { return showStatistics_; }
 
     /// The current view (View::current()), null when none is installed.
     View* view() const;
     /// The view's visible size, or 640 x 960 without a view.
     Size visibleSize() const;
+    /// The view's visible origin, or (0, 0) without a view.
     Vec2 visibleOrigin() const;
 
+    /// The scheduler advanced by mainLoop (for callbacks of objects that are not nodes).
     Scheduler& scheduler() { return scheduler_; }
+    /// The runner of every node's actions.
     ActionManager& actionManager() { return actions_; }
 
     /// Delivers a touch event at a design point to the running scene. Ignored

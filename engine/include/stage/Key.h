@@ -18,8 +18,10 @@ public:
     std::function<void()> onBackKey;
     /// Any key, including Back (called after onBackKey).
     std::function<void(Key)> onKeyReleased;
+    /// A disabled listener hears nothing.
     bool enabled = true;
 
+    /// The node it is attached to (null when detached).
     Node* node() const { return node_; }
 
 private:

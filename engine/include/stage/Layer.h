@@ -7,6 +7,7 @@ namespace stage {
 /// design resolution when no view is installed), anchor (0, 0).
 class Layer : public Node {
 public:
+    /// An empty layer the size of the visible area.
     Layer();
     const char* className() const override { return "Layer"; }
 };
@@ -19,6 +20,7 @@ class ColorLayer : public Layer {
 public:
     /// Full-screen, like Layer.
     explicit ColorLayer(Color color);
+    /// A coloured rectangle of the given size.
     ColorLayer(Color color, float width, float height);
     const char* className() const override { return "ColorLayer"; }
 };

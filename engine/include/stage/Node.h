@@ -15,6 +15,9 @@ class Canvas;  // defined by the rendering side in stage/Canvas.h
 class KeyListener;
 class TouchListener;
 
+/// The tag of a node that was never given one.
+constexpr int kNoTag = -1;
+
 /// A rotation-free affine map: p -> (p.x * scaleX + translateX, p.y * scaleY + translateY).
 struct Transform {
     float scaleX = 1.0f;
@@ -62,6 +65,7 @@ struct DrawState {
 /// Create nodes with stage::make<Node>() (see Ref.h).
 class Node : public Ref {
 public:
+    /// An empty node at (0, 0), size 0, anchor (0, 0), scale 1, visible, opaque, white, no tag.
     Node();
 
     /// Class name for tree dumps and logs; every subclass overrides it.
@@ -81,46 +85,65 @@ public:
     bool removeChildByTag(int tag, bool cleanup = true);
     /// Removes the first child with the name; false when there is none.
     bool removeChildByName(const std::string& name, bool cleanup = true);
+    /// Removes every child, as removeChild does.
     void removeAllChildren(bool cleanup = true);
     /// Removes this node from its parent (nothing when it has none).
     void removeFromParent(bool cleanup = true);
     /// Direct children in drawing order.
     const std::vector<Node*>& children() const { return children_; }
+    /// Number of direct children.
     std::size_t childCount() const { return children_.size(); }
     /// First direct child with the tag or name, or null.
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
+    /// The node this one is a child of, or null.
     Node* parent() const { return parent_; }
     /// Index of the first child with z >= 0: children before it draw under this node.
     std::size_t firstChildAboveSelf() const;
 
+    /// Moves the node among its siblings (insertion rank kept among equal z).
     void setLocalZOrder(int z);
+    /// The z-order among siblings (0 by default).
     int localZOrder() const { return z_; }
 
     // --- geometry --------------------------------------------------------
+    /// Where the anchor point sits in the parent's space.
     void setPosition(Vec2 position) { position_ = position; }
+    /// Same, from two numbers.
     void setPosition(float x, float y) { position_ = {x, y}; }
+    /// Changes one coordinate of the position.
     void setPositionX(float x) { position_.x = x; }
     void setPositionY(float y) { position_.y = y; }
+    /// The position in the parent's space.
     Vec2 position() const { return position_; }
+    /// The anchor as a fraction of the content size ((0, 0) bottom-left).
     void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    /// The anchor fraction.
     Vec2 anchorPoint() const { return anchor_; }
     /// Sets both scale factors.
     void setScale(float scale) { scaleX_ = scaleY_ = scale; }
+    /// Sets each scale factor.
     void setScale(float scaleX, float scaleY) { scaleX_ = scaleX; scaleY_ = scaleY; }
+    /// Sets one scale factor.
     void setScaleX(float scale) { scaleX_ = scale; }
     void setScaleY(float scale) { scaleY_ = scale; }
+    /// The scale factors (1 by default; negative mirrors).
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
+    /// The size of the node's own content in its own space.
     virtual void setContentSize(Size size) { size_ = size; }
+    /// The content size (unscaled).
     Size contentSize() const { return size_; }
 
     /// Node space to the parent's space.
     Transform nodeToParentTransform() const;
     /// Node space to world space (the root of the tree this node is in).
     Transform nodeToWorldTransform() const;
+    /// World space to node space.
     Transform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+    /// A point in node space (from the bottom-left of the content) to world space.
     Vec2 convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+    /// A world point to node space.
     Vec2 convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
     /// Like the two above, with node points measured from the anchor point.
     Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
@@ -133,27 +156,40 @@ public:
     bool containsWorldPoint(Vec2 worldPoint) const { return worldBoundingBox().contains(worldPoint); }
 
     // --- appearance -------------------------------------------------------
+    /// A hidden node and its subtree are neither drawn nor touched.
     void setVisible(bool visible) { visible_ = visible; }
+    /// The node's own visibility flag.
     bool isVisible() const { return visible_; }
     /// True when this node and all its ancestors are visible.
     bool isVisibleInTree() const;
+    /// Opacity 0 (transparent) to 255 (opaque).
     virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+    /// The node's own opacity.
     std::uint8_t opacity() const { return opacity_; }
     /// Opacity multiplied by the displayed opacity of a cascading parent.
     std::uint8_t displayedOpacity() const;
     /// When on, children multiply their opacity by this node's displayed opacity. Off by default.
     void setCascadeOpacity(bool cascade) { cascadeOpacity_ = cascade; }
+    /// Whether children inherit this node's opacity.
     bool cascadesOpacity() const { return cascadeOpacity_; }
+    /// Tint colour (white draws content as it is); the alpha is ignored.
     virtual void setColor(Color color) { color_ = color; }
+    /// The node's own colour.
     Color color() const { return color_; }
     /// Colour multiplied channel by channel by a cascading parent's displayed colour.
     Color displayedColor() const;
+    /// When on, children multiply their colour by this node's displayed colour. Off by default.
     void setCascadeColor(bool cascade) { cascadeColor_ = cascade; }
+    /// Whether children inherit this node's colour.
     bool cascadesColor() const { return cascadeColor_; }
 
+    /// An integer for finding the node (kNoTag by default).
     void setTag(int tag) { tag_ = tag; }
+    /// The tag.
     int tag() const { return tag_; }
+    /// A text for finding the node (empty by default).
     void setName(const std::string& name) { name_ = name; }
+    /// The name.
     const std::string& name() const { return name_; }
 
     // --- lifecycle --------------------------------------------------------
@@ -176,11 +212,15 @@ public:
     /// Starts an action on this node (retained until it finishes or is
     /// stopped) and returns it; it first advances on the next frame step.
     Action* runAction(Action* action);
+    /// Stops every action of this node.
     void stopAllActions();
+    /// Stops one action (nothing when it is not running here).
     void stopAction(Action* action);
     /// Stops the first running action with the tag.
     void stopActionByTag(int tag);
+    /// The first running action with the tag, or null.
     Action* actionByTag(int tag) const;
+    /// Number of actions running (or waiting) on this node.
     std::size_t numberOfRunningActions() const;
 
     // --- scheduling ----------------------------------------------------------
@@ -193,10 +233,13 @@ public:
                   unsigned runs = kForever, float delay = 0.0f);
     /// Calls `callback` once, `delay` seconds from now.
     void scheduleOnce(const std::string& key, std::function<void(float)> callback, float delay);
+    /// Drops the callback under `key`.
     void unschedule(const std::string& key);
+    /// True while a callback is scheduled under `key`.
     bool isScheduled(const std::string& key) const;
     /// Calls update(dt) every frame.
     void scheduleUpdate();
+    /// Stops the update(dt) calls.
     void unscheduleUpdate();
     /// Stops every schedule of this node (update included).
     void unscheduleAll();
@@ -210,12 +253,17 @@ public:
     /// Attaches a touch listener (retained); it receives touches while the node
     /// is visible in the running scene. See Touch.h.
     void addTouchListener(TouchListener* listener);
+    /// Detaches and releases a touch listener.
     void removeTouchListener(TouchListener* listener);
+    /// Detaches every touch listener.
     void removeAllTouchListeners();
+    /// Attached touch listeners in the order they were added.
     const std::vector<TouchListener*>& touchListeners() const { return touchListeners_; }
     /// Attaches a key listener (retained); it hears keys while the node is running.
     void addKeyListener(KeyListener* listener);
+    /// Detaches and releases a key listener.
     void removeKeyListener(KeyListener* listener);
+    /// Attached key listeners in the order they were added.
     const std::vector<KeyListener*>& keyListeners() const { return keyListeners_; }
 
     // --- drawing -----------------------------------------------------------------
@@ -258,13 +306,10 @@ private:
     bool cascadeColor_ = false;
     std::uint8_t opacity_ = 255;
     Color color_;
-    int tag_ = -1;
+    int tag_ = kNoTag;
     std::string name_;
     std::vector<TouchListener*> touchListeners_;
     std::vector<KeyListener*> keyListeners_;
 };
-
-/// The tag of a node that was never given one.
-constexpr int kNoTag = -1;
 
 }  // namespace stage

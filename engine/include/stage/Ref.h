@@ -18,7 +18,9 @@ namespace stage {
 /// retains it (a parent, a running action, a RefPtr). Never delete a Ref.
 class Ref {
 public:
+    /// A new object has one reference, its creator's (make() hands it to the pool).
     Ref() = default;
+    /// Shared objects are not copied.
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -79,18 +81,22 @@ T* makeInitialised(Args&&... args) {
 template <class T>
 class RefPtr {
 public:
+    /// Holds nothing.
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     /// Retains `object` (null allowed).
     RefPtr(T* object) : object_(object) {
         if (object_) object_->retain();
     }
+    /// Copies retain; moves take over the reference.
     RefPtr(const RefPtr& other) : RefPtr(other.object_) {}
     RefPtr(RefPtr&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    /// From a pointer to a derived class.
     template <class U>
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() { reset(); }
 
+    /// Assignment releases the old object after retaining the new one.
     RefPtr& operator=(const RefPtr& other) {
         RefPtr copy(other);
         swap(copy);
@@ -113,8 +119,10 @@ public:
         object_ = nullptr;
         if (old) old->release();
     }
+    /// Exchanges the held objects without touching their counts.
     void swap(RefPtr& other) noexcept { std::swap(object_, other.object_); }
 
+    /// The held object (null when none); access goes through it.
     T* get() const { return object_; }
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }

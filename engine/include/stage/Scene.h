@@ -8,6 +8,7 @@ namespace stage {
 /// Hand it to Director::runWithScene / replaceScene / pushScene.
 class Scene : public Node {
 public:
+    /// An empty scene the size of the visible area.
     Scene();
     const char* className() const override { return "Scene"; }
 };

@@ -21,10 +21,12 @@ namespace stage {
 /// A callback scheduled during a frame step first counts time on the next one.
 class Scheduler {
 public:
+    /// A timed callback; `elapsed` is the time summed since its previous run.
     using Callback = std::function<void(float elapsed)>;
     /// Runs forever.
     static constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
 
+    /// An empty scheduler (the director owns the one the engine uses).
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -37,17 +39,22 @@ public:
                   unsigned runs = kForever, float delay = 0.0f);
     /// One call after `delay` seconds.
     void scheduleOnce(const void* target, const std::string& key, Callback callback, float delay);
+    /// Drops one callback; safe from inside any callback.
     void unschedule(const void* target, const std::string& key);
+    /// Drops every callback of a target and forgets its pause.
     void unscheduleAll(const void* target);
     /// Drops every callback of every target and forgets paused targets.
     void clear();
+    /// True while the callback is scheduled (and has runs left).
     bool isScheduled(const void* target, const std::string& key) const;
     /// Number of live callbacks of a target.
     std::size_t countFor(const void* target) const;
 
     /// A paused target's callbacks count no time until it is resumed.
     void pauseTarget(const void* target);
+    /// Lets a paused target's callbacks count time again.
     void resumeTarget(const void* target);
+    /// True between pauseTarget and resumeTarget.
     bool isTargetPaused(const void* target) const;
 
     /// Advances every callback by one frame of `dt` seconds, in the order they were scheduled.

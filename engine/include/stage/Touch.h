@@ -31,8 +31,11 @@ class TouchListener : public Ref {
 public:
     /// Returns true to claim the touch. Empty: never claims.
     std::function<bool(const Touch&)> onBegan;
+    /// The claimed touch moved.
     std::function<void(const Touch&)> onMoved;
+    /// The claimed touch lifted.
     std::function<void(const Touch&)> onEnded;
+    /// The claimed touch was taken away (a transition, a new touch).
     std::function<void(const Touch&)> onCancelled;
     /// When true, a claimed Began goes to no listener after this one.
     bool swallowTouches = false;

@@ -13,12 +13,15 @@ public:
     /// `incoming` must not be null; a negative duration counts as 0.
     Transition(float duration, Scene* incoming);
     const char* className() const override { return "Transition"; }
+    /// The scene that comes.
     Scene* incoming() const { return incoming_.get(); }
     /// The scene being left; null before the transition starts.
     Scene* outgoing() const { return outgoing_.get(); }
+    /// Seconds the transition lasts.
     float duration() const { return duration_; }
     /// 0 at the start, 1 at the end.
     float progress() const;
+    /// True once the incoming scene has taken over.
     bool isFinished() const { return finished_; }
 
     /// Draws the outgoing and incoming scenes as the effect wants.
@@ -57,6 +60,7 @@ private:
 /// incoming scene in from it over the second half.
 class FadeTransition : public Transition {
 public:
+    /// A fade through `color` (black by default).
     FadeTransition(float duration, Scene* incoming, Color color = Color(0, 0, 0));
     const char* className() const override { return "FadeTransition"; }
     /// The curtain's opacity now (0..255).
@@ -69,6 +73,7 @@ protected:
 /// Slides the incoming scene in over the outgoing one from the left edge.
 class SlideInFromLeftTransition : public Transition {
 public:
+    /// A slide of the visible width.
     SlideInFromLeftTransition(float duration, Scene* incoming);
     const char* className() const override { return "SlideInFromLeftTransition"; }
 
