@@ -16,10 +16,13 @@ namespace stage {
 ///
 /// Values round-trip exactly: floats and doubles bit for bit (negative zero,
 /// denormals, NaN payloads), texts byte for byte. Reading a key under another
-/// type converts where it makes sense (an int stored as "12" reads as 12) and
-/// gives the default otherwise. A damaged file (or a folder in its place) is
+/// type converts where it makes sense (the text "12" read as an int gives 12)
+/// and gives the default otherwise. A damaged file (or a folder in its place) is
 /// moved aside as "<file>.broken" with one log line and a fresh store starts;
 /// when no file can be written at all the store keeps values in memory only.
+///
+/// Main thread only. Each file is meant to be open in one store at a time: the
+/// cache does not see writes made through another store on the same file.
 class SettingsStore {
 public:
     /// The store of the process, opened on first use at writablePath()/"settings.db".
