@@ -23,6 +23,8 @@ public:
     /// A coloured rectangle of the given size.
     ColorLayer(Color color, float width, float height);
     const char* className() const override { return "ColorLayer"; }
+    /// Fills the content rectangle (defined with the canvas).
+    void draw(Canvas& canvas, const DrawState& state) override;
 };
 
 }  // namespace stage

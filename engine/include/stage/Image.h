@@ -1,0 +1,72 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "stage/Geometry.h"
+#include "stage/Ref.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace stage {
+
+/// A decoded picture: 8-bit RGBA pixels kept in memory, so its size and pixels
+/// are known without any window. GPU textures are made from it lazily, one per
+/// renderer that draws it. One image pixel is one design unit.
+class Image : public Ref {
+public:
+    /// Decodes a file found through FileLookup. Null (with one log line) when
+    /// the file is missing or is not a picture SDL_image can read.
+    static Image* fromFile(const std::string& name);
+    /// Decodes a picture held in memory (a download). Null (with one log line)
+    /// on empty or undecodable data; `label` names it in the log.
+    static Image* fromBytes(const void* data, std::size_t size, const std::string& label = "bytes");
+    /// Wraps pixels already decoded; takes ownership of `surface` (converted to RGBA32).
+    static Image* fromSurface(SDL_Surface* surface, const std::string& label);
+
+    /// Width and height in pixels.
+    int width() const;
+    int height() const;
+    Size size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
+    /// The name it was loaded under (a file name or the label).
+    const std::string& name() const { return name_; }
+    /// The pixel at (x, y) counted from the top-left; transparent black outside.
+    Color pixel(int x, int y) const;
+    /// The decoded pixels (RGBA32); owned by the image.
+    SDL_Surface* surface() const { return surface_; }
+
+    /// The texture of this image for `renderer`, made on first use; null on failure.
+    SDL_Texture* textureFor(SDL_Renderer* renderer);
+    /// Drops every texture made for `renderer` from every live image (call before destroying it).
+    static void forgetRenderer(SDL_Renderer* renderer);
+
+protected:
+    ~Image() override;
+
+private:
+    Image(SDL_Surface* surface, std::string name);
+    SDL_Surface* surface_;
+    std::string name_;
+    std::unordered_map<SDL_Renderer*, SDL_Texture*> textures_;
+};
+
+/// Images by file name, decoded once and kept until purged.
+class ImageCache {
+public:
+    /// The cached image of a file, decoding it on first use; null (one log line
+    /// per attempt) when it cannot be loaded. The cache keeps its own reference.
+    static Image* get(const std::string& name);
+    /// True when the file is already decoded.
+    static bool contains(const std::string& name);
+    /// Forgets one file's image.
+    static void remove(const std::string& name);
+    /// Forgets every image (images still in use live on until released).
+    static void purge();
+    /// Number of images held.
+    static std::size_t size();
+};
+
+}  // namespace stage

@@ -1,0 +1,144 @@
+#include "stage/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_set>
+
+#include "stage/FileLookup.h"
+#include "stage/Log.h"
+
+namespace stage {
+namespace {
+
+// Both live for the whole process: images may be released during static destruction.
+std::unordered_set<Image*>& liveImages() {
+    static auto* images = new std::unordered_set<Image*>;
+    return *images;
+}
+
+std::unordered_map<std::string, RefPtr<Image>>& cache() {
+    static auto* images = new std::unordered_map<std::string, RefPtr<Image>>;
+    return *images;
+}
+
+void initImageCodecs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+// Every image is kept as RGBA32 so pixel reads and alpha tests need no format cases.
+SDL_Surface* toRgba(SDL_Surface* decoded) {
+    if (!decoded) return nullptr;
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32) return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    return converted;
+}
+
+}  // namespace
+
+Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
+    liveImages().insert(this);
+}
+
+Image::~Image() {
+    liveImages().erase(this);
+    for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
+    SDL_FreeSurface(surface_);
+}
+
+Image* Image::fromSurface(SDL_Surface* surface, const std::string& label) {
+    SDL_Surface* rgba = toRgba(surface);
+    if (!rgba) {
+        log("image %s: no pixels (%s)", label.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    auto* image = new Image(rgba, label);
+    image->autorelease();
+    return image;
+}
+
+Image* Image::fromFile(const std::string& name) {
+    std::string path = FileLookup::fullPath(name);
+    if (path.empty()) {
+        log("image not found: %s", name.c_str());
+        return nullptr;
+    }
+    initImageCodecs();
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) {
+        log("image %s could not be decoded: %s", name.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    return fromSurface(decoded, name);
+}
+
+Image* Image::fromBytes(const void* data, std::size_t size, const std::string& label) {
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
+        log("image %s: no data", label.c_str());
+        return nullptr;
+    }
+    initImageCodecs();
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* decoded = source ? IMG_Load_RW(source, 1) : nullptr;
+    if (!decoded) {
+        log("image %s could not be decoded: %s", label.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    return fromSurface(decoded, label);
+}
+
+int Image::width() const { return surface_->w; }
+int Image::height() const { return surface_->h; }
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color(0, 0, 0, 0);
+    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    const std::uint8_t* p = row + x * 4;
+    return Color(p[0], p[1], p[2], p[3]);
+}
+
+SDL_Texture* Image::textureFor(SDL_Renderer* renderer) {
+    if (!renderer) return nullptr;
+    auto found = textures_.find(renderer);
+    if (found != textures_.end()) return found->second;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface_);
+    if (!texture) {
+        log("image %s: no texture (%s)", name_.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textures_[renderer] = texture;
+    return texture;
+}
+
+void Image::forgetRenderer(SDL_Renderer* renderer) {
+    for (Image* image : liveImages()) {
+        auto found = image->textures_.find(renderer);
+        if (found == image->textures_.end()) continue;
+        SDL_DestroyTexture(found->second);
+        image->textures_.erase(found);
+    }
+}
+
+Image* ImageCache::get(const std::string& name) {
+    auto found = cache().find(name);
+    if (found != cache().end()) return found->second.get();
+    Image* image = Image::fromFile(name);
+    if (image) cache()[name] = image;
+    return image;
+}
+
+bool ImageCache::contains(const std::string& name) { return cache().count(name) != 0; }
+
+void ImageCache::remove(const std::string& name) { cache().erase(name); }
+
+void ImageCache::purge() { cache().clear(); }
+
+std::size_t ImageCache::size() { return cache().size(); }
+
+}  // namespace stage
