@@ -304,6 +304,10 @@ ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
 
 void ActionManager::add(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    if (action->target() && action->target() != target) {
+        log("stage: runAction of an action already running on another node (ignored)");
+        return;
+    }
     Entry* entry = entryFor(target);
     if (!entry) {
         entries_.push_back(std::make_unique<Entry>());

@@ -281,8 +281,14 @@ TEST_F(ActionTest, BadInputIsIgnoredWithALog) {
     node_->runAction(delay);
     node_->runAction(delay);
     EXPECT_EQ(node_->numberOfRunningActions(), 1u);
+    auto* other = stage::make<Node>();
+    scene_->addChild(other);
+    other->runAction(delay);  // one node at a time
+    EXPECT_EQ(other->numberOfRunningActions(), 0u);
+    EXPECT_EQ(delay->target(), node_);
     EXPECT_TRUE(log.contains("null action"));
-    EXPECT_TRUE(log.contains("already running"));
+    EXPECT_TRUE(log.contains("already running on the node"));
+    EXPECT_TRUE(log.contains("already running on another node"));
 }
 
 }  // namespace
