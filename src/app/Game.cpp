@@ -115,7 +115,7 @@ Game::SafeEdges Game::computeSafeEdges(stage::Size frame, stage::Size screen, st
     const float fw = frame.width;
     const float fh = frame.height;
     if (fw > fh) {
-        if (fw / fh < 1.5f) {
+        if (fh > 0.0f && fw / fh < 1.5f) {
             if (height > kSquatBand && screen.height > kSquatBand) {
                 edges.bottom = (screen.height - kSquatBand) * 0.5f;
                 edges.top = edges.bottom + kSquatBand;
