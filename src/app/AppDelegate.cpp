@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "app/SplashScene.h"
 #include "monetisation/CommonFunction.h"
+#include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/NotificationManager.h"
@@ -117,9 +118,7 @@ void AppDelegate::requestInterstitial() {
 
 void AppDelegate::pauseTimeService() { TimeManager::getInstance()->pause(); }
 
-void AppDelegate::pauseAudio() {
-    // AudioManager::getInstance()->pauseAll(true) with the audio service.
-}
+void AppDelegate::pauseAudio() { AudioManager::getInstance()->pauseAll(true); }
 
 void AppDelegate::pauseAds() {
     // AdsManager::getInstance()->pause() with the ad manager.
@@ -138,9 +137,7 @@ bool AppDelegate::adIsInterrupting() {
     return false;
 }
 
-void AppDelegate::resumeAudio() {
-    // AudioManager::getInstance()->resumeAll(true) with the audio service.
-}
+void AppDelegate::resumeAudio() { AudioManager::getInstance()->resumeAll(true); }
 
 void AppDelegate::cancelAllNotices() { NotificationManager::getInstance()->cancelAllNotifications(); }
 
