@@ -27,6 +27,8 @@ struct Touch {
 /// (top-most drawn first) until one that claims the touch (onBegan returns
 /// true) swallows it; Moved, Ended and Cancelled go only to the listeners that
 /// claimed it. The listener does its own hit test (Node::containsWorldPoint).
+/// The node owns its listeners: callbacks should capture the node as a raw
+/// pointer, since a RefPtr captured there would keep the node alive forever.
 class TouchListener : public Ref {
 public:
     /// Returns true to claim the touch. Empty: never claims.
