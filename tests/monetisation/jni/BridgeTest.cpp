@@ -8,6 +8,8 @@
 #include "HostOperations.h"
 #include "HostProbe.h"
 #include "monetisation/CommonFunction.h"
+#include "services/LocaleManager.h"
+#include "stage/Device.h"
 #include "stage/Log.h"
 
 namespace {
@@ -275,6 +277,32 @@ TEST_F(BridgeTest, RepeatedCallsKeepNoLocalReferences) {
         ASSERT_EQ(bridge.getPackageName(), "com.tessaly.velvetine");
     }
     host_probe::takeCalls();
+}
+
+}  // namespace
+
+namespace {
+
+// The localisation asks the host, not the engine, for the country of a Chinese device.
+TEST_F(BridgeTest, TheChineseVariantFollowsTheHostsCountry) {
+    struct Case {
+        const char* hostCountry;
+        const char* deviceCountry;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CN", "TW", "localized_sh.json"},
+        {"TW", "CN", "localized_zh.json"},
+        {"MY", "", "localized_sh.json"},
+    };
+    stage::Device::setLanguage(stage::Language::Chinese);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string("host ") + test.hostCountry + ", device " + test.deviceCountry);
+        host_probe::setResult("getCountryCode", test.hostCountry);
+        stage::Device::setCountry(test.deviceCountry);
+        EXPECT_EQ(LocaleManager::fileForChoice(-1, true), test.expected);
+    }
+    stage::Device::reset();
 }
 
 }  // namespace
