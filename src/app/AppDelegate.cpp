@@ -5,6 +5,7 @@
 #include "app/BackgroundNotices.h"
 #include "app/Game.h"
 #include "app/SplashScene.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
@@ -107,22 +108,15 @@ bool AppDelegate::hostAppSession() { return CommonFunction::getInstance()->getAp
 
 void AppDelegate::setHostAppSession(bool session) { CommonFunction::getInstance()->setAppSession(session); }
 
-bool AppDelegate::adsRemoved() {
-    // AdsManager::getInstance()->isRemovedAds() with the ad manager.
-    return false;
-}
+bool AppDelegate::adsRemoved() { return AdsManager::getInstance()->isRemovedAds(); }
 
-void AppDelegate::requestInterstitial() {
-    // AdsManager::getInstance()->showInterstitial(false, false) with the ad manager.
-}
+void AppDelegate::requestInterstitial() { AdsManager::getInstance()->showInterstitial(false, false); }
 
 void AppDelegate::pauseTimeService() { TimeManager::getInstance()->pause(); }
 
 void AppDelegate::pauseAudio() { AudioManager::getInstance()->pauseAll(true); }
 
-void AppDelegate::pauseAds() {
-    // AdsManager::getInstance()->pause() with the ad manager.
-}
+void AppDelegate::pauseAds() { AdsManager::getInstance()->pause(); }
 
 void AppDelegate::scheduleBackgroundNotices() { BackgroundNotices::schedule(); }
 
@@ -132,15 +126,10 @@ void AppDelegate::saveIdleIncomeTime() {
 
 void AppDelegate::resumeTimeService() { TimeManager::getInstance()->resume(); }
 
-bool AppDelegate::adIsInterrupting() {
-    // AdsManager::getInstance()->isInterrupting() with the ad manager.
-    return false;
-}
+bool AppDelegate::adIsInterrupting() { return AdsManager::getInstance()->isInterrupting(); }
 
 void AppDelegate::resumeAudio() { AudioManager::getInstance()->resumeAll(true); }
 
 void AppDelegate::cancelAllNotices() { NotificationManager::getInstance()->cancelAllNotifications(); }
 
-void AppDelegate::resumeAds() {
-    // AdsManager::getInstance()->resume() with the ad manager.
-}
+void AppDelegate::resumeAds() { AdsManager::getInstance()->resume(); }

@@ -14,7 +14,9 @@
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/View.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
+#include "monetisation/QUILP.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/Vidiradu.h"
@@ -164,11 +166,29 @@ void Game::prepareHostServices() {
 }
 
 void Game::startSessionLogin() {
-    // Session login report: added with the login service.
+    if (QUILP* login = QUILP::getInstance()) login->logIn();
 }
 
 void Game::configureAds() {
-    // AnyThink set-up, interstitial, video, banner and the three native slots: added with the ad manager.
+    AdsManager* ads = AdsManager::getInstance();
+    if (ads == nullptr) return;
+    const bool china = CommonFunction::getInstance()->isChinaRelease();
+    const AdChannelSettings& channel = BuildSettings::getInstance()->adChannel(china);
+    const float screenWidth = SCREEN_SIZE.width;
+    const float screenHeight = SCREEN_SIZE.height;
+    const float frameWidth = SCREEN_GL_SIZE.width;
+    const float frameHeight = SCREEN_GL_SIZE.height;
+
+    ads->initAnyThink(channel.appKey, channel.appId);
+    ads->createInterstitialAnyThink(channel.interstitialPlacement, false);
+    ads->createVideoAnyThink(channel.videoPlacement);
+    ads->createBannerAnyThink(0, channel.bannerPlacement, SCREEN_CENTER.x, SCREEN_SAFE_BOTTOM + 50.0f, 320.0f, 50.0f,
+                              screenWidth, screenHeight, frameWidth, frameHeight, false);
+    // Outside China the native slots wait off screen until the talk list moves them in.
+    const float nativeY = china ? SCREEN_SAFE_BOTTOM : -200.0f;
+    for (int slot = 0; slot < 3; ++slot)
+        ads->createNativeAnyThink(slot, channel.nativePlacement, SCREEN_CENTER.x, nativeY, 320.0f, 59.0f, screenWidth,
+                                  screenHeight, frameWidth, frameHeight, true);
 }
 
 void Game::installHostMessageHandler() { CommonFunction::getInstance()->setCommonCallback(&Game::onCommonCallback); }
@@ -230,7 +250,7 @@ void Game::imobileWithDelate(float dt) {
     if (!interstitialPending) return;
     interstitialTimer += dt;
     if (interstitialTimer > 1.0f) {
-        // Deferred interstitial: AdsManager::getInstance()->showInterstitial(false, false) once the ad manager exists.
+        if (AdsManager* ads = AdsManager::getInstance()) ads->showInterstitial(false, false);
         interstitialTimer = 0.0f;
         interstitialPending = false;
     }

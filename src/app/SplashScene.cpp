@@ -1,5 +1,6 @@
 #include "app/SplashScene.h"
 
+#include "monetisation/ConsentManager.h"
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
 #include "services/DataManager.h"
@@ -46,9 +47,8 @@ void SplashScene::onEnter() {
                                            stage::make<stage::Call>(firstRun ? &SplashScene::gotoOpening
                                                                              : &SplashScene::gotoTitle));
     leave->setTag(kLeaveActionTag);
-    if (needsConsentForm()) {
+    if (needsConsentForm() && showConsentForm()) {
         // The consent scene comes back with a fresh splash, which runs its own sequence.
-        showConsentForm();
         return;
     }
     runAction(leave);
@@ -67,13 +67,22 @@ bool SplashScene::isFirstRun() { return DataManager::getInstance()->loadData("is
 
 void SplashScene::requestNoticePermission() { NotificationManager::getInstance()->grantPermission(); }
 
-bool SplashScene::needsConsentForm() {
-    // User consent: ConsentManager::getInstance()->requestUserConsent() with the consent service.
-    return false;
-}
+bool SplashScene::needsConsentForm() { return ConsentManager::getInstance()->requestUserConsent(); }
 
-void SplashScene::showConsentForm() {
-    // Pushes the consent scene with a fade of kFadeDuration, with the consent service.
+namespace {
+// The consent form, autoreleased, or null while the form has no scene of its own.
+stage::Scene* createConsentScene() { return nullptr; }
+}  // namespace
+
+bool SplashScene::showConsentForm() {
+    stage::Scene* form = createConsentScene();
+    if (form == nullptr) {
+        // Better an undecided consent than a splash that never ends.
+        stage::log("SplashScene: the consent form could not be built, going on without it");
+        return false;
+    }
+    stage::Director::instance().pushScene(stage::make<stage::FadeTransition>(kFadeDuration, form));
+    return true;
 }
 
 void SplashScene::requestCrossPromotion() {

@@ -33,6 +33,7 @@ private:
     static bool isFirstRun();
     static void requestNoticePermission();
     static bool needsConsentForm();
-    static void showConsentForm();
+    // Pushes the consent form; false when it could not be built.
+    static bool showConsentForm();
     static void requestCrossPromotion();
 };

@@ -1,0 +1,265 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monetisation/AdsBanner.h"
+#include "monetisation/AdsListener.h"
+
+namespace stage {
+class Node;
+struct HttpResponse;
+}  // namespace stage
+
+// The one door to advertising. Owns the ad state of the process (ads removed,
+// a full-screen ad on screen, paused), turns the host's ad events into
+// listener calls with the audio paused around full-screen ads, answers
+// readiness across the networks in a fixed order, and forwards every network
+// operation to the bridge under its guard:
+//   guard A: (ads present and no interstitial showing) or the force flag;
+//   guard V: no rewarded video showing;
+//   guard R: ads present.
+// Everything runs on the main thread.
+class AdsManager {
+public:
+    // Created (and initialised) on first use; lives for the process.
+    static AdsManager* getInstance();
+    // Deletes the instance so the next getInstance() builds a fresh one, as a
+    // new process would (tests; the host never calls it).
+    static void destroyInstance();
+
+    void init();
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void mayPause() {}
+    void update(float dt, stage::Node* node);
+    // A full-screen ad is up or a click-ad reward is pending: audio stays paused.
+    bool isInterrupting() const;
+
+    // Hides and destroys every banner for good; from then on the guards refuse work.
+    void removeAds();
+    bool isRemovedAds() const { return adsRemoved_; }
+    void setHasDialogAds(bool hasDialogAds) { hasDialogAds_ = hasDialogAds; }
+    bool getHasDialogAds() const { return hasDialogAds_; }
+
+    // Store the listener; a set listener hears at once when an ad is already ready.
+    void setAdsInterstitialListener(AdsInterstitialListener* listener);
+    void setAdsVideoListener(AdsVideoListener* listener);
+    void setAdsClickListener(AdsClickListener* listener) { clickListener_ = listener; }
+
+    // The game's own entry points. Neither checks removal or showing; the callers do.
+    bool isInterstitialReady();
+    void showInterstitial(bool unused, bool force);
+    bool isVideoReady();
+    void showVideo();
+
+    // AdMob.
+    void initAdmob(const std::string& appId);
+    void createInterstitialAdmob(const std::string& placement, bool flag);
+    bool isInterstitialAdmobReady(const std::string& placement);
+    void showInterstitialAdmob(const std::string& placement, bool force);
+    void createVideoAdmob(const std::string& placement);
+    bool isVideoAdmobReady();
+    void showVideoAdmob();
+    void createNativeAdmob();
+
+    // AdGeneration; its native ads are not supported and do nothing.
+    void initAdGeneration();
+    void initNativeAdGeneration() {}
+    void createNativeAdGeneration(int, const std::string&, float, float, float, float, float, float, float, float,
+                                  const std::string&) {}
+
+    // nend.
+    void initNend();
+    void createInterstitialNend(const std::string& apiKey, const std::string& spotId);
+    void showInterstitialNend() {}
+    void createInterstitialVideoNend(const std::string& apiKey, const std::string& spotId, const std::string& userId,
+                                     const std::string& fallbackSpot, bool flag);
+    bool isInterstitialVideoNendReady(const std::string& spotId);
+    void showInterstitialVideoNend(const std::string&, bool) {}
+    void createFullBoardNend(const std::string& apiKey, const std::string& spotId, bool flag);
+    bool isFullBoardNendReady(const std::string& spotId);
+    void showFullBoardNend(const std::string& spotId, bool force);
+
+    // i-mobile.
+    void initImobile(const std::string& publisherId, const std::string& mediaId);
+    // Runs when ads are present or the flag is set.
+    void createInterstitialImobile(const std::string& spotId, bool flag);
+    bool isInterstitialImobileReady(const std::string& spotId);
+    void showInterstitialImobile(const std::string& spotId, bool force);
+
+    // Adfurikun.
+    void initAdfurikun();
+    void initVideoAdfurikun(const std::string& placement);
+    void createVideoAdfurikun(const std::string& placement);
+    bool isVideoAdfurikunReady();
+    void showVideoAdfurikun();
+    void createInterstitialAdfurikun(const std::string& placement, bool flag);
+    bool isInterstitialAdfurikunReady(const std::string& placement);
+    void showInterstitialAdfurikun(const std::string& placement, bool force);
+    void createVideoAdfurikunNative(const std::string& placement, float x, float y, float width, float height,
+                                    float screenWidth, float screenHeight, float frameWidth, float frameHeight);
+    void showVideoAdfurikunNative();
+    void hideVideoAdfurikunNative();
+
+    // Yomob.
+    void initYomob(const std::string& appId);
+    void createVideoYomob(const std::string& sceneId);
+    bool isVideoYomobReady();
+    void showVideoYomob();
+    void createInterstitialYomob(const std::string& sceneId, const std::string& unitId, bool flag);
+    bool isInterstitialYomobReady();
+    void showInterstitialYomob(bool force);
+
+    // Mintegral.
+    void initMintegral(const std::string& appId, const std::string& appKey);
+    void createInterstitialMintegral(const std::string& placementId, const std::string& unitId, bool flag);
+    bool isInterstitialMintegralReady();
+    void showInterstitialMintegral(bool force);
+    void createVideoMintegral(const std::string& unitId);
+    bool isVideoMintegralReady();
+    void showVideoMintegral();
+
+    // AnyThink. init takes the key first; the host takes the id first.
+    void initAnyThink(const std::string& appKey, const std::string& appId);
+    void createInterstitialAnyThink(const std::string& placement, bool flag);
+    bool isInterstitialAnyThinkReady(const std::string& placement);
+    void showInterstitialAnyThink(const std::string& placement, bool force);
+    void createVideoAnyThink(const std::string& placement);
+    // The host's AnyThink video takes no placement; it is dropped.
+    bool isVideoAnyThinkReady(const std::string& placement);
+    void showVideoAnyThink(const std::string& placement);
+
+    // Union has no host side.
+    void initUnion(const std::string&) {}
+    void createInterstitialUnion(const std::string&) {}
+    void createInterstitialVideoUnion(const std::string&) {}
+    void createVideoUnion(const std::string&) {}
+    void showVideoUnion() {}
+    void showInterstitialUnion() {}
+    bool isInterstitialUnionReady() { return false; }
+    bool isVideoUnionReady() { return false; }
+
+    void initOtherAID(const std::string&) {}
+    void showOtherAID() {}
+    void showConsentForm() {}
+    void onAdsAdmobNativeRecevied(const std::string&, const std::string&, const std::string&, const std::string&,
+                                  const std::string&) {}
+
+    // Banners: created once (unless ads are removed), kept in creation order.
+    void createBannerAdmob(int id, const std::string& placement, float x, float y, float width, float height,
+                           float screenWidth, float screenHeight, float frameWidth, float frameHeight, bool flag);
+    void createBannerAdGeneration(int id, const std::string& placement, float x, float y, float width, float height,
+                                  float screenWidth, float screenHeight, float frameWidth, float frameHeight,
+                                  bool flag);
+    void createBannerAnyThink(int id, const std::string& placement, float x, float y, float width, float height,
+                              float screenWidth, float screenHeight, float frameWidth, float frameHeight, bool flag);
+    void createBannerMintegral(int id, const std::string& placement, float x, float y, float width, float height,
+                               float screenWidth, float screenHeight, float frameWidth, float frameHeight);
+    void createBannerUnion(int id, const std::string& placement, float x, float y, float width, float height,
+                           float screenWidth, float screenHeight, float frameWidth, float frameHeight);
+    // show(force) / hide(force) on every banner in list order.
+    void showBanner(bool force);
+    void hideBanner(bool force);
+    // show(true) / hide(true) on the first banner with the id.
+    void showBanner(int id);
+    void hideBanner(int id);
+    const std::vector<std::unique_ptr<AdsBanner>>& getBanners() const { return banners_; }
+
+    // Native ads (AnyThink): the host keeps the views; all refuse work once ads are removed.
+    void createNativeAnyThink(int id, const std::string& placement, float x, float y, float width, float height,
+                              float screenWidth, float screenHeight, float frameWidth, float frameHeight, bool flag);
+    void showNativeAnyThink(int id);
+    void hideNativeAnyThink(int id);
+    void changeNativePosAnyThink(int id, float y);
+
+    // Click-ad answers: the reward is settled, then the click listener hears it.
+    void onAdsClickOK();
+    void onAdsClickNG();
+    void setClickRewardPending(bool pending) { clickRewardPending_ = pending; }
+
+    // Server configuration: a GET of the address, applied when a 200 reply with a
+    // JSON object arrives. The shares need ads present; the reload time does not.
+    void setInterstitialRatio(const std::string& url);
+    void setVideoAdfurikunNativeReloadTime(const std::string& url);
+    // The reply handlers the requests complete with.
+    void onInterstitialRatioReply(const stage::HttpResponse& response);
+    void onVideoNativeReloadTimeReply(const stage::HttpResponse& response);
+
+    // The nend and i-mobile shares of a ratio reply body; none when the body
+    // is not a JSON object. A member that is missing or not a 32-bit integer
+    // gives its fallback of 50.
+    struct InterstitialShares {
+        int32_t nend = 50;
+        int32_t imobile = 50;
+    };
+    static std::optional<InterstitialShares> parseInterstitialRatio(const std::string& body);
+    // Seconds from a reload-time reply body ("adfuriInterval" minutes); none when
+    // the body is not a JSON object, 420 when the member is missing or not an integer.
+    static std::optional<float> parseVideoNativeReloadTime(const std::string& body);
+
+    // Longest a configuration request may take, in milliseconds.
+    void setRequestTimeout(long milliseconds) { requestTimeoutMs_ = milliseconds; }
+
+    // Host event handlers given to the bridge; each reaches the live instance.
+    static void onAdsInterstitialReady();
+    static void onAdsInterstitialStarted();
+    static void onAdsInterstitialReward();
+    static void onAdsInterstitialClosed();
+    static void onAdsInterstitialFailed();
+    static void onAdsVideoReady();
+    static void onAdsVideoStarted();
+    static void onAdsVideoReward();
+    static void onAdsVideoClosed();
+    static void onAdsVideoFailed();
+
+    bool isInitialized() const { return initialized_; }
+    bool isInterstitialShowing() const { return interstitialShowing_; }
+    bool isVideoShowing() const { return videoShowing_; }
+    int32_t getNendShare() const { return nendShare_; }
+    int32_t getImobileShare() const { return imobileShare_; }
+    float getVideoNativeReloadTime() const { return videoNativeReloadTime_; }
+    int32_t getLaunchCount() const { return launchCount_; }
+
+    static AdsManager* _instance;
+
+private:
+    AdsManager();
+    ~AdsManager();
+    AdsManager(const AdsManager&) = delete;
+    AdsManager& operator=(const AdsManager&) = delete;
+
+    bool guardFullScreen(bool force) const { return (!adsRemoved_ && !interstitialShowing_) || force; }
+    bool guardVideo() const { return !videoShowing_; }
+
+    // Audio around full-screen ads.
+    static void pauseAllAudio(bool permit);
+    static void resumeAllAudio(bool force);
+
+    using ReplyHandler = void (AdsManager::*)(const stage::HttpResponse&);
+    void sendConfigurationRequest(const std::string& url, const char* tag, ReplyHandler handler);
+
+    // The more-app page and the house-ad icon come with the web-view ads.
+    void createMoreAppPageAndIcon(const std::string& language, const std::string& packageName);
+
+    bool initialized_ = false;
+    bool adsRemoved_ = false;
+    bool paused_ = false;
+    bool hasDialogAds_ = false;
+    std::vector<std::unique_ptr<AdsBanner>> banners_;
+    bool interstitialShowing_ = false;
+    int32_t nendShare_ = 50;
+    int32_t imobileShare_ = 50;
+    AdsInterstitialListener* interstitialListener_ = nullptr;
+    bool videoShowing_ = false;
+    float videoNativeReloadTime_ = 60.0f;
+    AdsVideoListener* videoListener_ = nullptr;
+    bool clickRewardPending_ = false;
+    AdsClickListener* clickListener_ = nullptr;
+    int32_t launchCount_ = -1;
+    long requestTimeoutMs_ = 15000;
+    std::vector<std::uint64_t> requests_;
+};

@@ -1,0 +1,145 @@
+#include "monetisation/QUILP.h"
+
+#include <new>
+
+#include <rapidjson/document.h>
+
+#include "monetisation/AdsManager.h"
+#include "monetisation/CommonFunction.h"
+#include "services/BuildSettings.h"
+#include "stage/Base64.h"
+#include "stage/Device.h"
+#include "stage/HttpClient.h"
+#include "stage/Log.h"
+#include "stage/SettingsStore.h"
+
+QUILP* QUILP::_instance = nullptr;
+
+namespace {
+
+// An answer is a few members; anything much larger is not one.
+constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The host part of an address after its scheme, without port or path.
+std::string hostName(const std::string& rest) {
+    if (startsWith(rest, "[")) {
+        auto close = rest.find(']');
+        return close == std::string::npos ? std::string() : rest.substr(0, close + 1);
+    }
+    return rest.substr(0, rest.find_first_of(":/?#"));
+}
+
+}  // namespace
+
+QUILP* QUILP::getInstance() {
+    if (_instance == nullptr) _instance = new (std::nothrow) QUILP();
+    return _instance;
+}
+
+QUILP::~QUILP() {
+    if (_instance == this) _instance = nullptr;
+}
+
+std::string QUILP::loginUrl(const std::string& host) {
+    if (host.empty()) return std::string();
+    std::string base;
+    if (startsWith(host, "https://")) {
+        base = host;
+    } else if (startsWith(host, "http://")) {
+        const std::string name = hostName(host.substr(7));
+        if (name != "127.0.0.1" && name != "localhost" && name != "[::1]") return std::string();
+        base = host;
+    } else if (host.find("://") != std::string::npos) {
+        return std::string();
+    } else {
+        base = "https://" + host;
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + kPath;
+}
+
+std::string QUILP::formatBody(const std::string& packageName, const std::string& version,
+                              const std::string& osVersion, const std::string& language, const std::string& model,
+                              int32_t deviceId) {
+    // Device texts are escaped: a model name with "&" or "=" must not add fields.
+    std::string body = "pn=" + stage::percentEncode(packageName) + "&pv=" + stage::percentEncode(version) +
+                       "&ov=" + stage::percentEncode(osVersion) + "&lang=" + stage::percentEncode(language) +
+                       "&model=" + stage::percentEncode(model) + "&json=1";
+    if (deviceId > 0) body += "&id=" + std::to_string(deviceId);
+    return body;
+}
+
+std::optional<QUILP::Reply> QUILP::parseReply(const std::string& body) {
+    rapidjson::Document document;
+    // Iterative parsing: a deeply nested answer must not exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+    Reply reply;
+    auto user = document.FindMember("USERID");
+    if (user != document.MemberEnd()) {
+        if (user->value.IsInt()) {
+            reply.userId = user->value.GetInt();
+        } else {
+            stage::log("QUILP: USERID is not an integer, not stored");
+        }
+    }
+    reply.dialogAd = document.HasMember("DIALOGAD");
+    return reply;
+}
+
+void QUILP::logIn() {
+    if (requesting_) return;
+    const BuildSettings* settings = BuildSettings::getInstance();
+    const std::string url = loginUrl(settings->loginHost());
+    if (url.empty()) {
+        if (BuildSettings::isConfigured(settings->loginHost(), "login host"))
+            stage::log("QUILP: the login host is not an https address, no report");
+        return;
+    }
+    requesting_ = true;
+
+    stage::HttpRequest request;
+    request.method = stage::HttpRequest::Method::Post;
+    request.url = url;
+    request.tag = kTag;
+    request.totalTimeoutMs = requestTimeoutMs_;
+    request.maxBodyBytes = kMaxReplyBytes;
+    request.headers.emplace_back("Authorization", "Basic " + stage::base64Encode(settings->loginCredentials()));
+
+    const int32_t deviceId = stage::SettingsStore::instance().getInt(kDeviceIdKey, 0);
+    CommonFunction* host = CommonFunction::getInstance();
+    const std::string language = stage::Device::language() == stage::Language::Japanese ? "ja" : "en";
+    request.body = formatBody(host->getPackageName(), host->getPackageVersion(), host->getOSVersion(), language,
+                              host->getModelName(), deviceId);
+
+    // The request keeps this object alive until its answer.
+    stage::RefPtr<QUILP> self(this);
+    stage::HttpClient::instance().send(std::move(request), [self](const stage::HttpResponse& response) {
+        self->onHttpRequestCompleted(response);
+    });
+}
+
+void QUILP::onHttpRequestCompleted(const stage::HttpResponse& response) {
+    requesting_ = false;
+    if (!response.succeeded) {
+        stage::log("QUILP: login failed: %s", response.error.c_str());
+        return;
+    }
+    if (loggedIn_) return;
+    if (response.responseCode != 200) {
+        stage::log("QUILP: login answered with status %ld", response.responseCode);
+        return;
+    }
+    std::optional<Reply> reply = parseReply(response.body);
+    if (!reply) {
+        stage::log("QUILP: login answer is not a JSON object");
+        return;
+    }
+    stage::SettingsStore& store = stage::SettingsStore::instance();
+    if (reply->userId) store.setInt(kDeviceIdKey, *reply->userId);
+    if (reply->dialogAd) AdsManager::getInstance()->setHasDialogAds(true);
+    store.flush();
+    loggedIn_ = true;
+}
