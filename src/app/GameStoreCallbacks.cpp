@@ -68,7 +68,9 @@ std::string Game::getGameCenterAccountInfo(const std::string& field) {
     return stage::gamesServicePlugin().playerAccountField(field);
 }
 
-void Game::submitScore(const std::string& board, int64_t score) { stage::gamesServicePlugin().submitScore(board, score); }
+void Game::submitScore(const std::string& board, int64_t score) {
+    stage::gamesServicePlugin().submitScore(board, score);
+}
 
 void Game::postLeaderboardScore(const std::string& board, int64_t score) { submitScore(board, score); }
 
@@ -110,8 +112,7 @@ void Game::showAchievements() {
 }
 
 void Game::retrieveRanking(const std::string& board) {
-    stage::gamesServicePlugin().requestPlayerCenteredScores(board, kRankingTimeSpan, kRankingCollection,
-                                                            kRankingCount);
+    stage::gamesServicePlugin().requestPlayerCenteredScores(board, kRankingTimeSpan, kRankingCollection, kRankingCount);
 }
 
 void Game::getLeaderboardRanking(const std::string& board) { retrieveRanking(board); }

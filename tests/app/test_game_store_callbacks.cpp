@@ -61,7 +61,9 @@ struct Recorder : InAppPurchaseListener, GameCenterListener, StoreReviewListener
         for (const auto& p : products) names += (names.empty() ? "" : ",") + p.name;
         events.push_back("products " + names);
     }
-    void onInAppPurchaseProductRequestFailed(const std::string& m) override { events.push_back("products failed " + m); }
+    void onInAppPurchaseProductRequestFailed(const std::string& m) override {
+        events.push_back("products failed " + m);
+    }
 
     void onGameCenterConnectionStatusChanged(int status, const std::string& m) override {
         events.push_back("connection " + std::to_string(status) + " " + m);
@@ -132,8 +134,8 @@ protected:
 };
 
 std::string purchaseEvents(const char* id, const char* revenue, const char* currency) {
-    return std::string("af_purchase { af_quantity=1 }\naf_purchase { af_content_id=") + id + " af_currency=" +
-           currency + " af_quantity=1 af_revenue=" + revenue + " }";
+    return std::string("af_purchase { af_quantity=1 }\naf_purchase { af_content_id=") + id +
+           " af_currency=" + currency + " af_quantity=1 af_revenue=" + revenue + " }";
 }
 
 TEST_F(GameStoreTest, PurchaseCallbacks) {
@@ -146,17 +148,17 @@ TEST_F(GameStoreTest, PurchaseCallbacks) {
     };
     const std::vector<stage::PurchaseProduct> both{kRemoveAds, kNewbie};
     const Case cases[] = {
-        {"success is handed on, then tracked twice", true, [](auto& l) { l.onSuccess(kNewbie); },
-         "success newbie-pack", purchaseEvents("jp.tessaly.newbie", "480", "JPY")},
-        {"a fractional price keeps its digits", true, [](auto& l) { l.onSuccess(kRemoveAds); },
-         "success remove-ads", purchaseEvents("jp.tessaly.removeads", "1.99", "USD")},
+        {"success is handed on, then tracked twice", true, [](auto& l) { l.onSuccess(kNewbie); }, "success newbie-pack",
+         purchaseEvents("jp.tessaly.newbie", "480", "JPY")},
+        {"a fractional price keeps its digits", true, [](auto& l) { l.onSuccess(kRemoveAds); }, "success remove-ads",
+         purchaseEvents("jp.tessaly.removeads", "1.99", "USD")},
         {"a large price takes the stream's six digits", true,
          [](auto& l) { l.onSuccess(product("big", "jp.big", 1234567.0f, "KRW")); }, "success big",
          purchaseEvents("jp.big", "1.23457e+06", "KRW")},
         {"success without a listener is still tracked", false, [](auto& l) { l.onSuccess(kNewbie); }, "",
          purchaseEvents("jp.tessaly.newbie", "480", "JPY")},
-        {"restore is handed on and not tracked", true, [](auto& l) { l.onRestored(kRemoveAds); },
-         "restored remove-ads", ""},
+        {"restore is handed on and not tracked", true, [](auto& l) { l.onRestored(kRemoveAds); }, "restored remove-ads",
+         ""},
         {"the product list is handed on", true, [&](auto& l) { l.onProductRequestSuccess(both); },
          "products remove-ads,newbie-pack", ""},
         {"a failed product list is handed on", true, [](auto& l) { l.onProductRequestFailure("offline"); },
@@ -197,14 +199,15 @@ TEST_F(GameStoreTest, GamesServiceCallbacks) {
         {"score submitted", [](auto& l) { l.onScoreSubmitted("board", 900, true, false, true); },
          "submitted board 900 101"},
         {"own score", [](auto& l) { l.onOwnScore("board", 77, 2, 1); }, "own board 77 2 1"},
-        {"player-centred scores give the rank", [](auto& l) { l.onPlayerCenteredScores("board", R"({"rank":12,"score":5})", 2, 2); },
-         "rank board 12"},
+        {"player-centred scores give the rank",
+         [](auto& l) { l.onPlayerCenteredScores("board", R"({"rank":12,"score":5})", 2, 2); }, "rank board 12"},
         {"scores that are not JSON give nothing", [](auto& l) { l.onPlayerCenteredScores("board", "{rank:", 2, 2); },
          ""},
         {"a rank that is not an integer gives nothing",
          [](auto& l) { l.onPlayerCenteredScores("board", R"({"rank":"12"})", 2, 2); }, ""},
         {"achievement unlocked", [](auto& l) { l.onAchievementUnlocked("first_end", true); }, "unlocked first_end new"},
-        {"incremental unlocked", [](auto& l) { l.onIncrementalAchievementUnlocked("ten"); }, "incremental unlocked ten"},
+        {"incremental unlocked", [](auto& l) { l.onIncrementalAchievementUnlocked("ten"); },
+         "incremental unlocked ten"},
         {"incremental step", [](auto& l) { l.onIncrementalAchievementStep("ten", 3); }, "step ten 3"},
         {"errors, lists, step counts and reveals are not handed on",
          [](auto& l) {
@@ -313,8 +316,8 @@ TEST_F(GameStoreTest, RequestsReachThePlugIns) {
              g.showAchievements();
          },
          "", "unlockAchievement(first)\nincrementAchievement(ten, 2)\nshowAchievements()", "", ""},
-        {"achievements signed out start the sign-in", false, [](Game& g) { g.showAchievements(); }, "",
-         "signIn(true)", "", ""},
+        {"achievements signed out start the sign-in", false, [](Game& g) { g.showAchievements(); }, "", "signIn(true)",
+         "", ""},
         {"ranking", false,
          [](Game& g) {
              g.retrieveRanking("board");

@@ -116,8 +116,8 @@ TEST_F(BridgeTest, ResultsAreConvertedFromTheHostsAnswers) {
         {"getCurrentTime", "1766470000123", [](CommonFunction& c) { return std::to_string(c.getCurrentTime()); },
          "1766470000123"},
         {"isTablet", "true", [](CommonFunction& c) { return std::string(c.isTablet() ? "true" : "false"); }, "true"},
-        {"isChinaRelease", "true",
-         [](CommonFunction& c) { return std::string(c.isChinaRelease() ? "true" : "false"); }, "true"},
+        {"isChinaRelease", "true", [](CommonFunction& c) { return std::string(c.isChinaRelease() ? "true" : "false"); },
+         "true"},
         {"checkNotificationPermission", "false",
          [](CommonFunction& c) { return std::string(c.checkNotificationPermission() ? "true" : "false"); }, "false"},
         {"registerNotification", "false",
@@ -159,7 +159,8 @@ TEST_F(BridgeTest, AHostExceptionIsClearedLoggedAndGivesTheDefault) {
     {
         stage::LogCapture log;
         EXPECT_EQ(bridge.getCountryCode(), "");
-        EXPECT_TRUE(log.contains("getCountryCode raised java.lang.IllegalStateException: host failure in getCountryCode"))
+        EXPECT_TRUE(
+            log.contains("getCountryCode raised java.lang.IllegalStateException: host failure in getCountryCode"))
             << log.text();
     }
     host_probe::setFailingMethod("cancelAllNotifications");
@@ -179,23 +180,29 @@ TEST_F(BridgeTest, RegistrationsTellTheHostAndRouteItsCallsToTheSlots) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"permission", [](CommonFunction& c) { c.setPermissionCallback(&onPermission); },
-         [](CommonFunction& c) { c.setPermissionCallback(nullptr); }, "setPermissionCallback(true)",
+        {"permission",
+         [](CommonFunction& c) { c.setPermissionCallback(&onPermission); },
+         [](CommonFunction& c) { c.setPermissionCallback(nullptr); },
+         "setPermissionCallback(true)",
          [] {
              host_probe::firePermission(7, true);
              host_probe::firePermission(-1, false);
          },
          {"permission 7 true", "permission -1 false"}},
-        {"common", [](CommonFunction& c) { c.setCommonCallback(&onCommon); },
-         [](CommonFunction& c) { c.setCommonCallback(nullptr); }, "setCommonCallback(true)",
+        {"common",
+         [](CommonFunction& c) { c.setCommonCallback(&onCommon); },
+         [](CommonFunction& c) { c.setCommonCallback(nullptr); },
+         "setCommonCallback(true)",
          [] {
              host_probe::fireCommon("GameShare", "1");
              host_probe::fireCommon("empty", nullptr);
              host_probe::fireCommonWithSample();
          },
          {"common GameShare=1", "common empty=", std::string("common ") + kSampleText + "=" + kSampleText}},
-        {"download", [](CommonFunction& c) { c.setDownloadCallback(&onDownloadState, &onDownloadProgress); },
-         [](CommonFunction& c) { c.setDownloadCallback(nullptr, nullptr); }, "setDownloadCallback(true)",
+        {"download",
+         [](CommonFunction& c) { c.setDownloadCallback(&onDownloadState, &onDownloadProgress); },
+         [](CommonFunction& c) { c.setDownloadCallback(nullptr, nullptr); },
+         "setDownloadCallback(true)",
          [] {
              host_probe::fireDownloadState(4);
              host_probe::fireDownloadProgress(5000000000LL, 2500000000LL, -1, 0.25f);
@@ -223,15 +230,18 @@ TEST_F(BridgeTest, RegistrationsTellTheHostAndRouteItsCallsToTheSlots) {
          [](CommonFunction& c) { c.setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr, nullptr); },
          "setVideoCallback(true)",
          [] {
-             for (const char* event :
-                  {"onAdsVideoReady", "onAdsVideoStarted", "onAdsVideoReward", "onAdsVideoClosed", "onAdsVideoFailed"}) {
+             for (const char* event : {"onAdsVideoReady", "onAdsVideoStarted", "onAdsVideoReward", "onAdsVideoClosed",
+                                       "onAdsVideoFailed"}) {
                  host_probe::fireAdEvent(event);
              }
          },
          {"video ready", "video started", "video reward", "video closed", "video failed"}},
-        {"network", [](CommonFunction& c) { c.setNetworkCallback(&onNetwork); },
-         [](CommonFunction& c) { c.setNetworkCallback(nullptr); }, "setNetworkCallback(true)",
-         [] { host_probe::fireNetwork(true, "wifi"); }, {"network true wifi"}},
+        {"network",
+         [](CommonFunction& c) { c.setNetworkCallback(&onNetwork); },
+         [](CommonFunction& c) { c.setNetworkCallback(nullptr); },
+         "setNetworkCallback(true)",
+         [] { host_probe::fireNetwork(true, "wifi"); },
+         {"network true wifi"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -263,8 +273,8 @@ TEST_F(BridgeTest, CallsFromAThreadTheVmDidNotStartWorkAndLeaveNoThreadBehind) {
     });
     worker.join();
     EXPECT_EQ(country, "CN");
-    EXPECT_EQ(host_probe::takeCalls(),
-              std::string("getCountryCode()\nscheduleNotification(\"") + kSampleText + "\", \"note_1\", 3, 30, false, 0)");
+    EXPECT_EQ(host_probe::takeCalls(), std::string("getCountryCode()\nscheduleNotification(\"") + kSampleText +
+                                           "\", \"note_1\", 3, 30, false, 0)");
     EXPECT_EQ(threadsDuring, threadsBefore + 1);
     EXPECT_EQ(host_probe::javaThreadCount(), threadsBefore);
 }
