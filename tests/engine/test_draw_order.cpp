@@ -5,6 +5,8 @@
 
 #include "EngineState.h"
 #include "stage/Director.h"
+#include "stage/Layer.h"
+#include "stage/Renderer.h"
 #include "stage/Scene.h"
 #include "stage/Transition.h"
 
@@ -15,7 +17,7 @@ struct Drawn {
     stage::DrawState state;
 };
 
-// Records draw calls; never touches the canvas, so any reference serves.
+// Records draw calls.
 struct Mark : stage::Node {
     Mark(std::vector<Drawn>* out, std::string id) : out_(out), id_(std::move(id)) {}
     void draw(stage::Canvas&, const stage::DrawState& state) override { out_->push_back({id_, state}); }
@@ -25,7 +27,8 @@ struct Mark : stage::Node {
 
 class DrawOrderTest : public support::EngineTest {
 protected:
-    stage::Canvas& canvas() { return *reinterpret_cast<stage::Canvas*>(&storage_); }
+    // A small software canvas: the curtain and colour layers really draw on it.
+    stage::Canvas& canvas() { return output_.canvas(); }
     Mark* mark(stage::Node* parent, const char* id, int z) {
         auto* node = stage::make<Mark>(&drawn_, id);
         parent->addChild(node, z);
@@ -37,7 +40,7 @@ protected:
         return out;
     }
     std::vector<Drawn> drawn_;
-    int storage_ = 0;
+    stage::OffscreenRenderer output_{64, 96, 0.1f};
 };
 
 TEST_F(DrawOrderTest, NegativeZUnderTheNodeOthersOverItHiddenSkipped) {
@@ -89,6 +92,20 @@ TEST_F(DrawOrderTest, FadeTransitionDrawsOnlyTheSceneOnItsSideOfTheCurtain) {
     stage::Director::instance().mainLoop(0.5f);
     stage::Director::instance().drawScene(canvas());
     EXPECT_EQ(order(), "b ");
+}
+
+TEST_F(DrawOrderTest, FadeCurtainDarkensTheOldSceneOnScreen) {
+    ASSERT_TRUE(output_.isReady());
+    auto* a = stage::make<stage::Scene>();
+    a->addChild(stage::make<stage::ColorLayer>(stage::Color(255, 0, 0)));
+    stage::Director::instance().runWithScene(a);
+    stage::Director::instance().replaceScene(stage::make<stage::FadeTransition>(1.0f, stage::make<stage::Scene>()));
+    stage::Director::instance().mainLoop(0.25f);  // curtain at 128 of 255
+    output_.renderScene(stage::Color(0, 0, 255));
+    stage::Color middle = output_.pixel(32, 48);
+    EXPECT_NEAR(middle.r, 127, 2);
+    EXPECT_EQ(middle.g, 0);
+    EXPECT_EQ(middle.b, 0);
 }
 
 TEST_F(DrawOrderTest, SlideInDrawsTheNewSceneOverTheOld) {
