@@ -53,6 +53,9 @@ TEST_F(ConversationTest, MailIsAnnouncedBeforeItComesAndUntilItIsOpened) {
     ASSERT_EQ(advanceToDelivery() + 5, wait);
     EXPECT_TRUE(m.messageReady());
     EXPECT_EQ(m.getQ(), "F1-Q10");
+    // The message after the mail is no mail announcement, though it has the mail's number.
+    EXPECT_EQ(m.checkNotiMail(1), "");
+    EXPECT_EQ(m.checkNotiMail(0), "");
 }
 
 TEST_F(ConversationTest, ContactWithoutMailAnnouncesNothing) {
