@@ -1,0 +1,209 @@
+// velvetine-artgen MANIFEST OUT_DIR LABEL_FONT
+// Draws every picture of the placeholder-art manifest as a coloured shape with
+// its name written on it, so the art folder is complete without committed binaries.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "ArtManifest.h"
+
+namespace {
+
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+Rgba fromHex(uint32_t colour, Uint8 alpha = 255) {
+    return {static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), alpha};
+}
+
+Rgba darker(Rgba c) { return {static_cast<Uint8>(c.r * 3 / 5), static_cast<Uint8>(c.g * 3 / 5), static_cast<Uint8>(c.b * 3 / 5), c.a}; }
+
+void put(SDL_Surface* surface, int x, int y, Rgba c) {
+    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+}
+
+// Inside test of a rounded rectangle with corner radius r, in pixel centres.
+bool insideRounded(int x, int y, int left, int top, int right, int bottom, float r) {
+    if (x < left || x >= right || y < top || y >= bottom) return false;
+    const float px = x + 0.5f, py = y + 0.5f;
+    const float cx = std::clamp(px, left + r, right - r);
+    const float cy = std::clamp(py, top + r, bottom - r);
+    const float dx = px - cx, dy = py - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+void drawShape(SDL_Surface* surface, const art::ImageSpec& spec) {
+    const int w = spec.width, h = spec.height;
+    const Rgba fill = fromHex(spec.colour, spec.alpha);
+    const Rgba edge = darker(fill);
+    const Rgba none{0, 0, 0, 0};
+    const int border = std::max(1, std::min(w, h) / 40);
+    if (spec.shape == "clear" || spec.shape == "digits") {
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
+        return;
+    }
+    if (spec.shape == "solid" || spec.shape == "box") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool onEdge = spec.shape == "box" && (x < border || y < border || x >= w - border || y >= h - border);
+                put(surface, x, y, onEdge ? edge : fill);
+            }
+        return;
+    }
+    if (spec.shape == "circle") {
+        const float rx = w / 2.0f, ry = h / 2.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = (x + 0.5f - rx) / rx, dy = (y + 0.5f - ry) / ry;
+                const float d = dx * dx + dy * dy;
+                const float inner = 1.0f - 2.0f * border / std::min(rx, ry);
+                put(surface, x, y, d > 1.0f ? none : (d > inner * inner ? edge : fill));
+            }
+        return;
+    }
+    // Rounded shapes; a bubble leaves room for its tail on one side.
+    const bool left = spec.shape == "bubble-left", right = spec.shape == "bubble-right";
+    const int tail = (left || right) ? std::min(w / 8, 16) : 0;
+    const int x0 = left ? tail : 0, x1 = right ? w - tail : w;
+    const float r = std::min(std::min(x1 - x0, h) / 3.0f, 24.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba c = none;
+            if (insideRounded(x, y, x0, 0, x1, h, r)) {
+                c = insideRounded(x, y, x0 + border, border, x1 - border, h - border, std::max(0.0f, r - border)) ? fill : edge;
+            } else if (tail > 0 && y >= 8 && y < 8 + tail) {
+                // A small triangle near the top, pointing at the speaker.
+                const int depth = y - 8;
+                if ((left && x >= depth && x < tail) || (right && x >= w - tail && x < w - depth))
+                    c = (depth == 0 || depth == tail - 1 || (left && x == depth) || (right && x == w - depth - 1)) ? edge : fill;
+            }
+            put(surface, x, y, c);
+        }
+}
+
+SDL_Color labelColour(uint32_t colour) {
+    const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    return (r * 299 + g * 587 + b * 114) / 1000 > 140 ? SDL_Color{20, 20, 30, 255} : SDL_Color{250, 250, 250, 255};
+}
+
+// Largest label of the text that fits in the box, or none.
+TTF_Font* fontOfSize(const std::string& fontFile, int size) {
+    static std::map<int, TTF_Font*> fonts;  // kept open for the whole run
+    TTF_Font*& font = fonts[size];
+    if (!font) font = TTF_OpenFont(fontFile.c_str(), size);
+    return font;
+}
+
+SDL_Surface* fittedLabel(const std::string& fontFile, const std::string& text, int boxW, int boxH, SDL_Color colour,
+                         int largest) {
+    for (int size = largest; size >= 6; --size) {
+        TTF_Font* font = fontOfSize(fontFile, size);
+        if (!font) return nullptr;
+        SDL_Surface* label = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, static_cast<Uint32>(boxW));
+        if (label && label->w <= boxW && label->h <= boxH) return label;
+        if (label) SDL_FreeSurface(label);
+    }
+    return nullptr;
+}
+
+void drawDigits(SDL_Surface* surface, const art::ImageSpec& spec, const std::string& fontFile) {
+    const int cells = static_cast<int>(sizeof art::kDigitGlyphs - 1);
+    const int cellW = spec.width / cells;
+    const SDL_Color colour{static_cast<Uint8>(spec.colour >> 16), static_cast<Uint8>(spec.colour >> 8),
+                           static_cast<Uint8>(spec.colour), 255};
+    for (int i = 0; i < cells; ++i) {
+        const std::string glyph(1, art::kDigitGlyphs[i]);
+        SDL_Surface* label = fittedLabel(fontFile, glyph, cellW, spec.height, colour, spec.height);
+        if (!label) continue;
+        SDL_Rect at{i * cellW + (cellW - label->w) / 2, (spec.height - label->h) / 2, label->w, label->h};
+        SDL_BlitSurface(label, nullptr, surface, &at);
+        SDL_FreeSurface(label);
+    }
+}
+
+// The picture's own name without its extension, so screenshots show which file is which.
+std::string labelText(const art::ImageSpec& spec) {
+    std::string name = spec.name;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name + "\n" + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+}
+
+bool writeImage(SDL_Surface* surface, const std::filesystem::path& target) {
+    std::error_code ignored;
+    std::filesystem::create_directories(target.parent_path(), ignored);
+    std::string extension = target.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    if (extension == ".jpg" || extension == ".jpeg") return IMG_SaveJPG(surface, target.c_str(), 92) == 0;
+    return IMG_SavePNG(surface, target.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s MANIFEST OUT_DIR LABEL_FONT\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read the manifest\n", argv[1]);
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const art::Manifest manifest = art::parseManifest(text.str());
+    for (const art::ManifestProblem& problem : manifest.problems)
+        std::fprintf(stderr, "%s:%d: %s\n", argv[1], problem.line, problem.message.c_str());
+    if (!manifest.problems.empty()) return 1;
+
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "SDL_ttf: %s\n", TTF_GetError());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    const std::string fontFile = argv[3];
+    int failures = 0;
+    for (const art::ImageSpec& spec : manifest.images) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            std::fprintf(stderr, "%s: %s\n", spec.name.c_str(), SDL_GetError());
+            ++failures;
+            continue;
+        }
+        drawShape(surface, spec);
+        if (spec.shape == "digits") {
+            drawDigits(surface, spec, fontFile);
+        } else if (spec.shape != "solid" && spec.shape != "clear" && spec.height >= 12 && spec.width >= 24) {
+            SDL_Surface* label = fittedLabel(fontFile, labelText(spec), spec.width - 6, spec.height - 4,
+                                             labelColour(spec.colour), std::clamp(spec.height / 3, 6, 28));
+            if (label) {
+                SDL_Rect at{(spec.width - label->w) / 2, (spec.height - label->h) / 2, label->w, label->h};
+                SDL_BlitSurface(label, nullptr, surface, &at);
+                SDL_FreeSurface(label);
+            }
+        }
+        if (!writeImage(surface, std::filesystem::path(argv[2]) / spec.name)) {
+            std::fprintf(stderr, "%s: cannot write: %s\n", spec.name.c_str(), IMG_GetError());
+            ++failures;
+        }
+        SDL_FreeSurface(surface);
+    }
+    IMG_Quit();
+    TTF_Quit();
+    if (failures) return 1;
+    std::printf("velvetine-artgen: %zu pictures in %s\n", manifest.images.size(), argv[2]);
+    return 0;
+}

@@ -1,0 +1,315 @@
+#include "StoryCheck.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "ArtManifest.h"
+#include "conversation/ScriptKeys.h"
+#include "conversation/ScriptTables.h"
+#include "screens/ScreenTextKeys.h"
+
+namespace storycheck {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = rapidjson::Value;
+
+constexpr const char* kLanguageFiles[] = {"localized_ja.json", "localized_sh.json", "localized_zh.json",
+                                          "localized_en.json"};
+constexpr const char* kManifest = "art-manifest.txt";
+constexpr const char* kArtFolder = "artworks";
+constexpr const char* kIdleIncomeFile = "Vidiradu/vidiradu.xml";
+
+bool readFile(const fs::path& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *text = buffer.str();
+    return true;
+}
+
+// Where the game finds a resource name: the "artworks" search path first, then the root.
+fs::path resolve(const std::string& folder, const std::string& name) {
+    if (name.empty()) return {};
+    const fs::path art = fs::path(folder) / kArtFolder / name;
+    if (fs::is_regular_file(art)) return art;
+    const fs::path root = fs::path(folder) / name;
+    if (fs::is_regular_file(root)) return root;
+    return {};
+}
+
+bool startsWith(const std::string& text, const char* prefix, size_t length) { return text.compare(0, length, prefix, length) == 0; }
+
+// A picture or font file whose first bytes say what it is.
+std::string formatProblem(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    const std::string start(head, static_cast<size_t>(in.gcount()));
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png" && !startsWith(start, "\x89PNG\r\n\x1a\n", 8)) return "is not a PNG file";
+    if ((extension == ".jpg" || extension == ".jpeg") && !startsWith(start, "\xFF\xD8\xFF", 3)) return "is not a JPEG file";
+    if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") {
+        if (!startsWith(start, "\x00\x01\x00\x00", 4) && !startsWith(start, "true", 4) && !startsWith(start, "OTTO", 4) &&
+            !startsWith(start, "ttcf", 4))
+            return "is not a font file";
+    }
+    return {};
+}
+
+std::string describe(const Json& value) {
+    if (value.IsString()) return value.GetStringLength() == 0 ? "an empty text" : "a text";
+    if (value.IsArray()) return "an array of " + std::to_string(value.Size());
+    if (value.IsObject()) return "an object";
+    if (value.IsNumber()) return "a number";
+    if (value.IsBool()) return "a boolean";
+    return "null";
+}
+
+std::string expectedShape(const std::vector<int>& lengths, size_t from) {
+    if (from == lengths.size()) return "a non-empty text";
+    std::string shape = "an array of " + std::to_string(lengths[from]);
+    for (size_t i = from + 1; i < lengths.size(); ++i) shape += " arrays of " + std::to_string(lengths[i]);
+    return shape + (from + 1 == lengths.size() ? " texts" : " texts");
+}
+
+// The first place where value differs from the shape, or the empty text.
+std::string shapeProblem(const Json& value, const std::vector<int>& lengths, size_t depth, const std::string& at) {
+    const std::string where = at.empty() ? "" : " at index " + at;
+    if (depth == lengths.size()) {
+        if (value.IsString() && value.GetStringLength() > 0) return {};
+        return "expected a non-empty text" + where + ", found " + describe(value);
+    }
+    if (!value.IsArray() || value.Size() < static_cast<rapidjson::SizeType>(lengths[depth]))
+        return "expected " + expectedShape(lengths, depth) + where + ", found " + describe(value);
+    for (int i = 0; i < lengths[depth]; ++i) {
+        const std::string index = at.empty() ? std::to_string(i) : at + "," + std::to_string(i);
+        std::string problem = shapeProblem(value[static_cast<rapidjson::SizeType>(i)], lengths, depth + 1, index);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+// SAX handler that remembers the keys of every open object and reports repeats.
+class DuplicateFinder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DuplicateFinder> {
+public:
+    std::vector<std::string> duplicates;
+
+    bool StartObject() {
+        open_.push_back({true, {}});
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        open_.pop_back();
+        return true;
+    }
+    bool StartArray() {
+        open_.push_back({false, {}});
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        open_.pop_back();
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        std::string key(text, length);
+        if (!open_.back().keys.insert(key).second) duplicates.push_back(open_.size() == 1 ? key : key + " (nested)");
+        return true;
+    }
+    bool Default() { return true; }
+
+private:
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+    };
+    std::vector<Level> open_;
+};
+
+const Json* member(const rapidjson::Document& document, const std::string& key) {
+    auto found = document.FindMember(key.c_str());
+    return found == document.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string nameText(const rapidjson::Document& document, const conversation::NameRef& ref) {
+    using conversation::NameSource;
+    if (ref.source == NameSource::FamilyName) return conversation::kBuiltInFamilyName;
+    if (ref.source == NameSource::None) return {};
+    const Json* table = member(document, ref.source == NameSource::TalkName ? conversation::kTalkNameKey : conversation::kNameKey);
+    if (!table || !table->IsArray() || table->Size() <= static_cast<rapidjson::SizeType>(ref.row)) return {};
+    const Json& row = (*table)[static_cast<rapidjson::SizeType>(ref.row)];
+    if (!row.IsArray() || row.Size() <= static_cast<rapidjson::SizeType>(ref.column)) return {};
+    const Json& cell = row[static_cast<rapidjson::SizeType>(ref.column)];
+    return cell.IsString() ? cell.GetString() : std::string();
+}
+
+void checkFileReference(const std::string& file, const std::string& key, const std::string& name,
+                        const std::string& folder, const char* what, std::vector<Problem>* problems) {
+    const fs::path found = resolve(folder, name);
+    if (found.empty()) {
+        problems->push_back({file, key, std::string("names the ") + what + " \"" + name + "\", which is not in the content"});
+        return;
+    }
+    const std::string format = formatProblem(found);
+    if (!format.empty()) problems->push_back({file, key, "\"" + name + "\" " + format});
+}
+
+void checkShapes(const std::string& file, const rapidjson::Document& document, const std::string& folder,
+                 std::vector<Problem>* problems) {
+    std::set<std::string> checked;
+    auto expect = [&](const std::string& key, const std::vector<int>& lengths) {
+        if (!checked.insert(key).second) return;
+        const Json* value = member(document, key);
+        if (!value) {
+            problems->push_back({file, key, "missing; expected " + expectedShape(lengths, 0)});
+            return;
+        }
+        const std::string problem = shapeProblem(*value, lengths, 0, "");
+        if (!problem.empty()) problems->push_back({file, key, problem});
+    };
+    for (int gender = 0; gender < 2; ++gender)
+        for (const conversation::ScriptKeyShape& shape : conversation::scriptKeyShapes(gender))
+            expect(shape.key, shape.lengths);
+    for (const screens::KeyPattern& pattern : screens::kScreenTextKeys)
+        for (const std::string& key : screens::expand(pattern)) expect(key, {});
+    for (const char* key : screens::kScreenTableKeys) expect(key, {2, conversation::kContactCount});
+
+    // Fonts and pictures named by texts must exist; a picture name without a
+    // text of its own loads as itself.
+    for (const char* key : screens::kFontKeys) {
+        const Json* value = member(document, key);
+        if (!value || !value->IsString()) {
+            problems->push_back({file, key, "missing; expected the name of a font file"});
+            continue;
+        }
+        checkFileReference(file, key, value->GetString(), folder, "font", problems);
+    }
+    for (const char* key : screens::kImageKeys) {
+        const Json* value = member(document, key);
+        if (!value || !value->IsString()) {
+            problems->push_back({file, key, "missing; expected the name of a picture"});
+            continue;
+        }
+        checkFileReference(file, key, value->GetString(), folder, "picture", problems);
+    }
+    for (const screens::KeyPattern& pattern : screens::kLocalisedImageNames)
+        for (const std::string& name : screens::expand(pattern)) {
+            const Json* value = member(document, name);
+            if (value && !value->IsString()) {
+                problems->push_back({file, name, "expected the name of a picture, found " + describe(*value)});
+                continue;
+            }
+            checkFileReference(file, name, value ? value->GetString() : name, folder, "picture", problems);
+        }
+
+    // Mail sender pictures are chosen by comparing names; two equal names would
+    // give the wrong sender's picture.
+    for (int gender = 0; gender < 2; ++gender) {
+        const auto& icons = conversation::storyTables(gender).iconNames;
+        for (size_t i = 0; i < icons.size(); ++i)
+            for (size_t j = i + 1; j < icons.size(); ++j) {
+                const std::string a = nameText(document, icons[i]);
+                if (!a.empty() && a == nameText(document, icons[j]))
+                    problems->push_back({file, "NAME",
+                                         "the mail senders " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                             " of player gender " + std::to_string(gender) + " share the name \"" + a +
+                                             "\"; their pictures could not be told apart"});
+            }
+    }
+}
+
+void checkManifest(const std::string& folder, std::vector<Problem>* problems) {
+    std::string text;
+    if (!readFile(fs::path(folder) / kManifest, &text)) {
+        problems->push_back({kManifest, "", "missing; expected the placeholder-art manifest"});
+        return;
+    }
+    const art::Manifest manifest = art::parseManifest(text);
+    for (const art::ManifestProblem& problem : manifest.problems)
+        problems->push_back({kManifest, "line " + std::to_string(problem.line), problem.message});
+    for (const art::ImageSpec& image : manifest.images) {
+        const fs::path path = fs::path(folder) / kArtFolder / image.name;
+        if (!fs::is_regular_file(path)) {
+            problems->push_back({kManifest, image.name, "missing picture (line " + std::to_string(image.line) + ")"});
+            continue;
+        }
+        const std::string format = formatProblem(path);
+        if (!format.empty()) problems->push_back({kManifest, image.name, format});
+    }
+}
+
+void checkIdleIncome(const std::string& folder, std::vector<Problem>* problems) {
+    const std::string file = std::string(kArtFolder) + "/" + kIdleIncomeFile;
+    std::string text;
+    if (!readFile(fs::path(folder) / file, &text)) {
+        problems->push_back({file, "", "missing; expected the idle-income parameters"});
+        return;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+        problems->push_back({file, "", std::string("not valid XML: ") + document.ErrorStr()});
+        return;
+    }
+    if (!document.FirstChildElement("data")) problems->push_back({file, "data", "missing; expected the root element"});
+}
+
+}  // namespace
+
+std::vector<Problem> checkLanguageText(const std::string& fileName, const std::string& text, const std::string& folder) {
+    std::vector<Problem> problems;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        problems.push_back({fileName, "", "starts with a byte-order mark; the game reads such a file as empty"});
+        return problems;
+    }
+    DuplicateFinder finder;
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text.c_str());
+    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, finder);
+    if (parsed.IsError()) {
+        problems.push_back({fileName, "", std::string("not valid JSON at byte ") + std::to_string(parsed.Offset()) + ": " +
+                                              rapidjson::GetParseError_En(parsed.Code())});
+        return problems;
+    }
+    for (const std::string& key : finder.duplicates)
+        problems.push_back({fileName, key, "appears twice; the game would read only the first"});
+
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (!document.IsObject()) {
+        problems.push_back({fileName, "", "expected an object at the top, found " + describe(document)});
+        return problems;
+    }
+    checkShapes(fileName, document, folder, &problems);
+    return problems;
+}
+
+std::vector<Problem> checkContent(const std::string& folder) {
+    std::vector<Problem> problems;
+    if (!fs::is_directory(folder)) {
+        problems.push_back({folder, "", "is not a folder"});
+        return problems;
+    }
+    for (const char* file : kLanguageFiles) {
+        std::string text;
+        if (!readFile(fs::path(folder) / file, &text)) {
+            problems.push_back({file, "", "missing; expected one language file per language"});
+            continue;
+        }
+        std::vector<Problem> found = checkLanguageText(file, text, folder);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    checkManifest(folder, &problems);
+    checkIdleIncome(folder, &problems);
+    return problems;
+}
+
+}  // namespace storycheck
