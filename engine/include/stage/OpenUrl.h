@@ -1,17 +1,23 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stage {
 
-/// Hands an address to the system (browser, store or mail app); returns whether it was taken.
-using UrlOpener = std::function<bool(const std::string& url)>;
-
-/// Replaces the opener the host provides (empty restores the default, which
-/// only logs the address). Returns the previous one.
-UrlOpener setUrlOpener(UrlOpener opener);
-
-/// Opens an address through the installed opener; an empty address is refused and logged.
+/// Hands a URL to the system (browser, store or mail app). Only absolute URLs
+/// with a scheme of letters, digits, '+', '-' or '.' and no control
+/// characters or spaces are passed on; others are refused with a log line.
+/// Every accepted URL is recorded (openedUrls). True when handed on.
 bool openURL(const std::string& url);
+
+/// What opens URLs: the desktop host prints them, the Android host asks the
+/// system. The default only logs. Returns the previous handler.
+using UrlHandler = std::function<void(const std::string& url)>;
+UrlHandler setUrlHandler(UrlHandler handler);
+
+/// Every URL handed on since the last clear, oldest first.
+const std::vector<std::string>& openedUrls();
+void clearOpenedUrls();
 
 }  // namespace stage
