@@ -347,17 +347,12 @@ TEST_F(GameStoreTest, PurchaseRequestIsLogged) {
 }
 
 TEST_F(GameStoreTest, ReviewWithoutAHostOpensNothingAndStillTellsTheListener) {
-    std::vector<std::string> opened;
-    stage::UrlOpener previous = stage::setUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    stage::clearOpenedUrls();
     game->setStoreReviewListener(&recorder);
     stage::LogCapture log;
     game->review();
-    stage::setUrlOpener(previous);
     game->setStoreReviewListener(nullptr);
-    EXPECT_TRUE(opened.empty()) << joined(opened);
+    EXPECT_TRUE(stage::openedUrls().empty()) << joined(stage::openedUrls());
     EXPECT_TRUE(log.contains("no package name")) << log.text();
     EXPECT_EQ(joined(recorder.events), "rate");
 }
