@@ -39,7 +39,9 @@ std::string textArray(const std::vector<int>& lengths, size_t level, const std::
 // of both genders with texts of a real message's length.
 std::string makeLanguageFile() {
     std::string json = "{\n";
-    for (int i = 0; i < kScreenKeys; ++i) json += " " + quoted("TEXT_KEY_" + std::to_string(i)) + ": " + quoted(std::string(40, 'a')) + ",\n";
+    for (int i = 0; i < kScreenKeys; ++i) {
+        json += " " + quoted("TEXT_KEY_" + std::to_string(i)) + ": " + quoted(std::string(40, 'a')) + ",\n";
+    }
     std::vector<std::string> seen;
     for (int gender : {0, 1}) {
         for (const conversation::ScriptKeyShape& shape : conversation::scriptKeyShapes(gender)) {

@@ -129,6 +129,8 @@ protected:
         saveText("startTime", kStartStamp);
     }
 
+    const std::filesystem::path& folder() const { return folder_; }
+
     std::unique_ptr<messageManager> manager;
 
 private:

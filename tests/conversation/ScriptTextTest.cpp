@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "ConversationFixture.h"
@@ -267,5 +269,83 @@ TEST(ScriptKeys, ShapesMatchTheStoryTables) {
         int mailKeys = 0;
         for (const auto& shape : conversation::scriptKeyShapes(gender)) mailKeys += shape.key.rfind("SP", 0) == 0;
         EXPECT_EQ(mailKeys, gender == 0 ? 6 : 12) << "gender " << gender;
+    }
+}
+
+namespace {
+
+std::string nestedTexts(const std::vector<int>& lengths, size_t level, const std::string& stem) {
+    if (level == lengths.size()) return "\"" + stem + "\"";
+    std::string out = "[";
+    for (int i = 0; i < lengths[level]; ++i) {
+        out += (i ? ", " : "") + nestedTexts(lengths, level + 1, stem + "/" + std::to_string(i));
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+// The story check holds a story to the table of script keys; the engine must
+// read nothing outside it. A file with exactly those shapes leaves no text at
+// its key, for every contact of both genders.
+TEST_F(ConversationTest, EngineReadsOnlyWithinTheScriptKeyTable) {
+    const std::filesystem::path dir = folder() / "shapes";
+    std::filesystem::create_directories(dir);
+    std::string json = "{";
+    std::vector<std::string> written;
+    for (int gender : {0, 1}) {
+        for (const conversation::ScriptKeyShape& shape : conversation::scriptKeyShapes(gender)) {
+            if (std::find(written.begin(), written.end(), shape.key) != written.end()) continue;
+            json += (written.empty() ? "\n\"" : ",\n\"") + shape.key + "\": ";
+            json += nestedTexts(shape.lengths, 0, shape.key);
+            written.push_back(shape.key);
+        }
+    }
+    std::ofstream(dir / "localized_ja.json") << json << "\n}\n";
+    stage::FileLookup::setSearchPaths({dir.string()});
+    LocaleManager::destroyInstance();
+
+    for (int gender : {0, 1}) {
+        setGender(gender);
+        const char* letter = gender == 0 ? "F" : "M";
+        for (int contact = 0; contact < 10; ++contact) {
+            SCOPED_TRACE(::testing::Message() << "gender " << gender << ", contact " << contact);
+            messageManager& m = build(contact);
+            m.mailLines.fill("keep");
+            m.mailReplies.fill("keep");
+            m.setString(contact);
+            const std::string c = std::to_string(contact);
+            const int n = m.questionCounts[contact];
+            for (int l = 0; l < n; ++l) {
+                EXPECT_EQ(m.getQ(l), std::string("QUESTION_") + letter + "_" + c + "/" + std::to_string(l));
+            }
+            for (int q = 0; q + 1 < n; ++q) {
+                for (const std::string& answer : m.answers[q]) EXPECT_NE(answer.find('/'), std::string::npos) << answer;
+            }
+            for (int i = 0; i < 10; ++i) {
+                for (const std::string* text : {&m.profileNames[i], &m.profileAges[i], &m.profileHeights[i],
+                                                &m.profileJobs[i], &m.profileBloods[i], &m.profileStars[i],
+                                                &m.profileIntros[i]}) {
+                    EXPECT_NE(text->find('/'), std::string::npos) << *text;
+                }
+            }
+            int mailTexts = 0;
+            for (const std::string& text : m.mailLines) {
+                if (text == "keep") continue;
+                ++mailTexts;
+                EXPECT_NE(text.find('/'), std::string::npos) << text;
+            }
+            for (const std::string& text : m.mailReplies) {
+                if (text == "keep") continue;
+                ++mailTexts;
+                EXPECT_NE(text.find('/'), std::string::npos) << text;
+            }
+            EXPECT_EQ(mailTexts > 0, m.mailAt[contact] >= 0);
+            for (const char* key : {"Name", "Name2", "Name3"}) {
+                const std::string name = m.getMData(key);
+                const bool looked = name.find('/') != std::string::npos;
+                EXPECT_TRUE(name.empty() || looked || name == conversation::kBuiltInFamilyName) << key << " = " << name;
+            }
+        }
     }
 }

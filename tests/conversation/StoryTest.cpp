@@ -190,7 +190,8 @@ TEST_F(StoryTest, ContactWithMailPlaysToEveryEndingAndRestartsChangeNothing) {
         int previous = at;
         const int last = std::string(ending).find("zero") != std::string::npos ? 8 : 19;
         for (int q = 0; q <= last; ++q) {
-            const int line = indexOf(straight, "Q" + std::to_string(q) + " F1-Q" + std::to_string(q) + " at ", previous);
+            const std::string delivery = "Q" + std::to_string(q) + " F1-Q" + std::to_string(q) + " at ";
+            const int line = indexOf(straight, delivery, previous);
             ASSERT_GT(line, previous - 1) << "message " << q;
             ASSERT_LT(line, end) << "message " << q;
             if (q == 10) {

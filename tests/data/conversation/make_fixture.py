@@ -11,7 +11,8 @@ import json
 
 MALE_COUNTS = [20, 20, 20, 20, 20, 20, 20, 20, 20, 19]    # scripts "F"
 FEMALE_COUNTS = [20, 20, 20, 20, 19, 20, 21, 20, 20, 19]  # scripts "M"
-SCRIPTED = {"F": [0, 1, 9], "M": [0, 3, 9]}
+# Every contact but one per letter, whose texts fall back to their keys.
+SCRIPTED = {"F": [0, 1, 3, 4, 5, 6, 7, 8, 9], "M": [0, 2, 3, 4, 5, 6, 7, 8, 9]}
 MAIL = {"F": [1, 5, 9], "M": [3, 4, 6, 7, 8, 9]}
 PROFILE = ["NAME", "OLD", "HEIGHT", "JOB", "BLOOD", "STAR", "INTRO", "TALK_NAME"]
 
