@@ -14,6 +14,11 @@ The sources are plain text so that writers never touch JSON brackets:
     - text                  the one that lowers it
     = text                  the neutral one
     ML text / MR text       the contact's mail lines and mail replies, in array order
+    @arc                    a shared story follows (Q, +, -, =, ML, MR lines); "{name}" and
+                            "{job}" stand for the contact's TALK_NAME and JOB
+    STORY = N               (in a contact) the first N - 1 messages of the arc with their
+                            answers, then the arc's last message, which closes the story
+    MAILS = L R             (in a contact) the arc's first L mail lines and R mail replies
 
 "\\n" in a text is a line break. Lines starting with # are comments. Which keys and
 shapes a story needs is checked by velvetine-storycheck, not here.
@@ -58,6 +63,9 @@ def build(lang):
                 prefix = line[len("@resources"):].strip()
                 for name in localised:
                     resources[name] = prefix + name
+            elif line.startswith("@arc"):
+                section, contact = "contact", ("arc", 0)
+                scripts[contact] = {"Q": [], "A": [], "ML": [], "MR": []}
             elif line.startswith("@contact"):
                 _, letter, number_text = line.split()
                 section, contact = "contact", (letter, int(number_text))
@@ -79,6 +87,9 @@ def build(lang):
                     if not script["A"]:
                         fail(path, number, "an answer needs a message before it")
                     script["A"][-1]["+-=".index(tag)] = text_of(" " + rest)
+                elif line.startswith("STORY") or line.startswith("MAILS"):
+                    key, _, value = line.partition("=")
+                    script[key.strip()] = [int(n) for n in value.split()]
                 else:
                     key, sep, value = line.partition("=")
                     if not sep or key.strip() not in profiles:
@@ -86,6 +97,25 @@ def build(lang):
                     profiles[key.strip()][ROW[letter]][index] = text_of(value)
             else:
                 fail(path, number, "text outside a section")
+
+    arc = scripts.pop(("arc", 0), None)
+    for (letter, index), script in scripts.items():
+        fill = lambda text: text.replace("{name}", profiles["TALK_NAME"][ROW[letter]][index]).replace(
+            "{job}", profiles["JOB"][ROW[letter]][index])
+        if "STORY" in script:
+            n = script["STORY"][0]
+            if arc is None or n < 2 or n > len(arc["Q"]):
+                sys.exit(f"{lang}: {letter}{index}: STORY needs an @arc of at least {n} messages")
+            script["Q"] = [fill(q) for q in arc["Q"][:n - 1] + arc["Q"][-1:]]
+            script["A"] = [[fill(a) for a in triple] for triple in arc["A"][:n - 1]] + [[None, None, None]]
+        if "MAILS" in script:
+            lines, replies = script["MAILS"]
+            if arc is None or lines > len(arc["ML"]) or replies > len(arc["MR"]):
+                sys.exit(f"{lang}: {letter}{index}: MAILS asks for more than the @arc holds")
+            script["ML"] = [fill(t) for t in arc["ML"][:lines]]
+            script["MR"] = [fill(t) for t in arc["MR"][:replies]]
+        script.pop("STORY", None)
+        script.pop("MAILS", None)
 
     out = dict(screen)
     out.update(resources)
