@@ -144,7 +144,18 @@ void Label::draw(Canvas& canvas, const DrawState& state) {
         float x = 0.0f;
         if (hAlign_ == TextHAlign::Center) x = (box.width - line.width) * 0.5f;
         else if (hAlign_ == TextHAlign::Right) x = box.width - line.width;
-        float w = image->width() / ratio, h = image->height() / ratio;
+        // Glyph advances round differently at each pixel size; stretching the
+        // line by the small difference keeps the ink where the layout put it.
+        float renderedWidth = 0.0f;
+        std::size_t inked = line.text.find_last_not_of(" \t");
+        inked = inked == std::string::npos ? 0 : inked + 1;
+        for (std::size_t i = 0; i < inked;) {
+            std::size_t n;
+            renderedWidth += renderFont_->advance(decodeUtf8(line.text, i, n));
+            i += n;
+        }
+        float fit = renderedWidth > 0.0f && line.width > 0.0f ? line.width * ratio / renderedWidth : 1.0f;
+        float w = image->width() / ratio * fit, h = image->height() / ratio;
         // A raised line height puts the extra space evenly above and below the glyphs.
         float lineTop = top - k * pitch - (lineHeight() - fontLine) * 0.5f;
         Rect local(x, lineTop - h, w, h);

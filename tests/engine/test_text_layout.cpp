@@ -1,0 +1,231 @@
+// Line breaking and TTF labels on real fonts, and digit labels from a character map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineState.h"
+#include "stage/FileLookup.h"
+#include "stage/Label.h"
+#include "stage/Log.h"
+#include "stage/Renderer.h"
+#include "stage/TextLayout.h"
+
+namespace {
+
+const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+std::string joined(const stage::TextLayoutResult& layout) {
+    std::string out;
+    for (const stage::TextLine& line : layout.lines) out += "[" + line.text + "]";
+    return out;
+}
+
+float widthOf(stage::Font& font, const std::string& text) {
+    stage::TextLayoutResult one = stage::layoutText(text, font, 0.0f);
+    return one.lines.empty() ? 0.0f : one.lines[0].width;
+}
+
+class TextLayoutTest : public support::EngineTest {};
+
+TEST_F(TextLayoutTest, BreaksWhereTheUnicodeRulesAllow) {
+    auto latin = stage::Font::get(kLatin, 24);
+    auto cjk = stage::Font::get(kCjk, 27);
+    ASSERT_TRUE(latin->isLoaded());
+    ASSERT_TRUE(cjk->isLoaded());
+    struct Case {
+        const char* what;
+        stage::Font* font;
+        const char* text;
+        const char* widthOfThis;  // the wrap width is this text's width (null: no wrap)
+        const char* expected;
+    } cases[] = {
+        {"Latin wraps at spaces", latin.get(), "the quick brown fox jumps", "the quick brown",
+         "[the quick brown ][fox jumps]"},
+        {"spaces hang past the width", latin.get(), "aaa     bbb", "aaa", "[aaa     ][bbb]"},
+        {"one pixel short moves the word", latin.get(), "ab cd", "ab c", "[ab ][cd]"},
+        {"CJK wraps between characters", cjk.get(), "今日はいい天気ですね", "今日はい", "[今日はい][い天気で][すね]"},
+        {"mixed text", cjk.get(), "Hello 世界です", "Hello 世", "[Hello 世][界です]"},
+        {"a long word is broken by characters", latin.get(), "abcdefghij", "abcd", "[abcd][efgh][ij]"},
+        {"hard breaks are kept", latin.get(), "one\ntwo", nullptr, "[one][two]"},
+        {"empty lines between hard breaks", latin.get(), "a\n\nb", nullptr, "[a][][b]"},
+        {"CRLF is one break", latin.get(), "a\r\nb", nullptr, "[a][b]"},
+        {"hard break and wrap together", latin.get(), "aa bb\ncc", "aa", "[aa ][bb][cc]"},
+        {"empty text has no lines", latin.get(), "", "abc", ""},
+        {"a character wider than the width still gets a line", latin.get(), "WW", "i", "[W][W]"},
+    };
+    for (const Case& c : cases) {
+        float width = c.widthOfThis ? widthOf(*c.font, c.widthOfThis) : 0.0f;
+        if (std::string(c.what) == "one pixel short moves the word") width -= 1.0f;
+        std::string actual = joined(stage::layoutText(c.text, *c.font, width));
+        EXPECT_EQ(actual, c.expected) << c.what << ": \"" << c.text << "\" at width " << width;
+    }
+}
+
+TEST_F(TextLayoutTest, LineWidthsFitAndTheWidestIsReported) {
+    auto font = stage::Font::get(kLatin, 20);
+    const std::string text = "Velvetine lays text out on real glyph metrics so that every screen agrees";
+    for (float width : {80.0f, 150.0f, 333.0f}) {
+        stage::TextLayoutResult layout = stage::layoutText(text, *font, width);
+        float widest = 0.0f;
+        for (const stage::TextLine& line : layout.lines) {
+            EXPECT_LE(line.width, width) << "\"" << line.text << "\" at width " << width;
+            EXPECT_FLOAT_EQ(line.width, widthOf(*font, line.text)) << line.text;
+            widest = std::max(widest, line.width);
+        }
+        EXPECT_FLOAT_EQ(layout.width, widest);
+    }
+}
+
+TEST_F(TextLayoutTest, MissingFontsAndGlyphsNeverHang) {
+    stage::LogCapture log;
+    auto missing = stage::Font::get("fonts/not-there-layout-test.ttf", 20);
+    EXPECT_FALSE(missing->isLoaded());
+    EXPECT_EQ(log.count("not-there-layout-test.ttf"), 1);
+    stage::TextLayoutResult layout = stage::layoutText("some words to wrap 日本語", *missing, 60.0f);
+    EXPECT_GT(layout.lines.size(), 1u);
+
+    // DejaVu has no CJK glyphs; the text is still measured and broken.
+    auto latin = stage::Font::get(kLatin, 20);
+    EXPECT_FALSE(latin->hasGlyph(0x65E5));
+    EXPECT_GE(stage::layoutText("日本語の文章です", *latin, 50.0f).lines.size(), 2u);
+    // Broken UTF-8 is shown as replacement characters, not skipped or crashed on.
+    EXPECT_EQ(joined(stage::layoutText("a\xff" "b", *latin, 0)), "[a\xEF\xBF\xBD" "b]");
+
+    auto* label = stage::make<stage::Label>("text", "fonts/not-there-layout-test.ttf", 20);
+    stage::RefPtr<stage::Label> keep(label);
+    EXPECT_FALSE(label->hasFont());
+    EXPECT_EQ(label->lineCount(), 1);
+    stage::OffscreenRenderer out(64, 64, 1.0f);
+    out.renderTree(*label);  // draws nothing, no crash
+}
+
+TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
+    auto* label = stage::make<stage::Label>("one two three four five six", kLatin, 20, stage::Size(90, 40));
+    stage::RefPtr<stage::Label> keep(label);
+    float base = label->lineHeight();
+    ASSERT_GT(base, 20.0f);
+    int lines = label->lineCount();
+    ASSERT_GE(lines, 3);
+    EXPECT_EQ(label->contentSize(), stage::Size(90, 40));  // the box, even when the text is taller
+    EXPECT_FLOAT_EQ(label->renderedSize().height, lines * base);
+
+    label->setLineHeight(label->lineHeight() + 10);
+    label->setLineSpacing(-5);
+    EXPECT_EQ(label->lineCount(), lines);
+    EXPECT_FLOAT_EQ(label->renderedSize().height, lines * (base + 10) + (lines - 1) * -5.0f);
+
+    label->setOverflow(stage::TextOverflow::ResizeHeight);
+    EXPECT_EQ(label->contentSize(), stage::Size(90, label->renderedSize().height));
+
+    auto* free = stage::make<stage::Label>("short", kLatin, 20);
+    stage::RefPtr<stage::Label> keepFree(free);
+    EXPECT_EQ(free->lineCount(), 1);
+    EXPECT_EQ(free->contentSize(), free->renderedSize());
+    free->setMaxLineWidth(1);
+    EXPECT_EQ(free->lineCount(), 5);  // one character a line
+    free->setString("");
+    EXPECT_EQ(free->lineCount(), 0);
+    EXPECT_EQ(free->contentSize(), stage::Size(0, 0));
+}
+
+TEST_F(TextLayoutTest, CharactersPerLineOfAConversationBubble) {
+    // The conversation screen counts how many "あ" fit a 340-wide 27-point box.
+    auto* label = stage::make<stage::Label>("", kCjk, 27, stage::Size(340, 157));
+    stage::RefPtr<stage::Label> keep(label);
+    std::string text;
+    int fitted = 0;
+    while (fitted < 100) {
+        text += "あ";
+        label->setString(text);
+        if (label->lineCount() == 2) break;
+        ++fitted;
+    }
+    auto font = stage::Font::get(kCjk, 27);
+    EXPECT_EQ(fitted, static_cast<int>(340 / font->advance(0x3042)));
+    EXPECT_EQ(label->lines()[1].text, "あ");
+}
+
+// Where the drawn text has ink, in output pixels: {left, right} of columns with any bright pixel.
+std::pair<int, int> inkColumns(const stage::OffscreenRenderer& out, int width, int height) {
+    int left = width, right = -1;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if (out.pixel(x, y).r > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheInk) {
+    auto font = stage::Font::get(kLatin, 20);
+    float w = widthOf(*font, "MMM");
+    struct Case {
+        stage::TextHAlign align;
+        float expectedCentre;
+    } cases[] = {{stage::TextHAlign::Left, w / 2}, {stage::TextHAlign::Center, 100}, {stage::TextHAlign::Right, 200 - w / 2}};
+    for (const Case& c : cases) {
+        auto* label = stage::make<stage::Label>("MMM", kLatin, 20, stage::Size(200, 40), c.align, stage::TextVAlign::Center);
+        stage::RefPtr<stage::Label> keep(label);
+        label->setAnchorPoint({0, 0});
+        stage::OffscreenRenderer out(200, 40, 1.0f);
+        out.renderTree(*label);
+        auto [left, right] = inkColumns(out, 200, 40);
+        float centre = (left + right) / 2.0f;
+        EXPECT_NEAR(centre, c.expectedCentre, 3) << "alignment " << static_cast<int>(c.align) << " ink " << left
+                                                 << ".." << right;
+        if (c.align == stage::TextHAlign::Left) {
+            EXPECT_LE(left, 3);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, SameLinesHeadlessAndOnScreenAtAnyScale) {
+    struct Case {
+        const char* font;
+        const char* text;
+    } cases[] = {{kLatin, "Messages keep falling due while the app is closed"},
+                 {kCjk, "アプリを閉じている間もメッセージは届きます"}};
+    for (const Case& c : cases) {
+        auto* label = stage::make<stage::Label>(c.text, c.font, 27, stage::Size(340, 0));
+        stage::RefPtr<stage::Label> keep(label);
+        label->setAnchorPoint({0, 0});
+        std::vector<stage::TextLine> headless = label->lines();
+        ASSERT_GE(headless.size(), 2u) << c.text;
+        for (float scale : {1.0f, 1.6875f}) {
+            int w = static_cast<int>(400 * scale), h = static_cast<int>(label->contentSize().height * scale) + 4;
+            stage::OffscreenRenderer out(w, h, scale);
+            out.renderTree(*label);
+            ASSERT_EQ(label->lines().size(), headless.size());
+            for (std::size_t i = 0; i < headless.size(); ++i) EXPECT_EQ(label->lines()[i].text, headless[i].text);
+            // The ink of the widest line ends where the layout says, at every scale.
+            auto [left, right] = inkColumns(out, w, h);
+            EXPECT_NEAR(right / scale, label->renderedSize().width, 4.0f) << c.text << " at scale " << scale;
+            EXPECT_LE(left / scale, 4.0f);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, CharMapLabelDrawsGlyphsFromTheMap) {
+    stage::FileLookup::addSearchPath(VELVETINE_TEST_DATA_DIR "/engine");
+    auto* digits = stage::make<stage::CharMapLabel>("305", "digits_17x26.png", 17, 26, '0');
+    stage::RefPtr<stage::CharMapLabel> keep(digits);
+    EXPECT_EQ(digits->contentSize(), stage::Size(51, 26));
+    digits->setAnchorPoint({0, 0});
+    stage::OffscreenRenderer out(51, 26, 1.0f);
+    out.renderTree(*digits);
+    // Glyph k of the map has red 20k + 20.
+    EXPECT_EQ(out.pixel(8, 13).r, 80);
+    EXPECT_EQ(out.pixel(17 + 8, 13).r, 20);
+    EXPECT_EQ(out.pixel(34 + 8, 13).r, 120);
+    digits->setString("12");
+    EXPECT_EQ(digits->contentSize(), stage::Size(34, 26));
+    digits->setString("x");  // outside the map: keeps its place, draws nothing
+    out.renderTree(*digits, stage::Color(7, 7, 7));
+    EXPECT_EQ(out.pixel(8, 13), stage::Color(7, 7, 7));
+}
+
+}  // namespace
