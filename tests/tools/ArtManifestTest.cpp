@@ -1,0 +1,53 @@
+// The placeholder-art manifest: name expansion and line errors.
+#include <gtest/gtest.h>
+
+#if VELVETINE_HAVE_ART_MANIFEST
+#include "ArtManifest.h"
+
+namespace {
+
+TEST(ArtManifestTest, NamesExpandInEveryCombination) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"plain.png", {"plain.png"}},
+        {"icon_{01..03}.png", {"icon_01.png", "icon_02.png", "icon_03.png"}},
+        {"n_{9..11}.png", {"n_9.png", "n_10.png", "n_11.png"}},
+        {"{,EN/}a_{on,off}.png", {"a_on.png", "a_off.png", "EN/a_on.png", "EN/a_off.png"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(art::expandName(c.pattern, &error), c.names) << c.pattern;
+        EXPECT_EQ(error, "") << c.pattern;
+    }
+}
+
+TEST(ArtManifestTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
+    const art::Manifest manifest = art::parseManifest(
+        "# comment\n"
+        "good.png 10x20 #a0b0c0 circle\n"
+        "nosize.png\n"
+        "badsize.png 10x0\n"
+        "open_{1..2.png 5x5\n"
+        "backwards_{3..1}.png 5x5\n"
+        "shape.png 5x5 star\n"
+        "colour.png 5x5 #12345\n"
+        "good.png 5x5\n"
+        "../outside.png 5x5\n"
+        "shade.png 1x1 #00000080 solid\n");
+    ASSERT_EQ(manifest.images.size(), 2u);
+    EXPECT_EQ(manifest.images[0].name, "good.png");
+    EXPECT_EQ(manifest.images[0].width, 10);
+    EXPECT_EQ(manifest.images[0].height, 20);
+    EXPECT_EQ(manifest.images[0].colour, 0xa0b0c0u);
+    EXPECT_EQ(manifest.images[0].shape, "circle");
+    EXPECT_EQ(manifest.images[1].alpha, 0x80);
+    std::vector<int> lines;
+    for (const art::ManifestProblem& problem : manifest.problems) lines.push_back(problem.line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+}  // namespace
+#endif

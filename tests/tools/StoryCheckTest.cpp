@@ -1,0 +1,217 @@
+// Runs velvetine-storycheck on the built sample content and on broken copies of it.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ToolRun runStoryCheck(const std::string& arguments) {
+    const std::string command = std::string(VELVETINE_BIN_DIR) + "/velvetine-storycheck " + arguments + " 2>&1";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Edits a language file through the DOM, for changes that keep it valid JSON.
+void editJson(const fs::path& path, const std::function<void(rapidjson::Document&)>& edit) {
+    rapidjson::Document document;
+    const std::string text = readText(path);
+    document.Parse(text.c_str(), text.size());
+    ASSERT_TRUE(document.IsObject()) << path;
+    edit(document);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    writeText(path, buffer.GetString());
+}
+
+void setString(rapidjson::Document& document, const char* key, const char* value) {
+    document[key].SetString(value, document.GetAllocator());
+}
+
+class StoryCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source_ = VELVETINE_BUILD_RESOURCES_DIR;
+        ASSERT_TRUE(fs::exists(fs::path(source_) / "localized_en.json"))
+            << "build the velvetine_resources target first";
+        copy_ = fs::temp_directory_path() /
+                ("storycheck-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(copy_);
+        fs::create_directories(copy_);
+        for (const char* lang : {"ja", "sh", "zh", "en"}) {
+            const std::string name = std::string("localized_") + lang + ".json";
+            fs::copy_file(fs::path(source_) / name, copy_ / name);
+        }
+        fs::copy_file(fs::path(source_) / "art-manifest.txt", copy_ / "art-manifest.txt");
+        // Hard links keep the copy cheap; removing one leaves the original in place.
+        fs::copy(fs::path(source_) / "artworks", copy_ / "artworks",
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    }
+    void TearDown() override { fs::remove_all(copy_); }
+
+    std::string source_;
+    fs::path copy_;
+};
+
+TEST_F(StoryCheckTest, SampleContentIsComplete) {
+    const ToolRun original = runStoryCheck(source_);
+    EXPECT_EQ(original.exitCode, 0) << original.output;
+    const ToolRun copied = runStoryCheck(copy_.string());
+    EXPECT_EQ(copied.exitCode, 0) << copied.output;
+}
+
+TEST_F(StoryCheckTest, UsageErrorExitsWithTwo) {
+    EXPECT_EQ(runStoryCheck("").exitCode, 2);
+    const ToolRun missing = runStoryCheck((copy_ / "no-such-folder").string());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("is not a folder"), std::string::npos) << missing.output;
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    std::vector<std::string> expectedLines;  // each must appear in the output
+};
+
+TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
+    const std::vector<BrokenCase> cases = {
+        {"missing script key",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) { d.RemoveMember("QUESTION_F_3"); });
+         },
+         {"localized_en.json: QUESTION_F_3: missing; expected an array of 20 texts"}},
+        {"missing screen key",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_sh.json", [](rapidjson::Document& d) { d.RemoveMember("TEXT_SHARE_DESC_4"); });
+         },
+         {"localized_sh.json: TEXT_SHARE_DESC_4: missing; expected a non-empty text"}},
+        {"one answer set short",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) { d["ANSWER_M_6"].PopBack(); });
+         },
+         {"localized_en.json: ANSWER_M_6: expected an array of 20 arrays of 3 texts, found an array of 19"}},
+        {"an inner array short",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_ja.json", [](rapidjson::Document& d) { d["ANSWER_F_9"][4].PopBack(); });
+         },
+         {"localized_ja.json: ANSWER_F_9: expected an array of 3 texts at index 4, found an array of 2"}},
+        {"a text where an array belongs",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_zh.json", [](rapidjson::Document& d) { setString(d, "SPANSWER_M_9", "x"); });
+         },
+         {"localized_zh.json: SPANSWER_M_9: expected an array of 4 texts, found a text"}},
+        {"empty profile cell",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) { d["JOB"][1][7].SetString(""); });
+         },
+         {"localized_en.json: JOB: expected a non-empty text at index 1,7, found an empty text"}},
+        {"duplicate key",
+         [](const fs::path& dir) {
+             std::string text = readText(dir / "localized_en.json");
+             text.insert(text.find('{') + 1, "\n \"TALK_TAG\": \"Chat\",");
+             writeText(dir / "localized_en.json", text);
+         },
+         {"localized_en.json: TALK_TAG: appears twice"}},
+        {"bad JSON",
+         [](const fs::path& dir) {
+             const std::string text = readText(dir / "localized_ja.json");
+             writeText(dir / "localized_ja.json", text.substr(0, text.size() / 2));
+         },
+         {"localized_ja.json: not valid JSON at byte"}},
+        {"byte-order mark",
+         [](const fs::path& dir) {
+             writeText(dir / "localized_sh.json", "\xEF\xBB\xBF" + readText(dir / "localized_sh.json"));
+         },
+         {"localized_sh.json: starts with a byte-order mark"}},
+        {"missing language file", [](const fs::path& dir) { fs::remove(dir / "localized_zh.json"); },
+         {"localized_zh.json: missing"}},
+        {"missing picture", [](const fs::path& dir) { fs::remove(dir / "artworks/TL/tl_fukidashi_3.png"); },
+         {"art-manifest.txt: TL/tl_fukidashi_3.png: missing picture"}},
+        {"picture that is not a PNG",
+         [](const fs::path& dir) {
+             fs::remove(dir / "artworks/home/header_bg.png");
+             writeText(dir / "artworks/home/header_bg.png", "GIF89a");
+         },
+         {"art-manifest.txt: home/header_bg.png: is not a PNG file"}},
+        {"localised picture mapped to a missing file",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json",
+                      [](rapidjson::Document& d) { setString(d, "TL/TL_massage_off.png", "EN/TL/none.png"); });
+         },
+         {"localized_en.json: TL/TL_massage_off.png: names the picture \"EN/TL/none.png\", which is not in the content"}},
+        {"missing localised picture without a text of its own",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_ja.json", [](rapidjson::Document& d) { d.RemoveMember("opening/btn_top_on.png"); });
+             fs::remove(dir / "artworks/opening/btn_top_on.png");
+         },
+         {"localized_ja.json: opening/btn_top_on.png: names the picture \"opening/btn_top_on.png\""}},
+        {"missing font",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) { setString(d, "TEXT_FILE_B", "fonts/none.ttf"); });
+         },
+         {"localized_en.json: TEXT_FILE_B: names the font \"fonts/none.ttf\""}},
+        {"two mail senders with one name",
+         [](const fs::path& dir) {
+             // Male player: "TALK_NAME" of contact 9 and "NAME" of contact 5 pick sender pictures 1 and 2.
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) {
+                 d["NAME"][0][5].SetString(d["TALK_NAME"][0][9].GetString(), d.GetAllocator());
+             });
+         },
+         {"localized_en.json: NAME: the mail senders 1 and 2 of player gender 0 share the name \"Rei\""}},
+    };
+    const fs::path clean = copy_;
+    for (const BrokenCase& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        const fs::path dir = clean.string() + "-" + std::to_string(&broken - cases.data());
+        fs::remove_all(dir);
+        fs::copy(clean, dir, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        // A language file edit must not reach the shared original through a hard link.
+        for (const char* lang : {"ja", "sh", "zh", "en"}) {
+            const fs::path file = dir / (std::string("localized_") + lang + ".json");
+            const std::string text = readText(file);
+            fs::remove(file);
+            writeText(file, text);
+        }
+        broken.breakIt(dir);
+        const ToolRun run = runStoryCheck(dir.string());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        for (const std::string& line : broken.expectedLines)
+            EXPECT_NE(run.output.find(line), std::string::npos) << "expected: " << line << "\noutput:\n" << run.output;
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
