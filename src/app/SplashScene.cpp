@@ -1,8 +1,12 @@
 #include "app/SplashScene.h"
 
+#include "monetisation/AdsCrossPromotion.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/ConsentManager.h"
+#include "monetisation/ConsentScene.h"
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
+#include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/NotificationManager.h"
 #include "stage/Action.h"
@@ -55,7 +59,10 @@ void SplashScene::onEnter() {
 }
 
 void SplashScene::onExit() {
-    if (!isFirstRun()) requestCrossPromotion();
+    // An undecided consent means the form was pushed over this splash: the
+    // fresh splash that follows the answer asks for the feed instead.
+    const bool consentPending = ConsentManager::getInstance()->getConsent() == ConsentManager::kUndecided;
+    if (!isFirstRun() && !consentPending) requestCrossPromotion();
     stage::Scene::onExit();
 }
 
@@ -70,8 +77,8 @@ void SplashScene::requestNoticePermission() { NotificationManager::getInstance()
 bool SplashScene::needsConsentForm() { return ConsentManager::getInstance()->requestUserConsent(); }
 
 namespace {
-// The consent form, autoreleased, or null while the form has no scene of its own.
-stage::Scene* createConsentScene() { return nullptr; }
+// The consent form, autoreleased, or null when it could not be built.
+stage::Scene* createConsentScene() { return ConsentScene::create(); }
 }  // namespace
 
 bool SplashScene::showConsentForm() {
@@ -86,5 +93,7 @@ bool SplashScene::showConsentForm() {
 }
 
 void SplashScene::requestCrossPromotion() {
-    // Cross-promotion feed ("/ad/top/banner.php" on the configured host): with the ad manager.
+    AdsManager* ads = AdsManager::getInstance();
+    if (ads == nullptr) return;
+    ads->createCrossPromotionAd(AdsCrossPromotion::feedUrl(BuildSettings::getInstance()->crossPromotionHost()));
 }

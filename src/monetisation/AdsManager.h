@@ -8,6 +8,8 @@
 #include "monetisation/AdsBanner.h"
 #include "monetisation/AdsListener.h"
 
+class AdsCrossPromotion;
+
 namespace stage {
 class Node;
 struct HttpResponse;
@@ -216,6 +218,14 @@ public:
     static void onAdsVideoClosed();
     static void onAdsVideoFailed();
 
+    // Cross-promotion (AdsManagerCrossPromotion.cpp): with the dialog-ad flag and a
+    // launch counter other than 0, a GET of the feed; its reply makes the pop-up.
+    void createCrossPromotionAd(const std::string& url);
+    void onCrossPromotionAdsHttpRequestCompleted(const stage::HttpResponse& response);
+    // The held pop-up is on screen (false when there is none).
+    bool isCrossPromotionAdShowing() const;
+    AdsCrossPromotion* getCrossPromotionAd() const { return crossPromotion_.get(); }
+
     bool isInitialized() const { return initialized_; }
     bool isInterstitialShowing() const { return interstitialShowing_; }
     bool isVideoShowing() const { return videoShowing_; }
@@ -262,4 +272,6 @@ private:
     int32_t launchCount_ = -1;
     long requestTimeoutMs_ = 15000;
     std::vector<std::uint64_t> requests_;
+    // Shared so this header needs no complete type to destroy it.
+    std::shared_ptr<AdsCrossPromotion> crossPromotion_;
 };

@@ -1,6 +1,69 @@
 #include "screens/OpeningScene.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include "app/Game.h"
+#include "monetisation/AdsManager.h"
+#include "screens/GameScene.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Button.h"
+#include "stage/Clock.h"
+#include "stage/Director.h"
+#include "stage/EditBox.h"
+#include "stage/Label.h"
 #include "stage/Log.h"
+#include "stage/Sprite.h"
+#include "stage/Transition.h"
+
+namespace {
+
+constexpr int kZBase = 3000;
+constexpr int kZWidget = 3001;
+constexpr int kZIcon = 3002;
+constexpr int kZMessage = 3006;
+constexpr float kLabelFontSize = 20.0f;
+constexpr float kNameFontSize = 25.0f;
+constexpr float kNameBoxWidth = 456.0f;
+constexpr float kNameBoxHeight = 65.0f;
+constexpr int kLanguageCount = 4;
+
+constexpr const char* kIconFOff = "opening/start_icon_F_off.png";
+constexpr const char* kIconFOn = "opening/start_icon_F_on.png";
+constexpr const char* kIconMOff = "opening/start_icon_M_off.png";
+constexpr const char* kIconMOn = "opening/start_icon_M_on.png";
+
+LocaleManager& texts() { return *LocaleManager::getInstance(); }
+
+// A picture or font as the current language names it.
+std::string localised(const std::string& name) { return texts().getResourceName(name); }
+
+std::string text(const std::string& key) { return texts().getString(key, std::string()); }
+
+std::string fontFile() { return localised("TEXT_FILE"); }
+
+// The screens' push button: normal and selected images, no disabled one.
+stage::Button* makeButton(const std::string& normal, const std::string& selected,
+                          std::function<void(stage::Ref*)> onClick) {
+    auto* button = stage::make<stage::Button>(normal, selected);
+    button->setClickListener(std::move(onClick));
+    return button;
+}
+
+stage::Label* makeLabel(const std::string& content, stage::Size box = stage::Size()) {
+    return stage::make<stage::Label>(content, fontFile(), kLabelFontSize, box);
+}
+
+std::string formatted(const char* format, int value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
 
 stage::Scene* OpeningScene::scene() {
     stage::Scene* scene = stage::make<stage::Scene>();
@@ -23,5 +86,207 @@ OpeningScene* OpeningScene::create() {
 
 bool OpeningScene::init() {
     setName("OpeningScene");
+    ads = AdsManager::getInstance();
+    genderChoice = -1;
+    playerName.clear();
+    setupLanguageNode();
+    if (ads != nullptr) ads->showBanner(0);
+    scheduleUpdate();
     return true;
+}
+
+void OpeningScene::update(float dt) {
+    if (ads != nullptr) ads->update(dt, this);
+}
+
+void OpeningScene::setupLanguageNode() {
+    languageNode = stage::make<stage::Node>();
+    languageNode->setName(kLanguageNodeName);
+    addChild(languageNode, kZBase);
+
+    auto* background = stage::make<stage::Sprite>("opening/bg_language.png");
+    background->setPosition(Game::SCREEN_CENTER);
+    languageNode->addChild(background, kZBase);
+
+    const stage::Vec2 origin = background->position();
+    for (int k = 1; k <= kLanguageCount; ++k) {
+        const int index = k - 1;
+        stage::Button* button =
+            makeButton(formatted("opening/btn_language%d_off.png", k), formatted("opening/btn_language%d_on.png", k),
+                       [this, index](stage::Ref* sender) { languageBtnCallback(sender, index); });
+        button->setTag(index);
+        button->setName(formatted("language%d", index));
+        const float height = button->contentSize().height;
+        button->setPosition(origin.x, origin.y + 82.0f - static_cast<float>(k) * (height + 20.0f));
+        languageNode->addChild(button, kZWidget);
+    }
+}
+
+void OpeningScene::languageBtnCallback(stage::Ref*, int index) {
+    DataManager::getInstance()->saveData("mySelectLanguage", index, true);
+    Game::getInstance()->selectLanguage = index;
+    texts().changeLanguage();
+
+    if (languageNode != nullptr) {
+        // The tapped button sits in this node; let it outlive its own click.
+        languageNode->retain();
+        languageNode->autorelease();
+        languageNode->removeFromParent();
+        languageNode = nullptr;
+    }
+    setupOpeningNode();
+    saveNotiData();
+}
+
+void OpeningScene::setupOpeningNode() {
+    if (openingNode != nullptr) openingNode->removeFromParent();
+    openingNode = stage::make<stage::Node>();
+    openingNode->setName(kOpeningNodeName);
+    addChild(openingNode, kZBase);
+
+    auto* background = stage::make<stage::Sprite>("opening/start_pg.png");
+    background->setPosition(Game::SCREEN_CENTER);
+    openingNode->addChild(background, kZBase);
+
+    auto* frame = stage::make<stage::Sprite>("opening/frame_top2.png");
+    frame->setPosition(Game::SCREEN_CENTER);
+    openingNode->addChild(frame, kZWidget);
+    const stage::Vec2 framePos = frame->position();
+    const stage::Size frameSize = frame->contentSize();
+
+    auto* logo = stage::make<stage::Sprite>(localised("opening/velvetine_rogo.png"));
+    logo->setPosition(framePos.x, framePos.y + frameSize.height * 0.5f);
+    openingNode->addChild(logo, kZWidget);
+    const stage::Vec2 logoPos = logo->position();
+
+    stage::Button* confirm = makeButton(localised("opening/btn_top_on.png"), localised("opening/btn_top_off.png"),
+                                        [this](stage::Ref* sender) { confirmBtnCallback(sender); });
+    confirm->setName(kConfirmButtonName);
+    confirm->setPosition(framePos.x, framePos.y - (frameSize.height * 0.5f + 20.0f + confirm->contentSize().height * 0.5f));
+    openingNode->addChild(confirm, kZWidget);
+
+    nameBox = stage::make<stage::EditBox>(stage::Size(kNameBoxWidth, kNameBoxHeight), "opening/frame_top_name.png");
+    nameBox->setName(kNameBoxName);
+    nameBox->setFont(fontFile(), kNameFontSize);
+    nameBox->setFontColor(stage::Color(0, 0, 0));
+    nameBox->setPlaceholder(text("OPENING_NAME_MSG"));
+    nameBox->setPlaceholderFont(fontFile(), kLabelFontSize);
+    nameBox->setPlaceholderFontColor(stage::Color(128, 128, 128));
+    nameBox->setMaxLength(kNameLength);
+    nameBox->setInputMode(stage::InputMode::SingleLine);
+    nameBox->setReturnType(stage::ReturnKeyType::Done);
+    const float boxHeight = nameBox->contentSize().height;
+    nameBox->setPosition(logoPos.x, logoPos.y - (boxHeight * 0.5f + 50.0f + logo->contentSize().height * 0.5f));
+    openingNode->addChild(nameBox, kZWidget);
+    const stage::Vec2 boxPos = nameBox->position();
+
+    stage::Button* buttonF = makeButton(kIconFOff, kIconFOn, [this](stage::Ref* sender) { genderCallback(sender, 0); });
+    buttonF->setName(kGenderFButtonName);
+    buttonF->setTag(0);
+    const stage::Size sizeF = buttonF->contentSize();
+    buttonF->setPosition(boxPos.x - sizeF.width * 0.5f - 30.0f, boxPos.y - boxHeight * 0.5f - 50.0f - sizeF.height * 0.5f);
+    openingNode->addChild(buttonF, kZWidget);
+    const stage::Vec2 posF = buttonF->position();
+
+    stage::Button* buttonM = makeButton(kIconMOff, kIconMOn, [this](stage::Ref* sender) { genderCallback(sender, 1); });
+    buttonM->setName(kGenderMButtonName);
+    buttonM->setTag(1);
+    buttonM->setPosition(posF.x + sizeF.width + 60.0f, posF.y);
+    openingNode->addChild(buttonM, kZWidget);
+    const stage::Vec2 posM = buttonM->position();
+
+    iconF = stage::make<stage::Sprite>(kIconFOff);
+    iconF->setPosition(posF);
+    openingNode->addChild(iconF, kZIcon);
+    iconM = stage::make<stage::Sprite>(kIconMOff);
+    iconM->setPosition(posM);
+    openingNode->addChild(iconM, kZIcon);
+
+    // Both captions hang from button F's height, so they line up. They sit with
+    // the widgets: at z 0 the form's background would cover them.
+    const float captionY = posF.y - (sizeF.height * 0.5f + 10.0f);
+    stage::Label* captionF = makeLabel(text("GENDER_TXT_F"));
+    captionF->setAnchorPoint({0.5f, 1.0f});
+    captionF->setPosition(posF.x, captionY);
+    openingNode->addChild(captionF, kZWidget);
+    stage::Label* captionM = makeLabel(text("GENDER_TXT_M"));
+    captionM->setAnchorPoint({0.5f, 1.0f});
+    captionM->setPosition(posM.x, captionY);
+    openingNode->addChild(captionM, kZWidget);
+
+    stage::Label* message = makeLabel(text("OPENING_MSG"), stage::Size(frameSize.width - 50.0f, 60.0f));
+    message->setAnchorPoint({0.0f, 1.0f});
+    message->setTextColor(stage::Color(0, 0, 0));
+    message->setPosition(framePos.x - frameSize.width * 0.5f + 25.0f, captionM->position().y - 35.0f);
+    openingNode->addChild(message, kZMessage);
+
+    warningLabel = makeLabel(std::string());
+    warningLabel->setName(kWarningLabelName);
+    warningLabel->setTextColor(stage::Color(255, 0, 0));
+    warningLabel->setAnchorPoint({0.5f, 0.0f});
+    warningLabel->setPosition(boxPos.x, boxPos.y + boxHeight * 0.5f + 10.0f);
+    openingNode->addChild(warningLabel, kZWidget);
+}
+
+void OpeningScene::genderCallback(stage::Ref*, int value) {
+    genderChoice = value;
+    if (iconF == nullptr || iconM == nullptr) return;
+    iconF->setImage(value == 0 ? kIconFOn : kIconFOff);
+    iconM->setImage(value == 0 ? kIconMOff : kIconMOn);
+}
+
+void OpeningScene::confirmBtnCallback(stage::Ref*) {
+    if (nameBox == nullptr || warningLabel == nullptr) return;
+    playerName = nameBox->text();
+    if (genderChoice < 0) {
+        warningLabel->setString(text("SEX_WARNING"));
+        return;
+    }
+    if (playerName.empty()) {
+        warningLabel->setString(text("NAME_WARNING"));
+        return;
+    }
+
+    // One instant for every stamp, so the date, the time and the seconds agree.
+    const int64_t now = stage::Clock::now();
+    const std::tm local = stage::Clock::localTime(now);
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%" PRId64, now);
+
+    DataManager* data = DataManager::getInstance();
+    data->saveData("isFirstTime", false, true);
+    data->saveData("startDate", date, true);
+    data->saveData("startTime", stamp, true);
+    data->saveData("FirstPlayTime", seconds, true);
+    data->saveData(std::string("myname"), playerName, true);
+    Game::getInstance()->gender = genderChoice;
+    data->saveData("gender", static_cast<int>(genderChoice), true);
+
+    stage::Scene* main = GameScene::scene(0);
+    if (main == nullptr) {
+        stage::log("OpeningScene: the main scene could not be built, staying");
+        return;
+    }
+    stage::Director::instance().replaceScene(stage::make<stage::SlideInFromLeftTransition>(kSlideDuration, main));
+}
+
+void OpeningScene::saveNotiData() {
+    DataManager* data = DataManager::getInstance();
+    LocaleManager& locale = texts();
+    // Each contact's name comes from the other gender's row; its first line from its own script.
+    for (int i = 0; i < Game::kContactSlots; ++i) {
+        const std::string line = locale.getString("TALK_NAME", {1, i}, std::string()) + " : " +
+                                 locale.getString(formatted("QUESTION_M_%d", i), {0}, std::string());
+        data->saveData(formatted("NotiText_F_%d", i), line, true);
+    }
+    for (int i = 0; i < Game::kContactSlots; ++i) {
+        const std::string line = locale.getString("TALK_NAME", {0, i}, std::string()) + " : " +
+                                 locale.getString(formatted("QUESTION_F_%d", i), {0}, std::string());
+        data->saveData(formatted("NotiText_M_%d", i), line, true);
+    }
 }

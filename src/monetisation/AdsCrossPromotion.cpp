@@ -1,0 +1,352 @@
+#include "monetisation/AdsCrossPromotion.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <rapidjson/document.h>
+
+#include "monetisation/AdsManager.h"
+#include "monetisation/CommonFunction.h"
+#include "services/BuildSettings.h"
+#include "services/LocaleManager.h"
+#include "stage/Action.h"
+#include "stage/Button.h"
+#include "stage/Director.h"
+#include "stage/HttpClient.h"
+#include "stage/Image.h"
+#include "stage/Log.h"
+#include "stage/OpenUrl.h"
+#include "stage/Sprite.h"
+#include "stage/Transition.h"
+
+namespace {
+
+constexpr const char* kPictureTag = "AdsCrossPromotionJson";
+constexpr const char* kBlackout = "profile/bg_blackout.png";
+constexpr const char* kFrame = "other/frame_velvetine.png";
+constexpr const char* kHitArea = "Ads/none.png";
+constexpr int kFeedMembers = 3;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isLoopbackAddress(const std::string& rest) {
+    // The host part ends at the port, path, query or end.
+    std::string name = rest.substr(0, rest.find_first_of("/?#"));
+    if (name.rfind('@') != std::string::npos) return false;
+    if (name.rfind("[::1]", 0) == 0) return name.size() == 5 || name[5] == ':';
+    name = name.substr(0, name.find(':'));
+    return name == "127.0.0.1" || name == "localhost";
+}
+
+std::string textMember(const rapidjson::Value& object, const char* name) {
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString()) return std::string();
+    return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+uint32_t bigEndian(const std::string& b, std::size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
+    return value;
+}
+
+uint32_t littleEndian(const std::string& b, std::size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
+    return value;
+}
+
+struct Dimensions {
+    uint32_t width;
+    uint32_t height;
+};
+
+std::optional<Dimensions> jpegDimensions(const std::string& b) {
+    std::size_t at = 2;
+    while (at + 9 <= b.size()) {
+        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
+        const unsigned marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) return Dimensions{bigEndian(b, at + 7, 2), bigEndian(b, at + 5, 2)};
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        at += 2 + bigEndian(b, at + 2, 2);
+    }
+    return std::nullopt;
+}
+
+// The size a picture header announces, for the formats whose header is easy to
+// read; none for others (and for a header too short to say).
+std::optional<Dimensions> announcedDimensions(const std::string& b) {
+    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+        return Dimensions{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
+    if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0))
+        return Dimensions{littleEndian(b, 6, 2), littleEndian(b, 8, 2)};
+    if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
+        const auto height = static_cast<int32_t>(littleEndian(b, 22, 4));
+        return Dimensions{littleEndian(b, 18, 4), height < 0 ? 0u - static_cast<uint32_t>(height)
+                                                               : static_cast<uint32_t>(height)};
+    }
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8)
+        return jpegDimensions(b);
+    return std::nullopt;
+}
+
+bool withinBound(uint32_t width, uint32_t height) {
+    const auto side = static_cast<uint32_t>(AdsCrossPromotion::kMaxPictureSide);
+    return width > 0 && height > 0 && width <= side && height <= side;
+}
+
+// A downloaded picture, decoded only when its header promises a sane size.
+stage::Image* decodePicture(const std::string& bytes) {
+    std::optional<Dimensions> announced = announcedDimensions(bytes);
+    if (announced && !withinBound(announced->width, announced->height)) {
+        stage::log("AdsCrossPromotion: picture of %ux%u refused", announced->width, announced->height);
+        return nullptr;
+    }
+    // Autoreleased: it lives to the end of the frame unless a sprite keeps it.
+    stage::Image* image = stage::Image::fromBytes(bytes.data(), bytes.size(), "cross-promotion picture");
+    if (image == nullptr) return nullptr;
+    if (!withinBound(static_cast<uint32_t>(image->width()), static_cast<uint32_t>(image->height()))) {
+        stage::log("AdsCrossPromotion: picture of %dx%d refused", image->width(), image->height());
+        return nullptr;
+    }
+    return image;
+}
+
+// Scales a node whose content is a small square picture to the given size.
+void scaleTo(stage::Node* node, float width, float height) {
+    const stage::Size size = node->contentSize();
+    node->setScale(size.width > 0 ? width / size.width : width, size.height > 0 ? height / size.height : height);
+}
+
+// The scene the pop-up goes on: during a transition, the scene that stays.
+stage::Scene* hostScene() {
+    stage::Scene* running = stage::Director::instance().runningScene();
+    if (auto* transition = dynamic_cast<stage::Transition*>(running)) return transition->incoming();
+    return running;
+}
+
+// The main scene keeps its native ads hidden while the pop-up shows by asking
+// isCrossPromotionAdShowing() on every frame of its talk tab; nothing to push to it.
+void mainSceneNativeAdsFollowPopup() {}
+
+}  // namespace
+
+std::string AdsCrossPromotion::feedUrl(const std::string& host) {
+    if (host.empty()) return std::string();
+    std::string base;
+    if (startsWith(host, "https://")) {
+        base = host;
+    } else if (startsWith(host, "http://")) {
+        // The feed names the link that is opened: in the clear only on this machine.
+        if (!isLoopbackAddress(host.substr(7))) {
+            stage::log("AdsCrossPromotion: the feed host is not an https address, no feed");
+            return std::string();
+        }
+        base = host;
+    } else if (host.find("://") != std::string::npos) {
+        stage::log("AdsCrossPromotion: the feed host has an unknown scheme, no feed");
+        return std::string();
+    } else {
+        base = "https://" + host;
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + kFeedPath + "?" + kFeedQuery;
+}
+
+std::vector<AdsCrossPromotion::Entry> AdsCrossPromotion::parseFeed(const std::string& body) {
+    std::vector<Entry> entries;
+    rapidjson::Document document;
+    // Iterative parsing: a deeply nested reply must not exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (document.HasParseError() || !document.IsObject()) return entries;
+    for (int n = 1; n <= kFeedMembers; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "App%d", n);
+        auto member = document.FindMember(name);
+        if (member == document.MemberEnd()) continue;
+        if (!member->value.IsObject()) {
+            // Counts as present: its picture and link are absent.
+            stage::log("AdsCrossPromotion: feed member %s is not an object", name);
+            entries.push_back(Entry{});
+            continue;
+        }
+        entries.push_back(Entry{textMember(member->value, "img"), textMember(member->value, "URL")});
+    }
+    return entries;
+}
+
+std::size_t AdsCrossPromotion::pickIndex(std::size_t count, int32_t launchCounter) {
+    if (count == 0) return 0;
+    const auto n = static_cast<int64_t>(count);
+    const int64_t index = (n + static_cast<int64_t>(launchCounter) - 1) % n;
+    return static_cast<std::size_t>(index < 0 ? index + n : index);
+}
+
+AdsCrossPromotion::AdsCrossPromotion(const std::string& imageUrl, const std::string& link) {
+    showing_ = false;
+    if (CommonFunction::getInstance()->isChinaRelease()) {
+        link_ = BuildSettings::getInstance()->chinaCrossPromotionPage();
+    } else {
+        link_ = link;
+    }
+    requestPicture(imageUrl);
+}
+
+AdsCrossPromotion::~AdsCrossPromotion() {
+    if (pictureRequest_ != 0) stage::HttpClient::instance().cancel(pictureRequest_);
+    if (container_) {
+        container_->stopAllActions();
+        container_->removeFromParent();
+    }
+}
+
+void AdsCrossPromotion::requestPicture(const std::string& imageUrl) {
+    stage::HttpRequest request;
+    request.url = imageUrl;
+    request.tag = kPictureTag;
+    request.maxBodyBytes = kMaxPictureBytes;
+    // The id is known only after send returns; the completion runs from a later poll.
+    auto id = std::make_shared<std::uint64_t>(0);
+    stage::HttpClient& client = stage::HttpClient::instance();
+    *id = client.send(std::move(request), [this, id, &client](const stage::HttpResponse& response) {
+        if (pictureRequest_ == *id) pictureRequest_ = 0;
+        onAdsImageHttpRequestCompleted(&client, response);
+    });
+    pictureRequest_ = *id;
+}
+
+void AdsCrossPromotion::onAdsImageHttpRequestCompleted(stage::HttpClient*, const stage::HttpResponse& response) {
+    if (!response.succeeded) {
+        stage::log("AdsCrossPromotion: picture request failed: %s", response.error.c_str());
+        return;
+    }
+    if (response.responseCode != 200) {
+        stage::log("AdsCrossPromotion: picture reply has status %ld, no pop-up", response.responseCode);
+        return;
+    }
+    stage::Image* image = decodePicture(response.body);
+    if (image == nullptr) {
+        stage::log("AdsCrossPromotion: the picture is not a usable image, no pop-up");
+        return;
+    }
+    createAds(image);
+}
+
+void AdsCrossPromotion::createAds(stage::Image* image) {
+    stage::Director& director = stage::Director::instance();
+    const stage::Size visible = director.visibleSize();
+    const stage::Vec2 origin = director.visibleOrigin();
+
+    if (container_) {
+        container_->stopAllActions();
+        container_->removeFromParent();
+    }
+    container_ = stage::make<stage::Node>();
+    container_->setName(kContainerName);
+    container_->setScale(0.0f);
+    container_->setPosition(origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f);
+
+    // Full-screen and silent, so touches never reach the scene below.
+    auto* block = stage::make<stage::Button>(kBlackout);
+    block->setName(kBlockButtonName);
+    block->setZoomScale(0.0f);
+    block->setScale(visible.width + origin.x, visible.height + origin.y);
+    block->setPosition(0.0f, 0.0f);
+    block->setClickListener([this](stage::Ref* sender) { blockBtnCallback(sender); });
+    container_->addChild(block);
+
+    auto* frame = stage::make<stage::Sprite>(LocaleManager::getInstance()->getResourceName(kFrame));
+    frame->setName(kFrameName);
+    frame->setPosition(0.0f, 0.0f);
+    container_->addChild(frame);
+    const stage::Size frameSize = frame->contentSize();
+
+    auto* close = stage::make<stage::Button>(kHitArea);
+    close->setName(kCloseButtonName);
+    close->setOpacity(0);
+    scaleTo(close, 150.0f, 60.0f);
+    close->setPosition(frameSize.width - 32.0f, frameSize.height - 30.0f);
+    close->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender); });
+    frame->addChild(close);
+
+    if (image != nullptr && image->width() > 0 && image->height() > 0) {
+        auto* picture = stage::make<stage::Sprite>(image);
+        picture->setName(kPictureName);
+        picture->setAnchorPoint({0.5f, 0.0f});
+        picture->setPosition(frameSize.width * 0.5f, 30.0f);
+        frame->addChild(picture);
+        const stage::Size pictureSize = picture->contentSize();
+
+        auto* hit = stage::make<stage::Button>(kHitArea);
+        hit->setName(kPictureButtonName);
+        hit->setZoomScale(0.0f);
+        scaleTo(hit, pictureSize.width, pictureSize.height);
+        hit->setOpacity(0);
+        hit->setPosition(pictureSize.width * 0.5f, pictureSize.height * 0.5f);
+        hit->setClickListener([this](stage::Ref* sender) { adsBtnCallback(sender); });
+        picture->addChild(hit);
+    } else {
+        stage::log("AdsCrossPromotion: no picture to show, the frame comes alone");
+    }
+    show();
+}
+
+void AdsCrossPromotion::show() {
+    if (!container_ || showing_) return;
+    showing_ = true;
+    container_->stopAllActions();
+    container_->removeFromParent();
+    stage::Scene* scene = hostScene();
+    if (scene == nullptr) {
+        // Nothing is on screen, so nothing may claim to be.
+        showing_ = false;
+        return;
+    }
+    scene->addChild(container_.get(), kPopupZOrder);
+    mainSceneNativeAdsFollowPopup();
+    container_->runAction(stage::sequence(stage::make<stage::Call>([this] { presented(); }), stage::make<stage::Show>(),
+                                          stage::make<stage::EaseBackOut>(
+                                              stage::make<stage::ScaleTo>(kAnimationSeconds, 1.0f))));
+}
+
+void AdsCrossPromotion::hide() {
+    if (!container_) return;
+    showing_ = false;
+    if (container_->parent() == nullptr) return;
+    container_->stopAllActions();
+    // Removed without cleanup, so the sequence goes on to its last step.
+    container_->runAction(stage::sequence(
+        stage::make<stage::EaseBackIn>(stage::make<stage::ScaleTo>(kAnimationSeconds, 0.0f)),
+        stage::make<stage::RemoveSelf>(false), stage::make<stage::Call>([this] { dismissed(); })));
+}
+
+void AdsCrossPromotion::presented() {
+    if (AdsManager* ads = AdsManager::getInstance()) ads->hideBanner(false);
+}
+
+void AdsCrossPromotion::dismissed() {
+    if (AdsManager* ads = AdsManager::getInstance()) ads->showBanner(0);
+    mainSceneNativeAdsFollowPopup();
+}
+
+void AdsCrossPromotion::blockBtnCallback(stage::Ref*) {}
+
+void AdsCrossPromotion::closeBtnCallback(stage::Ref*) {
+    if (showing_) hide();
+}
+
+void AdsCrossPromotion::adsBtnCallback(stage::Ref*) {
+    if (!showing_) return;
+    hide();
+    stage::openUrl(link_);
+}
