@@ -112,7 +112,9 @@ std::shared_ptr<Font> Font::get(const std::string& file, int pixelSize) {
     if (found != fonts().end()) return found->second;
     TTF_Font* handle = nullptr;
     std::string path = file.empty() ? std::string() : FileLookup::fullPath(file);
-    if (path.empty()) {
+    if (file.empty()) {
+        // A label made before its font is set: measured with the stand-in, quietly.
+    } else if (path.empty()) {
         log("font not found: \"%s\"", file.c_str());
     } else if (!(handle = TTF_OpenFont(path.c_str(), pixelSize))) {
         log("font %s could not be opened: %s", file.c_str(), TTF_GetError());

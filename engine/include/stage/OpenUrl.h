@@ -10,6 +10,8 @@ namespace stage {
 /// characters or spaces are passed on; others are refused with a log line.
 /// Every accepted URL is recorded (openedUrls). True when handed on.
 bool openURL(const std::string& url);
+/// The same as openURL.
+inline bool openUrl(const std::string& url) { return openURL(url); }
 
 /// What opens URLs: the desktop host prints them, the Android host asks the
 /// system. The default only logs. Returns the previous handler.
