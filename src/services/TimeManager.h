@@ -56,5 +56,4 @@ private:
     SmartTime current_;
     SmartTime pauseTime_;
     TimeUpdateListener* listener_ = nullptr;
-    uint64_t pendingRequests_ = 0;
 };
