@@ -22,13 +22,16 @@ constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The host part of an address after its scheme, without port or path.
+// The host of an address after its scheme, without port or path; empty when
+// the address carries user information, which could hide another host.
 std::string hostName(const std::string& rest) {
-    if (startsWith(rest, "[")) {
-        auto close = rest.find(']');
-        return close == std::string::npos ? std::string() : rest.substr(0, close + 1);
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string::npos) return std::string();
+    if (startsWith(authority, "[")) {
+        auto close = authority.find(']');
+        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
     }
-    return rest.substr(0, rest.find_first_of(":/?#"));
+    return authority.substr(0, authority.find(':'));
 }
 
 }  // namespace
