@@ -59,7 +59,8 @@ void TimeManager::updateTimeFromServer(const std::string& tag) {
                 break;
             }
         }
-        if (!response.succeeded) return;
+        // An error page is a failed request too, not a time.
+        if (!response.succeeded || response.responseCode < 200 || response.responseCode >= 300) return;
         apply(loadSmartTime(stringToLong(response.body)), response.tag);
     });
     if (*id) inFlight().push_back(*id);

@@ -111,10 +111,11 @@ TEST_F(TimeManagerTest, WithoutListenerResumeStillReplacesTheTime) {
 
 class StampServer {
 public:
-    explicit StampServer(std::string body) : body_(std::move(body)) {
+    explicit StampServer(std::string body, int status = 200) : body_(std::move(body)), status_(status) {
         server_.set_keep_alive_max_count(1);
         server_.Get("/time", [this](const httplib::Request&, httplib::Response& res) {
             ++requests;
+            res.status = status_;
             res.set_content(body_, "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -131,6 +132,7 @@ public:
 private:
     httplib::Server server_;
     std::string body_;
+    int status_;
     int port_ = 0;
     std::thread thread_;
 };
@@ -174,6 +176,13 @@ TEST_F(TimeManagerTest, FailedRequestChangesNothingAndDestroyCancels) {
     time->setServer("http://127.0.0.1:1/time");
     time->updateTime("update");
     pumpUntilIdle();
+    EXPECT_EQ(time->getTime().stamp, 20250601120000);
+
+    StampServer broken("20240131235959", 500);
+    time->setServer(broken.url());
+    time->updateTime("update");
+    pumpUntilIdle();
+    EXPECT_EQ(broken.requests.load(), 1);
     EXPECT_EQ(time->getTime().stamp, 20250601120000);
 
     StampServer server("20240131235959");
