@@ -9,6 +9,7 @@
 
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
+#include "screens/GameScene.h"
 #include "services/BuildSettings.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
@@ -135,9 +136,14 @@ stage::Scene* hostScene() {
     return running;
 }
 
-// The main scene keeps its native ads hidden while the pop-up shows by asking
-// isCrossPromotionAdShowing() on every frame of its talk tab; nothing to push to it.
-void mainSceneNativeAdsFollowPopup() {}
+// The host draws native ads over everything, the pop-up included: the main
+// scene under the pop-up hides them at once. It brings them back by itself,
+// as its talk list asks isCrossPromotionAdShowing() on every frame.
+void hideMainSceneNativeAds(stage::Scene* scene) {
+    if (scene == nullptr) return;
+    for (stage::Node* child : scene->children())
+        if (auto* main = dynamic_cast<GameScene*>(child)) main->hideNativeAds();
+}
 
 }  // namespace
 
@@ -313,7 +319,6 @@ void AdsCrossPromotion::show() {
         return;
     }
     scene->addChild(container_.get(), kPopupZOrder);
-    mainSceneNativeAdsFollowPopup();
     container_->runAction(stage::sequence(stage::make<stage::Call>([this] { presented(); }), stage::make<stage::Show>(),
                                           stage::make<stage::EaseBackOut>(
                                               stage::make<stage::ScaleTo>(kAnimationSeconds, 1.0f))));
@@ -332,11 +337,11 @@ void AdsCrossPromotion::hide() {
 
 void AdsCrossPromotion::presented() {
     if (AdsManager* ads = AdsManager::getInstance()) ads->hideBanner(false);
+    if (container_) hideMainSceneNativeAds(dynamic_cast<stage::Scene*>(container_->parent()));
 }
 
 void AdsCrossPromotion::dismissed() {
     if (AdsManager* ads = AdsManager::getInstance()) ads->showBanner(0);
-    mainSceneNativeAdsFollowPopup();
 }
 
 void AdsCrossPromotion::blockBtnCallback(stage::Ref*) {}

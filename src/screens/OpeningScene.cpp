@@ -10,6 +10,7 @@
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
+#include "services/SmartButton.h"
 #include "stage/Button.h"
 #include "stage/Clock.h"
 #include "stage/Director.h"
@@ -48,7 +49,9 @@ std::string fontFile() { return localised("TEXT_FILE"); }
 // The screens' push button: normal and selected images, no disabled one.
 stage::Button* makeButton(const std::string& normal, const std::string& selected,
                           std::function<void(stage::Ref*)> onClick) {
-    auto* button = stage::make<stage::Button>(normal, selected);
+    stage::Button* button = SmartButton::create(normal, selected);
+    // Only an allocation failure gets here; the engine's button then does the same job.
+    if (button == nullptr) button = stage::make<stage::Button>(normal, selected);
     button->setClickListener(std::move(onClick));
     return button;
 }
