@@ -52,7 +52,8 @@ void Canvas::fillRect(const Rect& world, Color color, std::uint8_t opacity) {
     PixelRect p = pixelRect(world);
     if (p.w <= 0 || p.h <= 0) return;
     SDL_Rect rect{p.x, p.y, p.w, p.h};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An opaque fill is a plain copy, much cheaper than blending on the software renderer.
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRect(renderer_, &rect);
     ++drawCalls_;

@@ -1,0 +1,106 @@
+// Laying out and drawing a conversation-like timeline of 45 items (two labels
+// and two sprites each), the size of the longest story. Goals: a layout under
+// 4 ms, a drawn off-screen frame under 8 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "EngineState.h"
+#include "stage/Director.h"
+#include "stage/FileLookup.h"
+#include "stage/Label.h"
+#include "stage/Layer.h"
+#include "stage/Renderer.h"
+#include "stage/Scene.h"
+#include "stage/ScrollView.h"
+#include "stage/Sprite.h"
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kTexts[] = {
+    "今日はとても楽しかったです。また一緒に出かけましょうね！",
+    "Did you see the sunset today? It was pink all over the bay.",
+    "うん、また行こう",
+    "I found a little cafe near the station. Want to try it on Sunday?",
+};
+
+// Rebuilds every item of the timeline, as the conversation screen does on each change.
+void layoutTimeline(stage::ScrollView* view) {
+    view->removeAllItems();
+    const int items = 45;
+    view->setInnerContainerSize({640, items * 120.0f + 100});
+    float top = view->innerContainerSize().height - 100;
+    for (int i = 0; i < items; ++i) {
+        bool player = i % 2 == 1;
+        float y = top - 120.0f * i;
+        auto* icon = stage::make<stage::Sprite>("icon_64.png");
+        icon->setPosition(player ? 598 : 42, y);
+        view->addChild(icon, 3005);
+        auto* text = stage::make<stage::Label>(kTexts[i % 4], kFont, 27, stage::Size(340, 1000));
+        text->setLineHeight(text->lineHeight() + 10);
+        auto* bubble = stage::make<stage::NineSliceSprite>("bubble_60x60.png", 20, 20, 20, 20);
+        bubble->setPreferredSize({380, 40.0f + 37.0f * text->lineCount()});
+        bubble->setPosition(320, y);
+        view->addChild(bubble, 3005);
+        text->setDimensions({340, bubble->contentSize().height - 20});
+        text->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+        text->setPosition(320, y);
+        view->addChild(text, 3006);
+        auto* time = stage::make<stage::Label>("12 : 34", kFont, 18);
+        time->setPosition(player ? 100 : 540, y);
+        view->addChild(time, 3006);
+    }
+    view->jumpToBottom();
+}
+
+struct Timeline {
+    support::CleanEngine engine;
+    stage::ScrollView* view = nullptr;
+    Timeline() {
+        stage::FileLookup::addSearchPath(VELVETINE_SOURCE_DIR "/tests/data/engine");
+        auto* scene = stage::make<stage::Scene>();
+        stage::Director::instance().runWithScene(scene);
+        scene->addChild(stage::make<stage::ColorLayer>(stage::Color(250, 236, 240)));
+        view = stage::make<stage::ScrollView>();
+        view->setContentSize({640, 700});
+        view->setPosition(0, 130);
+        scene->addChild(view);
+        layoutTimeline(view);
+        stage::Director::instance().mainLoop(1.0f / 60);
+    }
+};
+
+void BM_LayoutTimeline(benchmark::State& state) {
+    Timeline timeline;
+    for (auto _ : state) {
+        layoutTimeline(timeline.view);
+        stage::AutoreleasePool::drain();
+    }
+    state.SetLabel("45 items, 4 nodes each");
+}
+BENCHMARK(BM_LayoutTimeline)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFrame(benchmark::State& state) {
+    Timeline timeline;
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    stage::OffscreenRenderer out(width, height);
+    out.renderScene();  // glyph pictures are made on the first frame
+    for (auto _ : state) out.renderScene();
+    state.counters["draw_calls_per_frame"] = out.canvas().drawCalls() / static_cast<double>(state.iterations() + 1);
+}
+BENCHMARK(BM_DrawFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+// A rebuild and the first frame after it: new labels render their glyphs.
+void BM_RebuildAndDraw(benchmark::State& state) {
+    Timeline timeline;
+    stage::OffscreenRenderer out(640, 960);
+    for (auto _ : state) {
+        layoutTimeline(timeline.view);
+        out.renderScene();
+        stage::AutoreleasePool::drain();
+    }
+}
+BENCHMARK(BM_RebuildAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
