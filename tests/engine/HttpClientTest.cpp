@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include "LoopbackHttp.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,47 +15,29 @@ using stage::HttpClient;
 using stage::HttpRequest;
 using stage::HttpResponse;
 
-// A real server on 127.0.0.1 with a few routes, on its own thread.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("hello " + req.get_header_value("X-Name"), "text/plain");
-        });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.body + "|" + req.get_header_value("Content-Type"), "text/plain");
-        });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("nope", "text/plain");
-        });
-        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            res.set_content("late", "text/plain");
-        });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(100000, 'x'), "text/plain");
-        });
-        server_.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
-        // One request a connection, so stopping never waits out a kept-alive one.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+// The routes every client test talks to.
+void addRoutes(httplib::Server& server) {
+    server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("hello " + req.get_header_value("X-Name"), "text/plain");
+    });
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body + "|" + req.get_header_value("Content-Type"), "text/plain");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("nope", "text/plain");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/plain");
+    });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(100000, 'x'), "text/plain");
+    });
+    server.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/passwd");
+    });
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -78,7 +60,7 @@ protected:
         return result;
     }
 
-    LoopbackServer server_;
+    support::LoopbackHttp server_{addRoutes};
 };
 
 TEST_F(HttpClientTest, GetAndPostThroughTheFrameLoop) {

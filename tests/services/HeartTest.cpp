@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include <mutex>
+
+#include "LoopbackHttp.h"
 
 #include <atomic>
 #include <chrono>
@@ -108,37 +110,33 @@ TEST_F(HeartTest, RemoveAndAdd) {
     EXPECT_EQ(heart.manager().lastSaveTime, kStart + 100 + 1800);
 }
 
-// A real time server on 127.0.0.1 that checks the authorisation header.
+// A real time server on 127.0.0.1 that records the authorisation header.
 class TimeServer {
 public:
-    explicit TimeServer(std::string body, int status = 200) : body_(std::move(body)), status_(status) {
-        server_.set_keep_alive_max_count(1);
-        server_.Post("/getCurrentTime.php", [this](const httplib::Request& req, httplib::Response& res) {
-            authorization_ = req.get_header_value("Authorization");
-            ++requests_;
-            res.status = status_;
-            res.set_content(body_, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    explicit TimeServer(std::string body, int status = 200)
+        : body_(std::move(body)), status_(status), http_([this](httplib::Server& server) {
+              server.Post("/getCurrentTime.php", [this](const httplib::Request& req, httplib::Response& res) {
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  authorization_ = req.get_header_value("Authorization");
+                  ++requests_;
+                  res.status = status_;
+                  res.set_content(body_, "application/json");
+              });
+          }) {}
+    std::string address() const { return http_.url("/"); }
+    std::string authorization() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return authorization_;
     }
-    ~TimeServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    std::string authorization() const { return authorization_; }
     int requests() const { return requests_; }
 
 private:
-    httplib::Server server_;
     std::string body_;
     int status_;
-    int port_ = 0;
-    std::thread thread_;
+    std::mutex mutex_;
     std::string authorization_;
     std::atomic<int> requests_{0};
+    support::LoopbackHttp http_;  // last: stops before the members its handler uses
 };
 
 void pumpUntilIdle(HeartManager& manager) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include <atomic>
+
+#include "LoopbackHttp.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -109,32 +111,24 @@ TEST_F(TimeManagerTest, WithoutListenerResumeStillReplacesTheTime) {
     EXPECT_EQ(TimeManager::getInstance()->getTime().stamp, 20250601120000);
 }
 
+// A real time server on 127.0.0.1 answering one fixed body.
 class StampServer {
 public:
-    explicit StampServer(std::string body, int status = 200) : body_(std::move(body)), status_(status) {
-        server_.set_keep_alive_max_count(1);
-        server_.Get("/time", [this](const httplib::Request&, httplib::Response& res) {
-            ++requests;
-            res.status = status_;
-            res.set_content(body_, "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~StampServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/time"; }
+    explicit StampServer(std::string body, int status = 200)
+        : body_(std::move(body)), status_(status), http_([this](httplib::Server& server) {
+              server.Get("/time", [this](const httplib::Request&, httplib::Response& res) {
+                  ++requests;
+                  res.status = status_;
+                  res.set_content(body_, "text/plain");
+              });
+          }) {}
+    std::string url() const { return http_.url("/time"); }
     std::atomic<int> requests{0};
 
 private:
-    httplib::Server server_;
     std::string body_;
     int status_;
-    int port_ = 0;
-    std::thread thread_;
+    support::LoopbackHttp http_;  // last: stops before the members its handler uses
 };
 
 void pumpUntilIdle() {
