@@ -1,5 +1,6 @@
 #include "screens/OpeningScene.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -60,6 +61,15 @@ stage::Label* makeLabel(const std::string& content, stage::Size box = stage::Siz
     return stage::make<stage::Label>(content, fontFile(), kLabelFontSize, box);
 }
 
+// A full-screen picture drawn for 640 by 960 leaves bands on taller or wider
+// screens: it grows (never shrinks) until it covers the visible area.
+void coverScreen(stage::Sprite* background) {
+    const stage::Size size = background->contentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    const float scale = std::max({1.0f, Game::SCREEN_SIZE.width / size.width, Game::SCREEN_SIZE.height / size.height});
+    background->setScale(scale);
+}
+
 std::string formatted(const char* format, int value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
@@ -109,6 +119,7 @@ void OpeningScene::setupLanguageNode() {
 
     auto* background = stage::make<stage::Sprite>("opening/bg_language.png");
     background->setPosition(Game::SCREEN_CENTER);
+    coverScreen(background);
     languageNode->addChild(background, kZBase);
 
     const stage::Vec2 origin = background->position();
@@ -149,6 +160,7 @@ void OpeningScene::setupOpeningNode() {
 
     auto* background = stage::make<stage::Sprite>("opening/start_pg.png");
     background->setPosition(Game::SCREEN_CENTER);
+    coverScreen(background);
     openingNode->addChild(background, kZBase);
 
     auto* frame = stage::make<stage::Sprite>("opening/frame_top2.png");
@@ -206,14 +218,17 @@ void OpeningScene::setupOpeningNode() {
     openingNode->addChild(iconM, kZIcon);
 
     // Both captions hang from button F's height, so they line up. They sit with
-    // the widgets: at z 0 the form's background would cover them.
+    // the widgets (at z 0 the form's background would cover them) and are dark
+    // like the message below: the engine's white is lost on the light frame.
     const float captionY = posF.y - (sizeF.height * 0.5f + 10.0f);
     stage::Label* captionF = makeLabel(text("GENDER_TXT_F"));
     captionF->setAnchorPoint({0.5f, 1.0f});
+    captionF->setTextColor(stage::Color(0, 0, 0));
     captionF->setPosition(posF.x, captionY);
     openingNode->addChild(captionF, kZWidget);
     stage::Label* captionM = makeLabel(text("GENDER_TXT_M"));
     captionM->setAnchorPoint({0.5f, 1.0f});
+    captionM->setTextColor(stage::Color(0, 0, 0));
     captionM->setPosition(posM.x, captionY);
     openingNode->addChild(captionM, kZWidget);
 

@@ -4,7 +4,9 @@
 // plain pictures of the content's sizes drawn into the writable folder for any
 // the build has not made, and optionally the small language files of
 // tests/data/screens/opening/ in front of the sample texts.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,37 @@ inline void useSampleContent(const std::string& writablePath, bool fixtureTexts)
         ASSERT_TRUE(writePng(path, picture.width, picture.height, stage::Color(picture.r, picture.g, picture.b, picture.a)))
             << path;
     }
+}
+
+// The screen shapes of the screenshots: a 2:3 phone, and a tall phone whose
+// top band is taken by a notch (and a thin home bar at the bottom).
+struct ScreenShape {
+    const char* label;
+    stage::Size frame;
+    std::optional<stage::Rect> safeArea;
+};
+inline std::vector<ScreenShape> screenshotShapes() {
+    const float tall = 2340.0f / (1080.0f / 640.0f);
+    return {{"640x960", {640.0f, 960.0f}, std::nullopt},
+            {"1080x2340", {1080.0f, 2340.0f}, stage::Rect{0.0f, 20.0f, 640.0f, tall - 20.0f - 80.0f}}};
+}
+
+// Renders the running scene at the view's frame size into the build folder's
+// screenshots/ folder; the full path, or empty (with a test failure).
+inline std::string saveScreenshot(const std::string& name, stage::Size frame) {
+    const std::string folder = std::string(VELVETINE_BIN_DIR) + "/../screenshots/";
+    if (!stage::makeFolders(folder)) {
+        ADD_FAILURE() << "cannot make " << folder;
+        return std::string();
+    }
+    stage::OffscreenRenderer out(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    out.renderScene(stage::Color(0, 0, 0));
+    const std::string path = folder + name;
+    if (!out.savePng(path)) {
+        ADD_FAILURE() << "cannot write " << path;
+        return std::string();
+    }
+    return path;
 }
 
 // The size a picture loads at (0 by 0 when it does not load).
