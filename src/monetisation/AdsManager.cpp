@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "app/Game.h"
+#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
@@ -29,12 +30,6 @@ constexpr float kDefaultReloadSeconds = 420.0f;
 
 CommonFunction& host() { return *CommonFunction::getInstance(); }
 
-// Iterative parsing: a deeply nested reply must not exhaust the stack.
-bool parseObject(const std::string& body, rapidjson::Document& document) {
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    return !document.HasParseError() && document.IsObject();
-}
-
 // The member as a 32-bit integer; the fallback when it is missing or of another type.
 int32_t intMember(const rapidjson::Document& document, const char* name, int32_t fallback) {
     auto member = document.FindMember(name);
@@ -47,6 +42,11 @@ int32_t intMember(const rapidjson::Document& document, const char* name, int32_t
 }
 
 }  // namespace
+
+bool parseReplyObject(const std::string& body, rapidjson::Document& document) {
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    return !document.HasParseError() && document.IsObject();
+}
 
 AdsManager* AdsManager::getInstance() {
     if (_instance == nullptr) {
@@ -391,7 +391,7 @@ void AdsManager::sendConfigurationRequest(const std::string& url, const char* ta
 
 std::optional<AdsManager::InterstitialShares> AdsManager::parseInterstitialRatio(const std::string& body) {
     rapidjson::Document document;
-    if (!parseObject(body, document)) return std::nullopt;
+    if (!parseReplyObject(body, document)) return std::nullopt;
     InterstitialShares shares;
     shares.nend = intMember(document, "nend", kDefaultShare);
     shares.imobile = intMember(document, "imobile", kDefaultShare);
@@ -400,7 +400,7 @@ std::optional<AdsManager::InterstitialShares> AdsManager::parseInterstitialRatio
 
 std::optional<float> AdsManager::parseVideoNativeReloadTime(const std::string& body) {
     rapidjson::Document document;
-    if (!parseObject(body, document)) return std::nullopt;
+    if (!parseReplyObject(body, document)) return std::nullopt;
     auto member = document.FindMember("adfuriInterval");
     if (member == document.MemberEnd()) return kDefaultReloadSeconds;
     if (!member->value.IsInt()) {

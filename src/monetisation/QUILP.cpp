@@ -2,9 +2,8 @@
 
 #include <new>
 
-#include <rapidjson/document.h>
-
 #include "monetisation/AdsManager.h"
+#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "stage/Base64.h"
@@ -76,9 +75,7 @@ std::string QUILP::formatBody(const std::string& packageName, const std::string&
 
 std::optional<QUILP::Reply> QUILP::parseReply(const std::string& body) {
     rapidjson::Document document;
-    // Iterative parsing: a deeply nested answer must not exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+    if (!parseReplyObject(body, document)) return std::nullopt;
     Reply reply;
     auto user = document.FindMember("USERID");
     if (user != document.MemberEnd()) {
