@@ -49,7 +49,7 @@ void drawShape(SDL_Surface* surface, const art::ImageSpec& spec) {
     const Rgba fill = fromHex(spec.colour, spec.alpha);
     const Rgba edge = darker(fill);
     const Rgba none{0, 0, 0, 0};
-    const int border = std::max(1, std::min(w, h) / 40);
+    const int border = std::clamp(std::min(w, h) / 60, 1, 4);
     if (spec.shape == "clear" || spec.shape == "digits") {
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
         return;
