@@ -8,7 +8,10 @@
 #include "stage/Clock.h"
 #include "stage/Device.h"
 #include "stage/Director.h"
+#include "stage/EditBox.h"
 #include "stage/FileLookup.h"
+#include "stage/MessageBox.h"
+#include "stage/OpenUrl.h"
 #include "stage/Random.h"
 #include "stage/Ref.h"
 #include "stage/SettingsStore.h"
@@ -31,6 +34,9 @@ void resetEngineState() {
     view->setDesignResolution({640.0f, 960.0f}, stage::ResolutionPolicy::FixedWidth);
     stage::View::install(std::move(view));
     stage::Random::seed(1);
+    stage::TextInput::clearFocus();
+    stage::clearMessageBoxHistory();
+    stage::clearOpenedUrls();
 }
 
 CleanEngine::CleanEngine() {
