@@ -353,7 +353,11 @@ int32_t messageManager::playerAnswer(int32_t slot) {
     if (motion <= 0) motion = 0;
     if (motion >= 100) motion = 100;
 
-    saveText(keys::messageKey(keys::kAnswerTime, letter(), contactNo, questionNumber), stampNow());
+    // Both records name the same moment: two readings of a running clock can
+    // fall either side of a second (or, at midnight, of a day).
+    const int64_t now = stage::Clock::now();
+    saveText(keys::messageKey(keys::kAnswerTime, letter(), contactNo, questionNumber),
+             stampOf(stage::Clock::localTime(now)));
     saveInt(keys::messageKey(keys::kAnswer, letter(), contactNo, questionNumber), answer);
     saveInt(keys_.motion, motion);
     ++questionNumber;
@@ -362,7 +366,7 @@ int32_t messageManager::playerAnswer(int32_t slot) {
     saveBool(keys_.isAnswered, true);
     messageReadyFlag = false;
     saveBool(keys_.messageReady, false);
-    saveText(keys_.lastAnswerTime, epochText(stage::Clock::now()));
+    saveText(keys_.lastAnswerTime, epochText(now));
     if (motion == 0) {
         isEnd = true;
         saveBool(keys_.isEnd, true);

@@ -75,6 +75,20 @@ TEST_F(ConversationTest, AnswerRecordsItsMomentTwice) {
     EXPECT_FALSE(loadBool("MessageReady_M_0", true));
 }
 
+// On a clock that runs, as the real one does, the two records of an answer
+// still name one second: the screen dates the answer by one and the next
+// message's wait counts from the other.
+TEST_F(ConversationTest, AnswerOnARunningClockRecordsOneMoment) {
+    messageManager& m = build(0);
+    ASSERT_EQ(advanceToDelivery(), 0);
+    stage::Clock::useScaled(100000.0);  // every few microseconds of work is a game second
+    answerWith(2);
+    stage::Clock::setFixed(static_cast<double>(kStart));
+    const int64_t answeredAt = std::stoll(loadText("lastAnswerTime_M_0"));
+    EXPECT_EQ(loadText("anwserTime_M_0_0"), conversation::stampOf(stage::Clock::localTime(answeredAt)));
+    EXPECT_EQ(m.questionNumber, 1);
+}
+
 TEST_F(ConversationTest, AnswerWithNothingPendingChangesNothing) {
     messageManager& m = build(0);
     // Waiting, before the first delivery.
