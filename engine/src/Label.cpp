@@ -102,7 +102,7 @@ void Label::relayout() {
     rendered_ = Size(layout_.width, std::max(0.0f, height));
     Size size = rendered_;
     if (dimensions_.width > 0.0f) size.width = dimensions_.width;
-    if (dimensions_.height > 0.0f && overflow_ == TextOverflow::None) size.height = dimensions_.height;
+    if (dimensions_.height > 0.0f && overflow_ != TextOverflow::ResizeHeight) size.height = dimensions_.height;
     setContentSize(size);
     lineImages_.clear();
     renderedAt_ = 0.0f;
@@ -158,6 +158,7 @@ void Label::draw(Canvas& canvas, const DrawState& state) {
         float w = image->width() / ratio * fit, h = image->height() / ratio;
         // A raised line height puts the extra space evenly above and below the glyphs.
         float lineTop = top - k * pitch - (lineHeight() - fontLine) * 0.5f;
+        if (overflow_ == TextOverflow::Clamp && (k + 1) * pitch - lineSpacing_ > box.height + 0.5f) break;
         Rect local(x, lineTop - h, w, h);
         canvas.drawImage(*image, Rect(0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())),
                          state.toWorld.apply(local), state.color, state.opacity);

@@ -119,6 +119,8 @@ TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
 
     label->setOverflow(stage::TextOverflow::ResizeHeight);
     EXPECT_EQ(label->contentSize(), stage::Size(90, label->renderedSize().height));
+    label->setOverflow(stage::TextOverflow::Clamp);
+    EXPECT_EQ(label->contentSize(), stage::Size(90, 40));
 
     auto* free = stage::make<stage::Label>("short", kLatin, 20);
     stage::RefPtr<stage::Label> keepFree(free);
@@ -129,6 +131,27 @@ TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
     free->setString("");
     EXPECT_EQ(free->lineCount(), 0);
     EXPECT_EQ(free->contentSize(), stage::Size(0, 0));
+}
+
+TEST_F(TextLayoutTest, ClampDrawsOnlyTheLinesThatFit) {
+    auto* label = stage::make<stage::Label>("MMM\nMMM\nMMM", kLatin, 20, stage::Size(100, 0));
+    stage::RefPtr<stage::Label> keep(label);
+    float line = label->lineHeight();
+    label->setDimensions({100, line * 2 + 1});
+    label->setAnchorPoint({0, 0});
+    auto inkRows = [&](stage::TextOverflow overflow) {
+        label->setOverflow(overflow);
+        stage::OffscreenRenderer out(100, 120, 1.0f);
+        label->setPosition(0, 120 - label->contentSize().height);
+        out.renderTree(*label);
+        int lowest = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (out.pixel(x, y).r > 128) lowest = y;
+        return lowest;
+    };
+    EXPECT_LT(inkRows(stage::TextOverflow::Clamp), static_cast<int>(line * 2) + 1);
+    EXPECT_GT(inkRows(stage::TextOverflow::None), static_cast<int>(line * 2) + 1);  // the third line runs past the box
 }
 
 TEST_F(TextLayoutTest, CharactersPerLineOfAConversationBubble) {

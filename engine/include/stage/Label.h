@@ -18,6 +18,8 @@ enum class TextOverflow {
     None,
     /// The height grows or shrinks to fit the text (the width stays).
     ResizeHeight,
+    /// The box keeps its height; lines that do not fit wholly inside are not drawn.
+    Clamp,
 };
 
 /// Text in a TrueType font, laid out in design units (one font pixel per unit)
