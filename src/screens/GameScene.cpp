@@ -1,8 +1,41 @@
 #include "screens/GameScene.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "app/Game.h"
+#include "conversation/YesNoDialog.h"
+#include "conversation/dialogManager.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/CommonFunction.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Clock.h"
+#include "stage/Device.h"
+#include "stage/Key.h"
 #include "stage/Log.h"
 
 int32_t checkPage = 0;
+
+namespace {
+
+constexpr const char* kNendCountKey = "showNendCount";
+constexpr int kNendInterstitialEvery = 40;
+constexpr const char* kTabTitleKeys[GameScene::kTabs] = {"FRIEND_TAG", "TALK_TAG", "GIFT_TAG", "OTHER_TAG"};
+
+// A stored epoch-seconds text; nothing when it is empty or not a whole number.
+bool parseEpoch(const std::string& text, int64_t* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
 
 stage::Scene* GameScene::scene(int page) {
     checkPage = page;
@@ -24,8 +57,324 @@ GameScene* GameScene::create() {
     return layer;
 }
 
+GameScene::~GameScene() {
+    // The game context outlives the scene: it must not call a listener that is gone.
+    Game* context = Game::getInstance();
+    if (context->inAppPurchaseListener == this) context->setInAppPurchaseListener(nullptr);
+    if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
+}
+
 bool GameScene::init() {
     setName("GameScene");
     openedPage_ = checkPage;
+
+    tabScale = 1.0f;
+    nextChapterLayer = nullptr;
+    giftScene = nullptr;
+    talkLayer = nullptr;
+    statusBarHeight = hostStatusBarHeight();
+    ads = AdsManager::getInstance();
+    game = Game::getInstance();
+    talkOpen = listBuilding = videoOfferShown = videoDialogPending = doubleSpeed = false;
+    currentTab = -1;
+
+    setText(game->gender);
+    const int unlocked = std::max(1, std::min(game->_contectNum, 10));
+    if (unlocked != game->_contectNum) {
+        stage::log("GameScene: stored contact count %d is out of range, using %d", game->_contectNum, unlocked);
+        game->_contectNum = unlocked;
+    }
+    for (int p = 0; p < game->_contectNum; ++p) placeManager(p);
+
+    setupFooterNode();
+    setupTalkSelectNode(false);
+    setupFriendNode(false);
+    setupGiftNode(false);
+    setupOtherNode();
+
+    resumeDoubleSpeed();
+    ChangeNodeBtnCallback(nullptr, checkPage);
+    shownUnreadCount = 0;
+    talkListDirty = false;
+
+    ads->setAdsVideoListener(this);
+    game->setInAppPurchaseListener(this);
+    // The back key does nothing on the main screen.
+    auto* keys = stage::make<stage::KeyListener>();
+    keys->onBackKey = [] {};
+    addKeyListener(keys);
+    scheduleUpdate();
     return true;
 }
+
+void GameScene::placeManager(int position) {
+    managers[position] = std::make_unique<messageManager>(contactOrder[position]);
+}
+
+void GameScene::setText(int gender) {
+    if (gender != 0 && gender != 1) {
+        stage::log("GameScene: no name tables for gender %d", gender);
+        return;
+    }
+    LocaleManager* locale = LocaleManager::getInstance();
+    for (int i = 0; i < 10; ++i) {
+        names[i] = locale->getString("NAME", {gender, i}, "");
+        talkNames[i] = locale->getString("TALK_NAME", {gender, i}, "");
+        friendNames[i] = locale->getString("FRIEND_NAME", {gender, i}, "");
+    }
+    contactOrder = Game::kContactOrder;
+}
+
+// ---- Stored values -----------------------------------------------------------
+
+bool GameScene::adsRemoved() { return DataManager::getInstance()->loadData("KEY_IAP_REMOVE_ADS", false, true); }
+
+int64_t GameScene::firstPlayTime() {
+    const std::string text = DataManager::getInstance()->loadData("FirstPlayTime", "", true);
+    int64_t value = 0;
+    if (parseEpoch(text, &value)) return value;
+    // An unreadable first-play time must not unlock every contact at once.
+    if (!text.empty()) stage::log("GameScene: FirstPlayTime \"%s\" is not a time, using now", text.c_str());
+    return stage::Clock::now();
+}
+
+int64_t GameScene::lastVideoTime() {
+    const std::string text = DataManager::getInstance()->loadData("lastVideoTime", "0", true);
+    int64_t value = 0;
+    if (parseEpoch(text, &value)) return value;
+    stage::log("GameScene: lastVideoTime \"%s\" is not a time, treated as never", text.c_str());
+    return 0;
+}
+
+// ---- Tabs ----------------------------------------------------------------------
+
+void GameScene::countNendStep() {
+    DataManager* data = DataManager::getInstance();
+    int count = data->loadData(kNendCountKey, 0, true);
+    if (count < 0) count = 0;
+    ++count;
+    // At or past the mark, so a damaged larger count cannot stop the cycle.
+    if (count >= kNendInterstitialEvery) {
+        // A player who paid to remove ads is not shown one.
+        if (!adsRemoved() && !ads->isRemovedAds()) requestInterstitial();
+        count = 0;
+    }
+    data->saveData(kNendCountKey, count, true);
+    stage::log("DBUG change node count: %i", count);
+}
+
+void GameScene::setTitle(const char* key) {
+    if (headerLabel != nullptr) headerLabel->setString(LocaleManager::getInstance()->getString(key, ""));
+}
+
+void GameScene::ChangeNodeBtnCallback(stage::Ref*, int tab) {
+    if (tab == currentTab) return;
+    hideWebViewAds();
+    if (currentTab != -1) countNendStep();
+
+    stage::Node* tabNodes[kTabs] = {friendNode, talkNode, giftNode, otherNode};
+    for (int i = 0; i < kTabs; ++i) {
+        if (tabOn[i] != nullptr) tabOn[i]->setVisible(false);
+        if (tabNodes[i] != nullptr) tabNodes[i]->setVisible(false);
+    }
+    hideNativeAds();
+
+    if (tab >= 0 && tab < kTabs) {
+        if (tabNodes[tab] != nullptr) tabNodes[tab]->setVisible(true);
+        if (tabOn[tab] != nullptr) tabOn[tab]->setVisible(true);
+        setTitle(tab == 1 && doubleSpeed ? "TALK_TAG_2" : kTabTitleKeys[tab]);
+        if (tab == 1) showNativeAds();
+        if (tab == 3) showWebViewAds();
+    } else {
+        stage::log("GameScene: no tab %d", tab);
+    }
+    currentTab = tab;
+}
+
+// The friend, gift and other tabs get their content with their own screens;
+// until then each is an empty node that the tab bar shows and hides.
+void GameScene::setupFriendNode(bool rebuild) {
+    if (rebuild && friendNode != nullptr) removeChild(friendNode, true);
+    friendNode = stage::make<stage::Node>();
+    friendNode->setName("friendNode");
+    friendNode->setVisible(currentTab == 0);
+    addChild(friendNode, kContentZ);
+}
+
+void GameScene::setupGiftNode(bool rebuild) {
+    if (rebuild && giftNode != nullptr) removeChild(giftNode, true);
+    giftNode = stage::make<stage::Node>();
+    giftNode->setName("giftNode");
+    giftNode->setVisible(currentTab == 2);
+    addChild(giftNode, kContentZ);
+}
+
+void GameScene::setupOtherNode() {
+    otherNode = stage::make<stage::Node>();
+    otherNode->setName("otherNode");
+    otherNode->setVisible(currentTab == 3);
+    addChild(otherNode, kContentZ);
+}
+
+// ---- Frame ---------------------------------------------------------------------
+
+void GameScene::update(float dt) {
+    ads->update(dt, this);
+    game->imobileWithDelate(dt);
+    stepManagers(dt);
+    unlockDueContacts();
+    checkDoubleSpeed();
+    if (talkListDirty) {
+        talkListDirty = false;
+        setupTalkSelectNode(true);
+    }
+    if (currentTab == 1 && !talkOpen) {
+        if (videoDialogPending) {
+            hideNativeAds();
+        } else {
+            moveNativeAds();
+        }
+    }
+    dispatchConfirmedDialogs();
+}
+
+void GameScene::stepManagers(float dt) {
+    unreadCount = 0;
+    for (int p = 0; p < game->_contectNum; ++p) {
+        if (!managers[p]) continue;
+        managers[p]->update(dt);
+        if (managers[p]->messageReady()) ++unreadCount;
+    }
+    // Every frame, not only with a message waiting: a mail that waits alone
+    // still needs its badge, and the tab badge must go once nothing is new.
+    messageSD();
+}
+
+void GameScene::unlockDueContacts() {
+    if (game->_contectNum > 9) return;
+    const int64_t first = firstPlayTime();
+    const int64_t elapsed = stage::Clock::now() - first;
+    const int start = game->_contectNum;
+    for (int p = start; p <= 9; ++p) {
+        if (elapsed < game->contactDelays[p]) break;
+        ++game->_contectNum;
+        DataManager::getInstance()->saveData("_contectNum", game->_contectNum, true);
+        const int position = game->_contectNum - 1;
+        placeManager(position);
+        if (doubleSpeed) managers[position]->doubleTime(true);
+        stage::log("GameScene: contact %d unlocked in position %d", contactOrder[position], position);
+        setupTalkSelectNode(true);
+        setupFriendNode(true);
+        setupGiftNode(true);
+    }
+}
+
+void GameScene::dispatchConfirmedDialogs() {
+    for (int p = 0; p < game->_contectNum; ++p) {
+        if (managers[p] && managers[p]->dialogConfirmed) {
+            onYes();
+            managers[p]->dialogConfirmed = false;
+        }
+    }
+}
+
+// ---- Dialog --------------------------------------------------------------------
+
+void GameScene::setupDialog(const std::string& title, const std::string& message, const std::string& yesText,
+                            const std::string& noText) {
+    stage::Node* dialog = conversation::buildYesNoDialog(
+        {title, message, yesText, noText}, [this](stage::Ref* sender, int tag) { ynBtnCallback(sender, tag); });
+    footerNode->addChild(dialog, kDialogZ);
+    dialogNode = dialog;
+}
+
+void GameScene::ynBtnCallback(stage::Ref* ref, int tag) {
+    // The pressed button's own dialog goes: a yes may already have put up the next one.
+    stage::Node* pressed = nullptr;
+    if (auto* button = dynamic_cast<stage::Node*>(ref)) pressed = button->parent();
+    if (pressed == nullptr) pressed = dialogNode;
+    stage::RefPtr<stage::Node> keep = pressed;
+
+    if (tag == conversation::kYesTag) {
+        onYes();
+    } else if (tag == conversation::kNoTag) {
+        videoDialogPending = false;
+    }
+    if (pressed != nullptr && pressed->parent() != nullptr) pressed->removeFromParent(true);
+    if (dialogNode == pressed) dialogNode = nullptr;
+    showNativeAds();
+}
+
+void GameScene::onClickYes() { onYes(); }
+
+void GameScene::onClickNo() {
+    videoDialogPending = false;
+    // An open conversation screen's pending dialog is cleared here once that screen exists.
+}
+
+void GameScene::onYes() {
+    if (talkOpen && talkLayer != nullptr) {
+        // The conversation screen takes its own confirmations once it exists.
+        stage::log("GameScene: a confirmation for the conversation screen has no screen to go to");
+        return;
+    }
+    if (videoDialogPending) {
+        if (game->newbiePackBought) {
+            DataManager::getInstance()->saveData("lastVideoTime",
+                                                 std::to_string(static_cast<long>(stage::Clock::now())), true);
+            videoOfferShown = false;
+            videoDialogPending = false;
+            doubleSpeed = true;
+            videoEnd();
+            videoDialogPending = false;
+        } else {
+            stage::log("sesese hahaha show video");
+            requestVideo();
+            videoDialogPending = false;
+        }
+        return;
+    }
+    // A gender switch or a story retry confirmed on a profile card; the friend
+    // tab carries these out once it is built.
+    stage::log("GameScene: profile action confirmed, no friend tab to carry it out yet");
+}
+
+void GameScene::coverBtnCallback(stage::Ref*) {}
+
+// ---- Entry and exit ------------------------------------------------------------
+
+void GameScene::onEnter() {
+    stage::Layer::onEnter();
+    dialogManager::getInstance()->setdialogListener(this);
+    ads->setAdsVideoListener(this);
+    setupTalkSelectNode(true);
+    setupGiftNode(true);
+    showBanner();
+    hideNativeAds();
+}
+
+void GameScene::onExit() {
+    if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
+    ads->setAdsVideoListener(nullptr);
+    stage::Layer::onExit();
+}
+
+// ---- Ad manager and host requests ---------------------------------------------
+
+bool GameScene::videoReady() { return ads->isVideoReady(); }
+void GameScene::requestVideo() { ads->showVideo(); }
+void GameScene::requestInterstitial() { ads->showInterstitial(true, false); }
+void GameScene::showNativeSlot(int slot) { ads->showNativeAnyThink(slot); }
+void GameScene::hideNativeSlot(int slot) { ads->hideNativeAnyThink(slot); }
+void GameScene::moveNativeSlot(int slot, float y) { ads->changeNativePosAnyThink(slot, y); }
+void GameScene::showBanner() { ads->showBanner(0); }
+
+// The web-view ads and the cross-promotion pop-up have no ad-manager side yet;
+// these are the one place that will call it.
+void GameScene::hideWebViewAds() {}
+void GameScene::showWebViewAds() {}
+bool GameScene::crossPromotionShowing() { return false; }
+
+// The host answers on a device; the engine's tablet flag covers the desktop build and tests.
+bool GameScene::hostIsTablet() { return CommonFunction::getInstance()->isTablet() || stage::Device::isTablet(); }
+float GameScene::hostStatusBarHeight() { return CommonFunction::getInstance()->getStatusBar(); }

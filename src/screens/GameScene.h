@@ -1,30 +1,193 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/InAppPurchaseListener.h"
+#include "conversation/dialogListener.h"
+#include "conversation/messageManager.h"
+#include "monetisation/AdsListener.h"
+#include "services/SmartButton.h"
+#include "stage/Label.h"
 #include "stage/Layer.h"
+#include "stage/Menu.h"
 #include "stage/Scene.h"
+#include "stage/ScrollView.h"
+#include "stage/Sprite.h"
+
+class AdsManager;
+class Game;
+class GiftScene;
+class NextChapterLayer;
+class TalkLayer;
 
 // The tab the next main scene opens on: 0 friend, 1 talk, 2 gift, 3 other.
 extern int32_t checkPage;
 
-// The main screen after the first run: header, four tabs and the tab bar.
-class GameScene : public stage::Layer {
+// The main screen after the first run: a header, four tabs chosen from the tab
+// bar at the bottom, and the yes/no dialog. It owns one conversation engine
+// per unlocked contact, drives them every frame, unlocks contacts on the
+// schedule of Game, keeps the unread badges current, runs the double-speed
+// offer and lays the native-ad slots over the talk list.
+//
+// The talk list and double speed live in GameSceneTalkList.cpp and
+// GameSceneDoubleSpeed.cpp, the header and tab bar in GameSceneFooter.cpp.
+class GameScene : public stage::Layer,
+                  public dialogListener,
+                  public AdsVideoListener,
+                  public InAppPurchaseListener {
 public:
+    static constexpr int kTabs = 4;
+    static constexpr int kNativeSlots = 3;
+    static constexpr int kContentZ = 3005;
+    static constexpr int kFooterZ = 3010;
+    static constexpr int kDialogZ = 3012;
+
     // A scene holding a fresh GameScene that opens on `page` (stored in checkPage); null when it cannot be built.
     static stage::Scene* scene(int page);
     // A new, initialised layer (autoreleased), or null.
     static GameScene* create();
 
     const char* className() const override { return "GameScene"; }
-
-    // The tab this scene opened on.
+    // The tab this scene opened on (checkPage when it was built).
     int32_t openedPage() const { return openedPage_; }
+
+    // Scene entry and exit, and the per-frame callback.
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // The three contact-name tables for a player gender (0 or 1; others change nothing).
+    void setText(int gender);
+    // Selects tab 0 friend, 1 talk, 2 gift or 3 other; the tab buttons call it.
+    void ChangeNodeBtnCallback(stage::Ref* ref, int tab);
+
+    // Native-ad slots over the talk list's placeholder rows.
+    void showNativeAds();
+    void hideNativeAds();
+    void moveNativeAds();
+
+    // The yes/no dialog over the scene; an empty yesText leaves only the no button.
+    void setupDialog(const std::string& title, const std::string& message, const std::string& yesText,
+                     const std::string& noText);
+    // The dialog's buttons: tag 0 yes, 1 no.
+    void ynBtnCallback(stage::Ref* ref, int tag);
+    void onClickYes() override;
+    void onClickNo() override;
+    // Carries out a confirmed dialog.
+    void onYes();
+    // Click handler of covers and placeholders: does nothing.
+    void coverBtnCallback(stage::Ref* ref);
+
+    // The header, tab bar and badges.
+    void setupFooterNode();
+    // The talk tab; with rebuild the old one goes first.
+    void setupTalkSelectNode(bool rebuild);
+    // Previews and badges of contacts with something new.
+    void messageSD();
+    // Opens the conversation of the contact in unlock position index - 1.
+    void talkBtnCallback(stage::Ref* ref, int index);
+    // The friend, gift and other tabs: empty nodes until their screens exist.
+    void setupFriendNode(bool rebuild);
+    void setupGiftNode(bool rebuild);
+    void setupOtherNode();
+
+    // Double speed: the offer row, a granted period on screen.
+    void videoBtnCallback(stage::Ref* ref);
+    void videoEnd();
+    void onAdsVideoReady() override;
+    void onAdsVideoStarted() override;
+    void onAdsVideoReward() override;
+    void onAdsVideoClosed() override;
+    void onAdsVideoFailed() override;
+
+    // Members (widgets are held by the scene graph, not owned).
+    NextChapterLayer* nextChapterLayer = nullptr;
+    std::vector<stage::Node*> giftButtons;
+    std::vector<SmartButton*> nativeSlots;
+    float statusBarHeight = 0.0f;
+    float headerBottom = 0.0f;
+    AdsManager* ads = nullptr;
+    Game* game = nullptr;
+    std::array<std::unique_ptr<messageManager>, 10> managers;
+    int32_t currentTab = -1;
+    int32_t profileIndex = 0;
+    bool talkListDirty = false;
+    int32_t unreadCount = 0;
+    int32_t shownUnreadCount = 0;
+    TalkLayer* talkLayer = nullptr;
+    bool talkOpen = false;
+    stage::Label* headerLabel = nullptr;
+    stage::Node* footerNode = nullptr;
+    std::array<stage::Sprite*, kTabs> tabOn{};
+    stage::Sprite* talkBadge = nullptr;
+    stage::CharMapLabel* talkBadgeNumber = nullptr;
+    stage::Sprite* giftBadge = nullptr;
+    stage::CharMapLabel* giftBadgeNumber = nullptr;
+    std::array<stage::MenuItemImage*, kTabs> tabItems{};
+    stage::Node* friendNode = nullptr;
+    stage::Node* talkNode = nullptr;
+    stage::Node* giftNode = nullptr;
+    stage::Node* otherNode = nullptr;
+    stage::ScrollView* talkScroll = nullptr;
+    std::array<stage::Label*, 10> talkPreviews{};
+    std::array<stage::CharMapLabel*, 10> talkBadgeNumbers{};
+    std::array<stage::Sprite*, 10> talkBadges{};
+    bool listBuilding = false;
+    GiftScene* giftScene = nullptr;
+    bool videoOfferShown = false;
+    bool videoDialogPending = false;
+    bool doubleSpeed = false;
+    std::array<std::string, 10> names, talkNames, friendNames;
+    std::array<int32_t, 10> contactOrder{{0, 2, 1, 9, 6, 3, 7, 8, 4, 5}};
+    stage::Node* dialogNode = nullptr;
+    float tabScale = 1.0f;
 
 protected:
     GameScene() = default;
+    ~GameScene() override;
     // Builds the screen; false leaves it unusable.
     virtual bool init();
 
+    // Requests to the ad manager and the host, one each, so that a test can
+    // record them and a missing network is handled in one place.
+    virtual bool videoReady();
+    virtual void requestVideo();
+    virtual void requestInterstitial();
+    virtual void showNativeSlot(int slot);
+    virtual void hideNativeSlot(int slot);
+    virtual void moveNativeSlot(int slot, float y);
+    virtual void showBanner();
+    virtual void hideWebViewAds();
+    virtual void showWebViewAds();
+    virtual bool crossPromotionShowing();
+    virtual bool hostIsTablet();
+    virtual float hostStatusBarHeight();
+
 private:
+    // Per-frame steps, in the order they run.
+    void stepManagers(float dt);
+    void unlockDueContacts();
+    void checkDoubleSpeed();
+    void dispatchConfirmedDialogs();
+
+    // One counted tab switch (or conversation close); every 40th asks for an interstitial.
+    void countNendStep();
+    // The stored purchase that removes ads.
+    static bool adsRemoved();
+    // "FirstPlayTime" as epoch seconds; the current time when unset or unreadable.
+    static int64_t firstPlayTime();
+    // "lastVideoTime" as epoch seconds; 0 when never granted or unreadable.
+    static int64_t lastVideoTime();
+    void resumeDoubleSpeed();
+    void setTitle(const char* key);
+    void addContactRow(int position, float rowY);
+    void addOfferRow(float innerHeight);
+    std::string previewFor(int position);
+    SmartButton* addRowButton(float* rowHeight);
+    void placeManager(int position);
+
     int32_t openedPage_ = 0;
 };

@@ -1,0 +1,96 @@
+// Double message speed: the offer row 420 seconds after the last grant when a
+// rewarded video is ready, the grant (by video, or at once for a starter-pack
+// owner), 300 seconds of halved waits, and the period's resumption after a restart.
+#include <string>
+
+#include "app/Game.h"
+#include "screens/GameScene.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Clock.h"
+#include "stage/Log.h"
+#include "stage/MessageBox.h"
+
+namespace {
+
+// Active while the time since the grant is at most this.
+constexpr int64_t kPeriodLast = 299;
+// The offer comes back once the time since the grant is over this.
+constexpr int64_t kOfferAfter = 419;
+
+std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
+
+}  // namespace
+
+void GameScene::resumeDoubleSpeed() {
+    const std::string stored = DataManager::getInstance()->loadData("lastVideoTime", "0", true);
+    if (stored == "0") return;
+    const int64_t elapsed = stage::Clock::now() - lastVideoTime();
+    // A grant stamped in the future (the clock was set back) resumes nothing.
+    if (lastVideoTime() == 0 || elapsed < 0 || elapsed > kPeriodLast) return;
+    for (auto& manager : managers) {
+        if (manager) manager->doubleTime(true);
+    }
+    doubleSpeed = true;
+    stage::log("GameScene: double speed resumed, %lld seconds left", static_cast<long long>(kPeriodLast + 1 - elapsed));
+}
+
+void GameScene::checkDoubleSpeed() {
+    int64_t last = lastVideoTime();
+    if (last == 0) last = firstPlayTime();
+    const int64_t elapsed = stage::Clock::now() - last;
+    if (elapsed <= kPeriodLast || videoOfferShown) return;
+    if (doubleSpeed) {
+        doubleSpeed = false;
+        for (auto& manager : managers) {
+            if (manager) manager->doubleTime(false);
+        }
+        if (currentTab == 1) setTitle("TALK_TAG");
+        stage::log("GameScene: double speed ended");
+    }
+    if (elapsed > kOfferAfter && videoReady()) {
+        videoOfferShown = true;
+        setupTalkSelectNode(true);
+    }
+}
+
+void GameScene::videoBtnCallback(stage::Ref*) {
+    videoDialogPending = true;
+    setupDialog("", text("2XSPEED_TAG"), text("PLAY_TAG"), text("NOPLAY_TAG"));
+}
+
+void GameScene::videoEnd() {
+    stage::log("AdsYomob videoEnd.");
+    for (auto& manager : managers) {
+        if (manager) manager->doubleTime(true);
+    }
+    if (currentTab == 1 && doubleSpeed) setTitle("TALK_TAG_2");
+    scheduleOnce("rebuildTalkList", [this](float) { setupTalkSelectNode(true); }, 0.5f);
+    setupDialog("", text("2XSPEED_SUCCESS_TAG"), "", "OK");
+    videoDialogPending = true;
+}
+
+void GameScene::onAdsVideoReady() { stage::log("AdsYomob video is ready"); }
+
+void GameScene::onAdsVideoStarted() { stage::log("AdsYomob Video Started."); }
+
+void GameScene::onAdsVideoReward() {
+    if (talkOpen) return;  // the conversation screen's own reward, once it exists
+    stage::log("AdsYomob Video Completed.");
+    stage::log("sesese hello rewarded");
+    DataManager::getInstance()->saveData("lastVideoTime", std::to_string(static_cast<long>(stage::Clock::now())),
+                                         true);
+    videoOfferShown = false;
+    videoDialogPending = false;
+    doubleSpeed = true;
+}
+
+void GameScene::onAdsVideoClosed() {
+    if (talkOpen) return;
+    if (doubleSpeed) {
+        stage::log("AdsYomob Video End");
+        videoEnd();
+    }
+}
+
+void GameScene::onAdsVideoFailed() { stage::showMessageBox(text("TEXT_VIDEO_PLAYBACK_FAILED"), text("TEXT_NOTICE")); }

@@ -1,0 +1,354 @@
+// The talk tab of the main scene: one row per unlocked contact, latest
+// activity first, native-ad placeholders between them, the double-speed offer
+// on top; the unread badges; opening a conversation; the native-ad slots.
+#include <cmath>
+#include <cstdio>
+
+#include "app/Game.h"
+#include "screens/GameScene.h"
+#include "screens/TalkListLayout.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Log.h"
+
+namespace {
+
+constexpr const char* kRowOff = "talk/talk_friend_off.png";
+constexpr const char* kRowOn = "talk/talk_friend_on.png";
+constexpr int kRowZ = 3004;
+constexpr int kRowContentZ = 3006;
+constexpr int kRowBadgeZ = 3007;
+constexpr float kNativeHalfHeight = 59.0f;
+const stage::Color kNameColor(0, 0, 0);
+const stage::Color kPreviewColor(128, 128, 128);
+
+std::string fontFile() { return LocaleManager::getInstance()->getResourceName("TEXT_FILE"); }
+
+stage::Label* makeNameLabel(const std::string& text) {
+    auto* label = stage::make<stage::Label>(text, fontFile(), 23.0f);
+    label->setColor(kNameColor);
+    label->setAnchorPoint({0.0f, 0.0f});
+    return label;
+}
+
+// Grey text in a box, from its top-left corner, lines drawn together a little.
+stage::Label* makePreviewLabel(const std::string& text, float boxWidth) {
+    auto* label = stage::make<stage::Label>(text, fontFile(), 20.0f, stage::Size(boxWidth, 50.0f));
+    label->setColor(kPreviewColor);
+    label->setAnchorPoint({0.0f, 1.0f});
+    label->setLineSpacing(-5.0f);
+    label->setLineHeight(label->lineHeight() + 10.0f);
+    return label;
+}
+
+const char* iconPattern(int gender) {
+    return gender == 1 ? "talk/talk_icon/talk_icon_F_%02d.png" : "talk/talk_icon/talk_icon_M_%02d.png";
+}
+
+std::string iconFile(int gender, int number) {
+    char path[64];
+    std::snprintf(path, sizeof path, iconPattern(gender), number);
+    return path;
+}
+
+}  // namespace
+
+SmartButton* GameScene::addRowButton(float* rowHeight) {
+    SmartButton* button = SmartButton::create(kRowOff, kRowOn);
+    // Rows are spaced by the height of the first one.
+    if (*rowHeight <= 0.0f) *rowHeight = button->contentSize().height;
+    talkScroll->addChild(button, kRowZ);
+    return button;
+}
+
+void GameScene::setupTalkSelectNode(bool rebuild) {
+    if (rebuild && talkNode != nullptr) removeChild(talkNode, true);
+    const stage::Size screen = Game::SCREEN_SIZE;
+    const stage::Vec2 center = Game::SCREEN_CENTER;
+
+    talkNode = stage::make<stage::Node>();
+    talkNode->setName("talkNode");
+    talkNode->setVisible(currentTab == 1);
+    addChild(talkNode, kContentZ);
+
+    auto* background = stage::make<stage::Sprite>("home/home_friend_off.png");
+    const stage::Size backgroundSize = background->contentSize();
+    if (backgroundSize.width > 0.0f && backgroundSize.height > 0.0f) {
+        background->setScale(screen.width / backgroundSize.width,
+                             (Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM) / backgroundSize.height);
+    }
+    background->setPosition(center);
+    talkNode->addChild(background, 3001);
+
+    listBuilding = true;
+    nativeSlots.clear();
+    talkPreviews.fill(nullptr);
+    talkBadges.fill(nullptr);
+    talkBadgeNumbers.fill(nullptr);
+    const int n = game->_contectNum;
+    const int placeholders = talklist::placeholderCount(n);
+
+    // The list fills the space between the header and the tab bar.
+    const stage::MenuItemImage* friendItem = tabItems[0];
+    const stage::Rect friendBox = friendItem != nullptr ? friendItem->boundingBox() : stage::Rect();
+    const float viewHeight = std::max(0.0f, headerBottom - (friendItem != nullptr ? friendBox.maxY() : 0.0f));
+    float innerHeight = static_cast<float>(n + placeholders) * talklist::kRowHeight;
+    if (videoOfferShown) innerHeight += talklist::kRowHeight;
+    if (innerHeight < viewHeight) innerHeight = viewHeight;
+
+    talkScroll = stage::make<stage::ScrollView>();
+    talkScroll->setName("talkScroll");
+    talkScroll->setContentSize({screen.width, viewHeight});
+    talkScroll->setInnerContainerSize({screen.width, innerHeight});
+    talkScroll->setAnchorPoint({0.5f, 0.0f});
+    const float tabOnHeight = tabOn[0] != nullptr ? tabOn[0]->contentSize().height : 0.0f;
+    talkScroll->setPosition(center.x, Game::SCREEN_SAFE_BOTTOM + tabOnHeight * tabScale + 100.0f);
+    talkScroll->setBounceEnabled(false);
+    talkScroll->setSwallowTouches(false);
+    talkNode->addChild(talkScroll, kContentZ);
+    stage::log("rtrt sizeheight %f contectNum %d prNum %d, contentsize %f", viewHeight, n, placeholders,
+               innerHeight);
+
+    // Latest activity first: the arrival of a waiting question, else the last answer.
+    std::array<int64_t, talklist::kSlots> times{};
+    for (int p = 0; p < n; ++p) {
+        messageManager& m = *managers[p];
+        times[p] = m.messageReady() && !m.isAnswered ? m.getQTime(m.questionNumber)
+                                                     : m.getATime(m.questionNumber - 1);
+    }
+    const std::array<int, talklist::kSlots> rank = talklist::ranksByTime(times);
+
+    if (videoOfferShown) addOfferRow(innerHeight);
+
+    float rowHeight = 0.0f;
+    int contactsPlaced = 0;
+    for (int l = 0; l < n + placeholders; ++l) {
+        if (talklist::isPlaceholderRow(l)) {
+            SmartButton* slot = addRowButton(&rowHeight);
+            slot->setName("nativePlaceholder" + std::to_string(nativeSlots.size()));
+            slot->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
+            slot->setEnabled(false);
+            nativeSlots.push_back(slot);
+            const float y = innerHeight - (static_cast<float>(l) + 0.5f) * rowHeight;
+            slot->setPosition(center.x, y);
+            // Keeps the row's place for the native ad the host lays over it.
+            auto* holder = stage::make<stage::Node>();
+            holder->setContentSize({screen.width, slot->contentSize().height});
+            holder->setAnchorPoint({0.5f, 0.5f});
+            holder->setPosition(center.x, y);
+            holder->setVisible(false);
+            talkScroll->addChild(holder, kRowZ);
+            auto* border = stage::make<stage::Sprite>("home/list_Border.png");
+            const float borderWidth = border->contentSize().width;
+            if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
+            border->setPosition(center.x, y - rowHeight * 0.5f);
+            talkScroll->addChild(border, kRowContentZ);
+        } else {
+            const int position = contactsPlaced++;
+            if (position >= n) continue;
+            SmartButton* row = addRowButton(&rowHeight);
+            const int index = position + 1;
+            row->setName("talkRow" + std::to_string(index));
+            row->setTag(index);
+            row->setClickListener([this, index](stage::Ref* sender) { talkBtnCallback(sender, index); });
+            const int listRow = talklist::contactRow(rank[position], videoOfferShown);
+            row->setPosition(center.x, innerHeight - (static_cast<float>(listRow) + 0.5f) * rowHeight);
+            auto* border = stage::make<stage::Sprite>("home/list_Border.png");
+            const float borderWidth = border->contentSize().width;
+            if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
+            border->setPosition(center.x, row->position().y - rowHeight * 0.5f);
+            talkScroll->addChild(border, kRowContentZ);
+            addContactRow(position, row->position().y);
+        }
+    }
+    listBuilding = false;
+}
+
+void GameScene::addContactRow(int position, float rowY) {
+    const stage::Size screen = Game::SCREEN_SIZE;
+    const int contact = contactOrder[position];
+
+    auto* icon = stage::make<stage::Sprite>(iconFile(game->gender, contact + 1));
+    icon->setName("talkIcon" + std::to_string(position));
+    const stage::Size iconSize = icon->contentSize();
+    icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
+    talkScroll->addChild(icon, kRowContentZ);
+
+    stage::Label* name = makeNameLabel(talkNames[contact]);
+    name->setName("talkName" + std::to_string(position));
+    name->setPosition(icon->position() + stage::Vec2(iconSize.width * 0.5f + 10.0f, 10.0f));
+    talkScroll->addChild(name, kRowContentZ);
+
+    const std::string text = previewFor(position);
+    stage::log("lastMessage:%s", text.c_str());
+    stage::Label* preview = makePreviewLabel(text, screen.width - 210.0f);
+    preview->setName("talkPreview" + std::to_string(position));
+    preview->setPosition(name->position().x, name->position().y - 10.0f);
+    talkScroll->addChild(preview, kRowContentZ);
+    talkPreviews[position] = preview;
+
+    auto* badge = stage::make<stage::Sprite>("talk/talk_batch.png");
+    badge->setName("talkRowBadge" + std::to_string(position));
+    badge->setPosition(screen.width - 30.0f - badge->contentSize().width * 0.5f, rowY);
+    badge->setVisible(false);
+    talkScroll->addChild(badge, kRowBadgeZ);
+    talkBadges[position] = badge;
+
+    auto* number = stage::make<stage::CharMapLabel>("0", "talk/nam_talk_batch.png", 17, 26, '0');
+    number->setName("talkRowBadgeNumber" + std::to_string(position));
+    number->setPosition(badge->position());
+    number->setVisible(false);
+    talkScroll->addChild(number, kRowBadgeZ);
+    talkBadgeNumbers[position] = number;
+}
+
+std::string GameScene::previewFor(int position) {
+    messageManager& m = *managers[position];
+    std::string text;
+    const bool ready = m.messageReady();
+    if (ready && !m.isAnswered) {
+        text = m.getQ();
+    } else if (!ready && m.isAnswered && m.questionNumber != 0) {
+        text = m.getA(m.questionNumber + 2);
+    } else if (m.mailFlag && !m.isAnswered) {
+        text = m.getA(m.questionNumber + 2);
+    }
+    const std::string mail = m.checkNotiMail(1);
+    if (!mail.empty()) text = mail;
+    return text;
+}
+
+void GameScene::addOfferRow(float innerHeight) {
+    const stage::Size screen = Game::SCREEN_SIZE;
+    SmartButton* row = SmartButton::create(kRowOff, kRowOn);
+    row->setName("videoOfferRow");
+    row->setClickListener([this](stage::Ref* sender) { videoBtnCallback(sender); });
+    const float rowY = innerHeight - row->contentSize().height * 0.5f;
+    row->setPosition(Game::SCREEN_CENTER.x, rowY);
+    talkScroll->addChild(row, kRowZ);
+
+    auto* icon = stage::make<stage::Sprite>(iconFile(game->gender, 10));
+    const stage::Size iconSize = icon->contentSize();
+    icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
+    talkScroll->addChild(icon, kRowContentZ);
+
+    stage::Label* name = makeNameLabel(talkNames[9]);
+    name->setPosition(icon->position() + stage::Vec2(iconSize.width * 0.5f + 10.0f, 10.0f));
+    talkScroll->addChild(name, kRowContentZ);
+
+    stage::Label* message =
+        makePreviewLabel(LocaleManager::getInstance()->getString("2XSPEED_MSG", ""), screen.width - 250.0f);
+    message->setPosition(name->position().x, name->position().y - 5.0f);
+    talkScroll->addChild(message, kRowContentZ);
+
+    auto* mark = stage::make<stage::Sprite>("video/btn_movie.png");
+    mark->setPosition(screen.width - 30.0f - mark->contentSize().width * 0.5f, rowY);
+    talkScroll->addChild(mark, kRowBadgeZ);
+
+    auto* border = stage::make<stage::Sprite>("home/list_Border.png");
+    const float borderWidth = border->contentSize().width;
+    if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
+    border->setPosition(Game::SCREEN_CENTER.x, rowY - row->contentSize().height * 0.5f);
+    talkScroll->addChild(border, kRowContentZ);
+}
+
+void GameScene::messageSD() {
+    if (listBuilding) return;
+    for (int p = 0; p < game->_contectNum; ++p) {
+        if (!managers[p]) continue;
+        messageManager& m = *managers[p];
+        const std::string mail = m.checkNotiMail(1);
+        const bool read = m.Readed(false);
+        const bool ready = m.messageReady();
+        if (!mail.empty() && !read) ++unreadCount;
+        const bool isNew = (ready && !read) || (!ready && !mail.empty() && !read);
+        stage::Sprite* badge = talkBadges[p];
+        stage::CharMapLabel* number = talkBadgeNumbers[p];
+        if (isNew) {
+            if (badge != nullptr) badge->setVisible(true);
+            if (number != nullptr) {
+                number->setString("1");
+                number->setVisible(true);
+            }
+            const std::string question = talklist::cutPreview(m.getQ());
+            if (talkPreviews[p] != nullptr) {
+                if (ready) {
+                    talkPreviews[p]->setString(question);
+                } else if (!mail.empty()) {
+                    talkPreviews[p]->setString(mail);
+                }
+            }
+        } else if (read && ready) {
+            if (badge != nullptr) badge->setVisible(false);
+            if (number != nullptr) number->setVisible(false);
+            --unreadCount;
+        }
+    }
+    if (unreadCount <= 0) {
+        if (talkBadge != nullptr) talkBadge->setVisible(false);
+        if (talkBadgeNumber != nullptr) talkBadgeNumber->setVisible(false);
+    } else {
+        if (talkBadge != nullptr) talkBadge->setVisible(true);
+        if (talkBadgeNumber != nullptr) {
+            talkBadgeNumber->setString(std::to_string(unreadCount));
+            talkBadgeNumber->setVisible(true);
+        }
+    }
+    if (shownUnreadCount != unreadCount) {
+        setupTalkSelectNode(true);
+        shownUnreadCount = unreadCount;
+    }
+}
+
+void GameScene::talkBtnCallback(stage::Ref*, int index) {
+    if (talkOpen) return;
+    if (index < 1 || index > game->_contectNum) {
+        stage::log("GameScene: no contact row %d", index);
+        return;
+    }
+    // The conversation screen slides in here once it exists; until then the
+    // tap only says which conversation it would open.
+    const int contact = contactOrder[index - 1];
+    stage::log("GameScene: conversation of contact %d (%s) asked for; no conversation screen yet", contact + 1,
+               talkNames[contact].c_str());
+}
+
+// ---- Native-ad slots -------------------------------------------------------------
+
+void GameScene::showNativeAds() {
+    if (adsRemoved()) return;
+    showNativeSlot(0);
+    if (game->_contectNum >= 4) showNativeSlot(1);
+    if (game->_contectNum >= 8) showNativeSlot(2);
+}
+
+void GameScene::hideNativeAds() {
+    for (int slot = 0; slot < kNativeSlots; ++slot) hideNativeSlot(slot);
+}
+
+void GameScene::moveNativeAds() {
+    if (adsRemoved()) return;
+    if (crossPromotionShowing()) {
+        hideNativeAds();
+        return;
+    }
+    if (talkScroll == nullptr) return;
+    const float viewHeight = talkScroll->contentSize().height;
+    const float range = talkScroll->innerContainerSize().height - viewHeight;
+    const talklist::SlotGeometry geometry{viewHeight, range + talkScroll->innerContainerPosition().y,
+                                          Game::SCREEN_SAFE_TOP};
+    auto follow = [this](int slot, bool visible) {
+        if (slot >= static_cast<int>(nativeSlots.size())) return;
+        if (visible) {
+            SmartButton* placeholder = nativeSlots[slot];
+            const float y = placeholder->parent()->convertToWorldSpace(placeholder->position()).y;
+            moveNativeSlot(slot, y + kNativeHalfHeight);
+            showNativeSlot(slot);
+        } else {
+            hideNativeSlot(slot);
+        }
+    };
+    follow(0, talklist::slot0Visible(geometry));
+    if (game->_contectNum >= 4) follow(1, talklist::slot1Visible(geometry));
+    if (game->_contectNum >= 7) follow(2, talklist::slot2Visible(geometry));
+}

@@ -1,0 +1,82 @@
+// Screenshots of the main scene's talk tab and of its yes/no dialog, drawn
+// off-screen into <build>/screenshots/ with the sample content when the build
+// has made it (the fixture pictures otherwise). Regenerate with
+//   build-mainscreen/bin/test_screens --gtest_filter='MainSceneScreenshots.*'
+#include <filesystem>
+
+#include "MainSceneSupport.h"
+#include "conversation/YesNoDialog.h"
+#include "stage/Log.h"
+#include "stage/View.h"
+
+namespace mainscene {
+namespace {
+
+class MainSceneScreenshots : public MainSceneTest {
+protected:
+    static std::string folder() { return std::string(VELVETINE_BIN_DIR) + "/../screenshots/"; }
+
+    static bool sampleContent() {
+        return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/artworks/home/header_bg.png") &&
+               std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
+    }
+
+    // The screen shape, the pictures and texts, and six contacts of whom three
+    // have something unread and the double-speed offer is up.
+    GameScene& build(const support::HeadlessConfig& config) {
+        start(config);
+        if (sampleContent()) {
+            stage::FileLookup::setSearchPaths({});
+            stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+            stage::FileLookup::addSearchPath("artworks");
+            saveInt("mySelectLanguage", 3);
+        }
+        saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 8000));
+        adsRecord().videoReady = true;
+        GameScene& main = open(6);
+        app().step(2, 0.0f);
+        for (int p : {1, 4}) main.managers[p]->Readed(true);
+        app().step(2, 0.0f);
+        return main;
+    }
+
+    void shoot(const std::string& name) {
+        const stage::Size frame = stage::View::current()->frameSize();
+        stage::OffscreenRenderer renderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        ASSERT_TRUE(renderer.isReady());
+        renderer.renderScene(stage::Color(255, 255, 255));
+        ASSERT_TRUE(std::filesystem::create_directories(folder()) || std::filesystem::exists(folder()));
+        const std::string path = folder() + name;
+        ASSERT_TRUE(renderer.savePng(path)) << path;
+        std::printf("screenshot %s\n", std::filesystem::weakly_canonical(path).c_str());
+    }
+};
+
+TEST_F(MainSceneScreenshots, TalkTabAndDialogOnTwoScreens) {
+    const struct {
+        const char* name;
+        stage::Size frame;
+        std::optional<stage::Rect> safe;
+    } screens[] = {
+        {"640x960", {640, 960}, std::nullopt},
+        // 2340 pixels are 1386.7 units high at 640 across: a notch takes the top
+        // 96.7 units (163 pixels), the gesture bar the bottom 40.
+        {"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        support::HeadlessConfig config;
+        config.frameSize = screen.frame;
+        config.safeArea = screen.safe;
+        GameScene& main = build(config);
+        EXPECT_TRUE(main.videoOfferShown);
+        EXPECT_TRUE(main.talkBadge->isVisible());
+        shoot(std::string("mainscene_talk_") + screen.name + ".png");
+        main.videoBtnCallback(nullptr);
+        app().step(1, 0.0f);
+        shoot(std::string("mainscene_dialog_") + screen.name + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace mainscene

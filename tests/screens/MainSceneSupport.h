@@ -1,0 +1,261 @@
+#pragma once
+// The main scene on the headless application: the small language file of
+// tests/data/screens/main/, plain pictures of the content's sizes drawn with
+// the engine's off-screen renderer into the writable folder, a Latin font from
+// the system, a fixed clock, and an ad manager whose requests are recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HeadlessApp.h"
+#include "app/Game.h"
+#include "conversation/dialogManager.h"
+#include "monetisation/AdsManager.h"
+#include "screens/GameScene.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Clock.h"
+#include "stage/Director.h"
+#include "stage/FileLookup.h"
+#include "stage/Label.h"
+#include "stage/Layer.h"
+#include "stage/Renderer.h"
+#include "stage/SettingsStore.h"
+
+namespace mainscene {
+
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    stage::Color color;
+};
+
+// Names and sizes as the content's art manifest draws them (the digit map is drawn apart).
+inline const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> list = [] {
+        std::vector<Picture> out = {
+            {"profile/bg_blackout.png", 1, 1, {0, 0, 0, 0xa0}},
+            {"home/list_Border.png", 640, 2, {0xe0, 0xd0, 0xd6}},
+            {"home/header_bg.png", 640, 100, {0xd9, 0x58, 0x7f}},
+            {"footer/footer_bg.png", 640, 90, {0xf7, 0xdb, 0xe4}},
+            {"footer/footer_batch.png", 36, 36, {0xe0, 0x30, 0x40}},
+            {"talk/talk_batch.png", 36, 36, {0xe0, 0x30, 0x40}},
+            {"home/home_friend_off.png", 640, 118, {0xff, 0xf7, 0xfa}},
+            {"talk/talk_friend_off.png", 640, 118, {0xff, 0xf7, 0xfa}},
+            {"talk/talk_friend_on.png", 640, 118, {0xff, 0xe3, 0xec}},
+            {"video/btn_movie.png", 70, 50, {0xf0, 0xa0, 0x30}},
+            {"other/ynDialog.png", 600, 300, {0x5a, 0x4a, 0x60, 0xe8}},
+            {"other/ynDialogbtn.png", 240, 70, {0xff, 0xff, 0xff}},
+        };
+        return out;
+    }();
+    return list;
+}
+
+inline std::vector<Picture> allPictures() {
+    std::vector<Picture> out = pictures();
+    static std::vector<std::string> names;
+    if (names.empty()) {
+        for (const char* tab : {"friend", "talk", "present", "other"}) {
+            names.push_back(std::string("footer/btn_footer_") + tab + "_off.png");
+            names.push_back(std::string("footer/btn_footer_") + tab + "_on.png");
+        }
+        for (const char* letter : {"F", "M"}) {
+            for (int i = 1; i <= 10; ++i) {
+                char name[64];
+                std::snprintf(name, sizeof name, "talk/talk_icon/talk_icon_%s_%02d.png", letter, i);
+                names.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        const bool tab = name.rfind("footer/", 0) == 0;
+        const bool on = name.find("_on.png") != std::string::npos;
+        if (tab) {
+            out.push_back({name.c_str(), 150, 85, on ? stage::Color(0xe0, 0x70, 0x8f) : stage::Color(0xf3, 0xc1, 0xd0)});
+        } else {
+            out.push_back({name.c_str(), 90, 90, {0x8f, 0xb6, 0xe8}});
+        }
+    }
+    return out;
+}
+
+inline std::string fontFolder() { return "/usr/share/fonts/truetype/dejavu"; }
+inline std::string fixtureTexts() { return std::string(VELVETINE_TEST_DATA_DIR) + "/screens/main"; }
+
+// Renders a tree into a PNG of the given pixel size at one pixel a unit.
+inline bool drawPng(const std::string& path, int width, int height, stage::Node& root, stage::Color background) {
+    stage::OffscreenRenderer renderer(width, height, 1.0f);
+    if (!renderer.isReady()) return false;
+    renderer.renderTree(root, background);
+    return renderer.savePng(path);
+}
+
+// Draws every picture into `folder` (made as needed): plain colours, and the
+// badge digit map as ten glyphs of 17 by 26 from "0".
+inline void drawPictures(const std::string& folder) {
+    for (const Picture& picture : allPictures()) {
+        const std::string path = folder + picture.name;
+        ASSERT_TRUE(stage::makeFolders(path.substr(0, path.rfind('/')))) << path;
+        stage::RefPtr<stage::Node> empty = stage::make<stage::Node>();
+        ASSERT_TRUE(drawPng(path, picture.width, picture.height, *empty, picture.color)) << path;
+    }
+    stage::RefPtr<stage::Node> digits = stage::make<stage::Node>();
+    for (int i = 0; i < 10; ++i) {
+        auto* glyph = stage::make<stage::Label>(std::to_string(i), fontFolder() + "/DejaVuSans-Bold.ttf", 22.0f);
+        glyph->setColor(stage::Color(255, 255, 255));
+        glyph->setPosition(17.0f * i + 8.5f, 13.0f);
+        digits->addChild(glyph);
+    }
+    ASSERT_TRUE(stage::makeFolders(folder + "talk"));
+    ASSERT_TRUE(drawPng(folder + "talk/nam_talk_batch.png", 187, 26, *digits, stage::Color(0, 0, 0, 0)));
+}
+
+// What the scene asked of the ad manager and the host.
+struct AdsRecord {
+    bool videoReady = false;
+    bool crossPromotion = false;
+    std::vector<std::string> calls;
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const std::string& c : calls) n += c == call ? 1 : 0;
+        return n;
+    }
+    bool any(const std::string& prefix) const {
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+inline AdsRecord& adsRecord() {
+    static AdsRecord record;
+    return record;
+}
+
+// The main scene with its ad and host requests recorded instead of sent.
+class RecordingGameScene : public GameScene {
+public:
+    static RecordingGameScene* create() {
+        auto* scene = new RecordingGameScene();
+        if (!scene->init()) {
+            scene->release();
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+
+protected:
+    bool videoReady() override { return adsRecord().videoReady; }
+    void requestVideo() override { adsRecord().calls.push_back("showVideo"); }
+    void requestInterstitial() override { adsRecord().calls.push_back("showInterstitial"); }
+    void showNativeSlot(int slot) override { adsRecord().calls.push_back("showNative" + std::to_string(slot)); }
+    void hideNativeSlot(int slot) override { adsRecord().calls.push_back("hideNative" + std::to_string(slot)); }
+    void moveNativeSlot(int slot, float y) override {
+        adsRecord().calls.push_back("moveNative" + std::to_string(slot) + "@" + std::to_string(static_cast<int>(y)));
+    }
+    void showBanner() override { adsRecord().calls.push_back("showBanner0"); }
+    bool crossPromotionShowing() override { return adsRecord().crossPromotion; }
+};
+
+// A clean engine and store, the fixture texts and pictures, a male player
+// (gender 0, the "F" scripts) whose first play is the clock's start, and no scene.
+class MainSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { start({}); }
+
+    void TearDown() override {
+        stage::Director::instance().reset();
+        Game::destroyInstance();
+        AdsManager::destroyInstance();
+        LocaleManager::destroyInstance();
+        dialogManager::getInstance()->setdialogListener(nullptr);
+        app_.reset();
+    }
+
+    // (Re)starts the headless engine with a screen shape; the store starts empty.
+    void start(support::HeadlessConfig config) {
+        stage::Director::instance().reset();
+        Game::destroyInstance();
+        AdsManager::destroyInstance();
+        LocaleManager::destroyInstance();
+        app_.reset();
+        app_.emplace(std::move(config));
+        adsRecord() = AdsRecord();
+        stage::FileLookup::addSearchPath(fixtureTexts());
+        stage::FileLookup::addSearchPath(app_->writablePath() + "art/");
+        stage::FileLookup::addSearchPath(fontFolder());
+        drawPictures(app_->writablePath() + "art/");
+        DataManager::getInstance()->setStorageMode(StorageMode::Local);
+        saveInt("mySelectLanguage", 0);
+        saveInt("gender", 0);
+        saveText("FirstPlayTime", std::to_string(stage::Clock::now()));
+        saveText("startTime", "20260101000000");
+    }
+
+    support::HeadlessApp& app() { return *app_; }
+
+    // Builds and runs the main scene with `contacts` unlocked, opening on `page`.
+    RecordingGameScene& open(int contacts = 1, int page = 1) {
+        saveInt("_contectNum", contacts);
+        Game::destroyInstance();
+        AdsManager::destroyInstance();
+        LocaleManager::destroyInstance();
+        Game::getInstance();
+        checkPage = page;
+        RecordingGameScene* layer = RecordingGameScene::create();
+        EXPECT_NE(layer, nullptr);
+        auto* scene = stage::make<stage::Scene>();
+        scene->addChild(layer);
+        stage::Director::instance().runWithScene(scene);
+        scene_ = layer;
+        return *layer;
+    }
+
+    // Ends the process as far as the game can tell (scene, singletons, open
+    // store) and builds the scene again from the files.
+    RecordingGameScene& restart(int page = 1) {
+        stage::Director::instance().reset();
+        stage::SettingsStore::closeInstance();
+        const int contacts = DataManager::getInstance()->loadData("_contectNum", 1, true);
+        return open(contacts, page);
+    }
+
+    RecordingGameScene& scene() { return *scene_; }
+
+    // One frame after moving the clock by `seconds`.
+    void after(double seconds) {
+        stage::Clock::advance(seconds);
+        app().step(1, 0.0f);
+    }
+
+    static int loadInt(const std::string& key, int fallback = 0) {
+        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
+    }
+    static std::string loadText(const std::string& key, const std::string& fallback = "") {
+        return DataManager::getInstance()->loadData(key, fallback, true);
+    }
+    static void saveInt(const std::string& key, int value) {
+        DataManager::getInstance()->saveData(key.c_str(), value, true);
+    }
+    static void saveBool(const std::string& key, bool value) {
+        DataManager::getInstance()->saveData(key.c_str(), value, true);
+    }
+    static void saveText(const std::string& key, const std::string& value) {
+        DataManager::getInstance()->saveData(key, value, true);
+    }
+
+    stage::Node* find(const std::string& name) { return app().find(name); }
+
+private:
+    std::optional<support::HeadlessApp> app_;
+    RecordingGameScene* scene_ = nullptr;
+};
+
+}  // namespace mainscene
