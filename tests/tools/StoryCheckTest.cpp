@@ -183,6 +183,15 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              editJson(dir / "localized_en.json", [](rapidjson::Document& d) { setString(d, "TEXT_FILE_B", "fonts/none.ttf"); });
          },
          {"localized_en.json: TEXT_FILE_B: names the font \"fonts/none.ttf\""}},
+        {"message too long for every bubble",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) {
+                 std::string text;
+                 for (int i = 0; i < 40; ++i) text += "so many words ";
+                 d["QUESTION_F_0"][3].SetString(text.c_str(), d.GetAllocator());
+             });
+         },
+         {"localized_en.json: QUESTION_F_0: the text at index 3 takes", "but there is no TL/tl_fukidashi_"}},
         {"two mail senders with one name",
          [](const fs::path& dir) {
              // Male player: "TALK_NAME" of contact 9 and "NAME" of contact 5 pick sender pictures 1 and 2.

@@ -14,6 +14,7 @@
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "screens/ScreenTextKeys.h"
+#include "stage/TextLayout.h"
 
 namespace storycheck {
 namespace {
@@ -227,6 +228,50 @@ void checkShapes(const std::string& file, const rapidjson::Document& document, c
     }
 }
 
+// Timeline bubbles are chosen by the number of lines of their text: every
+// message and answer needs the bubble picture of its line count.
+constexpr int kBubbleFontSize = 27;
+constexpr float kBubbleTextWidth = 340.0f;
+
+void checkBubbles(const std::string& file, const rapidjson::Document& document, const std::string& folder,
+                  std::vector<Problem>* problems) {
+    const Json* fontName = member(document, "TEXT_FILE");
+    if (!fontName || !fontName->IsString() || resolve(folder, fontName->GetString()).empty()) return;  // reported above
+    std::shared_ptr<stage::Font> font = stage::Font::get(resolve(folder, fontName->GetString()).string(), kBubbleFontSize);
+    if (!font->isLoaded()) {
+        problems->push_back({file, "TEXT_FILE", "the font could not be opened, so bubble sizes were not checked"});
+        return;
+    }
+    // The language code decides the line-breaking rules ("localized_ja.json" gives "ja").
+    std::string language = file.substr(10, 2);
+    if (language == "sh") language = "zh";
+    auto needBubble = [&](const std::string& key, const std::string& at, const Json& text, const char* pattern) {
+        if (!text.IsString() || text.GetStringLength() == 0) return;
+        const auto lines = stage::layoutText(text.GetString(), *font, kBubbleTextWidth, language.c_str()).lines.size();
+        char picture[64];
+        std::snprintf(picture, sizeof picture, pattern, static_cast<int>(lines));
+        if (resolve(folder, picture).empty())
+            problems->push_back({file, key, "the text at index " + at + " takes " + std::to_string(lines) +
+                                                " lines, but there is no " + picture + " for it"});
+    };
+    for (int gender = 0; gender < 2; ++gender)
+        for (int contact = 0; contact < conversation::kContactCount; ++contact) {
+            const std::string questions = conversation::scriptKey(conversation::kQuestionKey, gender, contact);
+            if (const Json* list = member(document, questions); list && list->IsArray())
+                for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
+                    needBubble(questions, std::to_string(i), (*list)[i], "TL/tl_fukidashi_%d.png");
+            const std::string answers = conversation::scriptKey(conversation::kAnswerKey, gender, contact);
+            if (const Json* list = member(document, answers); list && list->IsArray())
+                for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+                    const Json& triple = (*list)[i];
+                    if (!triple.IsArray()) continue;
+                    for (rapidjson::SizeType k = 0; k < triple.Size(); ++k)
+                        needBubble(answers, std::to_string(i) + "," + std::to_string(k), triple[k],
+                                   "TL/tl_fukidashi_player_%d.png");
+                }
+        }
+}
+
 void checkManifest(const std::string& folder, std::vector<Problem>* problems) {
     std::string text;
     if (!readFile(fs::path(folder) / kManifest, &text)) {
@@ -289,6 +334,7 @@ std::vector<Problem> checkLanguageText(const std::string& fileName, const std::s
         return problems;
     }
     checkShapes(fileName, document, folder, &problems);
+    checkBubbles(fileName, document, folder, &problems);
     return problems;
 }
 
