@@ -15,8 +15,18 @@ constexpr const char* kHasRecord = "HM_HAS_DT_RECORD";
 constexpr const char* kDiffTime = "HM_DIFF_TIME";
 constexpr const char* kLastSaveTime = "HM_LAST_SAVE_TIME";
 
+// The last second of the year 9999. A time beyond it, stored or replied, is
+// damage or a hostile server; refusing it keeps every sum and difference of
+// the clock far from overflow.
+constexpr int64_t kLatestTime = 253402300799;
+
 int64_t loadNumber(const char* key) {
-    return std::strtoll(DataManager::getInstance()->loadData(key, "0", true).c_str(), nullptr, 10);
+    const int64_t value = std::strtoll(DataManager::getInstance()->loadData(key, "0", true).c_str(), nullptr, 10);
+    if (value < -kLatestTime || value > kLatestTime) {
+        stage::log("HeartManager: the stored %s is out of range, using 0", key);
+        return 0;
+    }
+    return value;
 }
 
 void saveNumber(const char* key, int64_t value) { DataManager::getInstance()->saveData(key, std::to_string(value), true); }
@@ -91,7 +101,7 @@ void HeartManager::onServerReply(const stage::HttpResponse& response) {
         if (member != reply.MemberEnd() && member->value.IsString())
             server = std::strtoll(member->value.GetString(), nullptr, 10);
     }
-    lastServerTime = server > 0 ? server : 0;
+    lastServerTime = server > 0 && server <= kLatestTime ? server : 0;
     if (lastServerTime == 0) {
         stage::log("HeartManager: the time server's reply holds no time");
         return;

@@ -180,6 +180,8 @@ TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
     const std::pair<std::string, int> replies[] = {
         {"not json", 200}, {"[1,2]", 200}, {"{\"other\":1}", 200}, {"{\"timeInString\":42}", 200},
         {"{\"timeInString\":\"1700000000\"}", 500},
+        // Beyond any real time: the cheat-time sums would overflow.
+        {"{\"timeInString\":\"9223372036854775807\"}", 200}, {"{\"timeInString\":\"99999999999999999999\"}", 200},
     };
     for (const auto& [body, status] : replies) {
         TimeServer server(body, status);
@@ -193,6 +195,26 @@ TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
         EXPECT_EQ(heart.manager().lastServerTime, 0);
         EXPECT_FALSE(heart.manager().hasDiffTimeRecord);
         EXPECT_EQ(heart.manager().getStatus(), HeartManager::Running);
+    }
+}
+
+TEST_F(HeartTest, ADamagedStoredClockStartsAgain) {
+    // Edited or damaged stored times: the clock starts afresh instead of overflowing.
+    const char* damaged[] = {"9223372036854775807", "-9223372036854775807", "999999999999"};
+    for (const char* value : damaged) {
+        SCOPED_TRACE(value);
+        data().saveData("HM_LAST_SAVE_TIME", value, true);
+        data().saveData("HM_DIFF_TIME", value, true);
+        data().saveData("HM_HAS_DT_RECORD", true, true);
+        data().saveData("HEART_COUNT", 2, true);
+        stage::LogCapture log;
+        Heart heart;
+        heart.init(5, 1800);
+        EXPECT_TRUE(log.contains("HeartManager: the stored HM_LAST_SAVE_TIME is out of range"));
+        EXPECT_EQ(heart.manager().diffTime, 0);
+        EXPECT_EQ(heart.manager().lastSaveTime, kStart);
+        EXPECT_EQ(heart.getHeartCount(), 5);
+        EXPECT_EQ(heart.getTimerCountToNextHeart(), 1800);
     }
 }
 
