@@ -76,6 +76,7 @@ protected:
             fs::copy_file(fs::path(source_) / name, copy_ / name);
         }
         fs::copy_file(fs::path(source_) / "art-manifest.txt", copy_ / "art-manifest.txt");
+        fs::copy(fs::path(source_) / "config", copy_ / "config", fs::copy_options::recursive);
         // Hard links keep the copy cheap; removing one leaves the original in place.
         fs::copy(fs::path(source_) / "artworks", copy_ / "artworks",
                  fs::copy_options::recursive | fs::copy_options::create_hard_links);
@@ -192,6 +193,13 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              });
          },
          {"localized_en.json: QUESTION_F_0: the text at index 3 takes", "but there is no TL/tl_fukidashi_"}},
+        {"settings file with a repeated key",
+         [](const fs::path& dir) {
+             std::string text = readText(dir / "config/settings.json");
+             fs::remove(dir / "config/settings.json");
+             writeText(dir / "config/settings.json", text.insert(text.find('{') + 1, "\n \"supportEmail\": \"a@b\","));
+         },
+         {"config/settings.json: supportEmail: appears twice"}},
         {"two mail senders with one name",
          [](const fs::path& dir) {
              // Male player: "TALK_NAME" of contact 9 and "NAME" of contact 5 pick sender pictures 1 and 2.

@@ -307,6 +307,24 @@ void checkIdleIncome(const std::string& folder, std::vector<Problem>* problems) 
     if (!document.FirstChildElement("data")) problems->push_back({file, "data", "missing; expected the root element"});
 }
 
+// A JSON file the game reads whole: it must parse and repeat no key. Absent is
+// fine, the game has defaults for it.
+void checkOptionalJson(const std::string& folder, const std::string& file, std::vector<Problem>* problems) {
+    std::string text;
+    if (!readFile(fs::path(folder) / file, &text)) return;
+    DuplicateFinder finder;
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text.c_str());
+    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, finder);
+    if (parsed.IsError()) {
+        problems->push_back({file, "", std::string("not valid JSON at byte ") + std::to_string(parsed.Offset()) + ": " +
+                                           rapidjson::GetParseError_En(parsed.Code())});
+        return;
+    }
+    for (const std::string& key : finder.duplicates)
+        problems->push_back({file, key, "appears twice; only one of them would be read"});
+}
+
 }  // namespace
 
 std::vector<Problem> checkLanguageText(const std::string& fileName, const std::string& text, const std::string& folder) {
@@ -355,6 +373,8 @@ std::vector<Problem> checkContent(const std::string& folder) {
     }
     checkManifest(folder, &problems);
     checkIdleIncome(folder, &problems);
+    checkOptionalJson(folder, "config/settings.json", &problems);
+    checkOptionalJson(folder, std::string(kArtFolder) + "/audio/audio.json", &problems);
     return problems;
 }
 
