@@ -19,7 +19,7 @@ SmartButton* SmartButton::create() {
 }
 
 SmartButton* SmartButton::create(const std::string& normalImage, const std::string& selectedImage,
-                                 const std::string& disableImage, TextureResType) {
+                                 const std::string& disableImage, ImageSource) {
     SmartButton* button = create();
     if (!button) return nullptr;
     // A missing picture leaves an empty button that still takes its callbacks.

@@ -11,16 +11,16 @@
 // and an optional hit test that ignores transparent pixels of the normal image.
 class SmartButton : public stage::Button {
 public:
-    // Where state image names point. The engine has no separate sprite-frame
-    // store: frame names are looked up as files like the rest.
-    enum class TextureResType { LOCAL, PLIST };
+    // What the state image names are. The engine keeps no separate store of
+    // sprite frames: frame names are looked up as files like the rest.
+    enum class ImageSource { File, FrameName };
     using LongPressListener = std::function<void(stage::Ref* sender)>;
 
     // Autoreleased; null when set-up fails.
     static SmartButton* create();
     static SmartButton* create(const std::string& normalImage, const std::string& selectedImage = "",
                                const std::string& disableImage = "",
-                               TextureResType texType = TextureResType::LOCAL);
+                               ImageSource source = ImageSource::File);
 
     const char* className() const override { return "SmartButton"; }
 
