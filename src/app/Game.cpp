@@ -211,7 +211,18 @@ void Game::loadSettings() {
 void Game::loadData() {
     DataManager* data = DataManager::getInstance();
     gender = data->loadData("gender", 1, true);
+    if (gender != 0 && gender != 1) {
+        // An unreadable value (-1) or a damaged store: every table and key
+        // letter has two rows only, so play as the default gender.
+        stage::log("Game: stored gender %d is neither 0 nor 1, using 1", gender);
+        gender = 1;
+    }
     _contectNum = data->loadData("_contectNum", 1, true);
+    if (_contectNum < 1 || _contectNum > kContactSlots) {
+        const int32_t used = _contectNum < 1 ? 1 : kContactSlots;
+        stage::log("Game: stored contact count %d is not 1 to %d, using %d", _contectNum, kContactSlots, used);
+        _contectNum = used;
+    }
     fillUnlockTables();
     interstitialTimer = 0.0f;
 }

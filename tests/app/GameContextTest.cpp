@@ -178,13 +178,48 @@ TEST_F(GameContextTest, StoredValuesAreLoadedAndReloaded) {
     EXPECT_FLOAT_EQ(game->interstitialTimer, 0.0f);
 }
 
-TEST_F(GameContextTest, UnreadableStoredValuesFallBackWithoutLosingThem) {
+// An unreadable integer loads as -1 and a damaged store may hold anything; a
+// gender or contact count outside its range would pick wrong key letters and
+// table rows, so the context plays with the nearest sound value, says so, and
+// leaves the stored text as it was.
+TEST_F(GameContextTest, UnreadableOrOutOfRangeStoredValuesFallBackWithoutLosingThem) {
+    struct Case {
+        const char* gender;  // stored text; null: stored enciphered from `storedGender`
+        int storedGender;
+        int contacts;
+        int expectedGender;
+        int expectedContacts;
+    };
+    const Case cases[] = {
+        {"not enciphered", 0, 4, 1, 4},
+        {nullptr, 2, 0, 1, 1},
+        {nullptr, -7, 11, 1, 10},
+        {nullptr, 0, -1, 0, 1},
+        {nullptr, 1, 10, 1, 10},
+    };
     start();
-    stage::SettingsStore::instance().setString("gender", "not enciphered");
-    Game* game = Game::getInstance();
-    // An unreadable integer loads as -1 (the stored-value rule) and the stored text stays as it was.
-    EXPECT_EQ(game->gender, -1);
-    EXPECT_EQ(stage::SettingsStore::instance().getString("gender"), "not enciphered");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gender " << (c.gender ? c.gender : std::to_string(c.storedGender))
+                                          << ", contacts " << c.contacts);
+        DataManager* data = DataManager::getInstance();
+        if (c.gender != nullptr) {
+            stage::SettingsStore::instance().setString("gender", c.gender);
+        } else {
+            data->saveData("gender", c.storedGender, true);
+        }
+        data->saveData("_contectNum", c.contacts, true);
+        const std::string storedGender = stage::SettingsStore::instance().getString("gender");
+        stage::LogCapture log;
+        Game::destroyInstance();
+        Game* game = Game::getInstance();
+        EXPECT_EQ(game->gender, c.expectedGender);
+        EXPECT_EQ(game->_contectNum, c.expectedContacts);
+        const bool repaired = c.gender != nullptr || c.storedGender != c.expectedGender;
+        EXPECT_EQ(log.contains("stored gender"), repaired) << log.text();
+        EXPECT_EQ(log.contains("stored contact count"), c.contacts != c.expectedContacts) << log.text();
+        EXPECT_EQ(stage::SettingsStore::instance().getString("gender"), storedGender);
+        EXPECT_EQ(data->loadData("_contectNum", 99, true), c.contacts);
+    }
 }
 
 TEST_F(GameContextTest, SecondStartUpChangesNothing) {
