@@ -21,6 +21,7 @@
 #include "stage/Clock.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
+#include "stage/Image.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
 #include "stage/Renderer.h"
@@ -187,6 +188,8 @@ protected:
         LocaleManager::destroyInstance();
         app_.reset();
         app_.emplace(std::move(config));
+        // Pictures are cached by name: drop those of an earlier test's folders.
+        stage::ImageCache::purge();
         adsRecord() = AdsRecord();
         stage::FileLookup::addSearchPath(fixtureTexts());
         stage::FileLookup::addSearchPath(app_->writablePath() + "art/");
