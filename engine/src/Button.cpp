@@ -173,7 +173,7 @@ void Button::draw(Canvas& canvas, const DrawState& state) {
     } else if (state_ == ButtonState::Pressed) {
         if (pressed_ && pressed_->image()) {
             shown = pressed_.get();
-            zoom = pressedActionEnabled_;
+            zoom = pressedImageZooms_;
         } else {
             zoom = true;
         }

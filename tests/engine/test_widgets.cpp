@@ -98,7 +98,7 @@ TEST_F(WidgetTest, ButtonDrawsItsStateImagesAndZoom) {
     EXPECT_EQ(centre(), stage::Color(180, 60, 100));
     // The pressed image zooms only when asked; its edge at x = 40 then grows past 38.
     EXPECT_EQ(out.pixel(37, 100), stage::Color(0, 0, 0));
-    button->setPressedActionEnabled(true);
+    button->setPressedImageZooms(true);
     out.renderScene();
     EXPECT_EQ(out.pixel(37, 100), stage::Color(180, 60, 100));
     app_.touch(TouchPhase::Ended, {100, 100});

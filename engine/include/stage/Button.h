@@ -50,8 +50,8 @@ public:
     void setZoomScale(float zoom) { zoomScale_ = zoom; }
     float zoomScale() const { return zoomScale_; }
     /// With it on, the pressed image also zooms; without a pressed image the normal one always does.
-    void setPressedActionEnabled(bool enabled) { pressedActionEnabled_ = enabled; }
-    bool isPressedActionEnabled() const { return pressedActionEnabled_; }
+    void setPressedImageZooms(bool enabled) { pressedImageZooms_ = enabled; }
+    bool pressedImageZooms() const { return pressedImageZooms_; }
 
     /// A disabled button ignores touches and shows its disabled image.
     void setEnabled(bool enabled);
@@ -95,7 +95,7 @@ private:
     ClickListener click_;
     ButtonState state_ = ButtonState::Normal;
     bool enabled_ = true;
-    bool pressedActionEnabled_ = false;
+    bool pressedImageZooms_ = false;
     float zoomScale_ = 0.1f;
     bool sizeFromImage_ = true;
     bool handedToScroll_ = false;
