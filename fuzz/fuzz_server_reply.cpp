@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "services/BuildSettings.h"
@@ -31,11 +32,16 @@ stage::HttpResponse reply(const std::string& body) {
     response.body = body;
     return response;
 }
+std::string storeFolder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/velvetine-fuzz-reply-XXXXXX";
-    if (::mkdtemp(folder)) stage::FileLookup::setWritablePath(folder);
+    if (::mkdtemp(folder)) {
+        storeFolder = folder;
+        stage::FileLookup::setWritablePath(storeFolder);
+        std::atexit([] { std::filesystem::remove_all(storeFolder); });
+    }
     stage::setLogSink([](const std::string&) {});
     return 0;
 }
