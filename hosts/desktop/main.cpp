@@ -145,7 +145,7 @@ SDL_Window* openWindow(const HostOptions& options) {
         height = std::max(1, static_cast<int>(height * fit));
     }
     return SDL_CreateWindow(AppDelegate::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+                            SDL_WINDOW_ALLOW_HIGHDPI);  // fixed aspect keeps mouse-to-design mapping exact
 }
 
 // A mouse position in window points to design units, whatever the window's size.

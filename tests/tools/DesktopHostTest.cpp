@@ -127,6 +127,16 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
     }
 }
 
+// Width and height from a PNG file's header; 0, 0 when it is not a PNG.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() != sizeof head || head[0] != 0x89 || head[1] != 'P') return {0, 0};
+    auto big = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    return {big(16), big(20)};
+}
+
 int runHost(const std::string& arguments) {
     const std::string command = std::string(VELVETINE_BIN_DIR) + "/velvetine " + arguments + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -149,13 +159,17 @@ TEST(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
                                        "shot " + (dir / "main.png").string() + "\n";
     const std::string common = "--offscreen --resources " VELVETINE_BUILD_RESOURCES_DIR " --data-dir " + (dir / "data").string();
     EXPECT_EQ(runHost(common + " --script " + (dir / "play.txt").string() + " --screenshot " + (dir / "end.png").string()), 0);
-    EXPECT_TRUE(fs::exists(dir / "main.png"));
-    EXPECT_TRUE(fs::exists(dir / "end.png"));
+    EXPECT_EQ(pngSize(dir / "main.png"), std::make_pair(640, 960));
+    EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(640, 960));
 
     // The form was confirmed, so the stored first-run flag now leads past it:
     // the name box is gone on the next start.
     std::ofstream(dir / "again.txt") << "wait 4\ntap-node nameBox\n";
     EXPECT_EQ(runHost(common + " --script " + (dir / "again.txt").string()), 1);
+
+    // Another screen shape: the picture has the frame's pixels.
+    EXPECT_EQ(runHost(common + " --frame 1080x1920 --seconds 1 --screenshot " + (dir / "tall.png").string()), 0);
+    EXPECT_EQ(pngSize(dir / "tall.png"), std::make_pair(1080, 1920));
 
     EXPECT_EQ(runHost("--offscreen --frame 12"), 2);
     std::ofstream(dir / "bad.txt") << "wait 1\nhop\n";
