@@ -3,8 +3,10 @@
 // only the test programs that speak HTTP link cpp-httplib.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -18,8 +20,13 @@ public:
         // One request a connection, so stopping never waits out a kept-alive one.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Without a port the wait below would never end.
+        if (port_ <= 0) throw std::runtime_error("LoopbackHttp: cannot bind a port on 127.0.0.1");
+        thread_ = std::thread([this] {
+            server_.listen_after_bind();
+            stopped_ = true;
+        });
+        while (!server_.is_running() && !stopped_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackHttp() {
         server_.stop();
@@ -35,6 +42,7 @@ public:
 private:
     httplib::Server server_;
     int port_ = 0;
+    std::atomic<bool> stopped_{false};
     std::thread thread_;
 };
 
