@@ -138,7 +138,7 @@ std::string labelText(const art::ImageSpec& spec) {
     std::string name = spec.name;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
-    return name + "\n" + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+    return name + " " + std::to_string(spec.width) + "x" + std::to_string(spec.height);
 }
 
 bool writeImage(SDL_Surface* surface, const std::filesystem::path& target) {
@@ -187,10 +187,16 @@ int main(int argc, char** argv) {
         if (spec.shape == "digits") {
             drawDigits(surface, spec, fontFile);
         } else if (spec.shape != "solid" && spec.shape != "clear" && spec.height >= 12 && spec.width >= 24) {
-            SDL_Surface* label = fittedLabel(fontFile, labelText(spec), spec.width - 6, spec.height - 4,
-                                             labelColour(spec.colour), std::clamp(spec.height / 3, 6, 28));
+            // A small, faded name in a corner: it tells pictures apart in screenshots
+            // without hiding the texts the screens draw over them.
+            const bool round = spec.shape == "circle";
+            const int inset = round ? spec.width / 6 : 4;
+            SDL_Surface* label = fittedLabel(fontFile, labelText(spec), spec.width - 2 * inset, spec.height - 4,
+                                             labelColour(spec.colour), std::clamp(spec.height / 6, 8, 14));
             if (label) {
-                SDL_Rect at{(spec.width - label->w) / 2, (spec.height - label->h) / 2, label->w, label->h};
+                SDL_SetSurfaceAlphaMod(label, 150);
+                SDL_Rect at{round ? (spec.width - label->w) / 2 : inset,
+                            round ? (spec.height - label->h) / 2 : 3, label->w, label->h};
                 SDL_BlitSurface(label, nullptr, surface, &at);
                 SDL_FreeSurface(label);
             }
