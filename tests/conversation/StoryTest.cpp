@@ -21,11 +21,12 @@ struct Plan {
 };
 
 // Where to end the process: while waiting after the answer to a message, while
-// a message is pending, or while a mail waits.
+// a message is pending, while a mail waits, or once the story has ended.
 struct Restarts {
     std::set<int> waitingAfter;
     std::set<int> pendingAt;
     std::set<int> mailAt;
+    bool atEnding = false;
 };
 
 const Plan kGoodAtEighty{[](int q) { return q < 3 ? 0 : 2; }};  // 50 -> 80, then neutral
@@ -117,6 +118,11 @@ protected:
         build(contact);
         for (const Plan* plan : {&kGoodAtEighty, &kBadAtSeventyNine, &kBadAtZero}) {
             playToEnding(*plan, restarts, restart, seed);
+            if (restarts.atEnding) restartHere(restart, seed);
+            // What the ending screens read: an ended story, its affection and its last message.
+            note("ended " + std::to_string(manager->isEnd) + " motion " + std::to_string(manager->motion) +
+                 " at " + std::to_string(manager->questionNumber) + " ready " +
+                 std::to_string(manager->messageReady()) + " " + manager->getQ());
             stage::Clock::advance(30);
             manager->retry();
             note("retry");
@@ -175,7 +181,7 @@ protected:
 };
 
 TEST_F(StoryTest, ContactWithMailPlaysToEveryEndingAndRestartsChangeNothing) {
-    const Restarts restarts{{9, 14}, {3, 15}, {10}};
+    const Restarts restarts{{9, 14}, {3, 15}, {10}, true};
     const std::vector<std::string> straight = playAll(0, 1, restarts, false);
     const std::vector<std::string> restarted = playAll(0, 1, restarts, true);
     EXPECT_EQ(joined(straight), joined(restarted));
@@ -208,7 +214,7 @@ TEST_F(StoryTest, ContactWithMailPlaysToEveryEndingAndRestartsChangeNothing) {
 }
 
 TEST_F(StoryTest, ContactWithoutMailPlaysToEveryEndingAndRestartsChangeNothing) {
-    const Restarts restarts{{4, 12}, {7, 18}, {}};
+    const Restarts restarts{{4, 12}, {7, 18}, {}, true};
     const std::vector<std::string> straight = playAll(1, 0, restarts, false);
     const std::vector<std::string> restarted = playAll(1, 0, restarts, true);
     EXPECT_EQ(joined(straight), joined(restarted));

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ConversationFixture.h"
+#include "conversation/ScriptTables.h"
 #include "stage/Log.h"
 
 TEST_F(ConversationTest, NewContactStartsWaitingAtMessageZero) {
@@ -178,34 +179,51 @@ TEST_F(ConversationTest, ClockSetBackHoldsEverythingUntilTheWaitsPassAgain) {
     EXPECT_EQ(advanceToDelivery(), 70);
 }
 
-// The mails of contact 9 come before fixed messages, in order, one per pause.
-TEST_F(ConversationTest, ContactNineMailOrder) {
+// Every mail of every contact comes once, in place of the message it precedes,
+// and that message follows after the mail has been read; contact 9's second and
+// third mails take their own turns. Transcripts of whole stories, both genders.
+TEST_F(ConversationTest, MailOrderOfEveryContact) {
+    const std::string family = conversation::kBuiltInFamilyName;
     struct Case {
         int gender;
-        std::vector<std::pair<int, std::string>> mails;  // question number, announcement
+        int contact;
+        std::vector<std::pair<int, std::string>> mails;  // before message, sender
     };
     const Case cases[] = {
-        {0, {{14, "name-0-5 sent you a letter"}, {16, "name-0-0 sent you a letter"},
-             {18, "name-0-8 sent you a letter"}}},
-        {1, {{13, "name-1-0 sent you a letter"}, {18, "name-1-0 sent you a letter"}}},
+        {0, 0, {}},
+        {0, 1, {{10, "talk_name-0-9"}}},
+        {0, 5, {{15, "talk_name-0-9"}}},
+        {0, 9, {{14, "name-0-5"}, {16, "name-0-0"}, {18, "name-0-8"}}},
+        {1, 3, {{17, "name-1-0"}}},
+        {1, 4, {{10, "name-1-9"}}},
+        {1, 6, {{15, "name-1-9"}}},
+        {1, 7, {{12, family}}},
+        {1, 8, {{12, "name-1-6"}}},
+        {1, 9, {{13, "name-1-0"}, {18, "name-1-0"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "gender " << c.gender);
+        SCOPED_TRACE(::testing::Message() << "gender " << c.gender << ", contact " << c.contact);
         setGender(c.gender);
-        messageManager& m = build(9);
-        std::vector<std::pair<int, std::string>> mails;
-        int delivered = 0;
+        messageManager& m = build(c.contact);
+        std::vector<std::string> expected;
+        for (int q = 0; q < m.questionCounts[c.contact]; ++q) {
+            for (const auto& [before, sender] : c.mails) {
+                if (before == q) expected.push_back("mail " + sender + " sent you a letter");
+            }
+            expected.push_back("Q" + std::to_string(q));
+        }
+        std::vector<std::string> transcript;
         while (!m.isEnd) {
             ASSERT_GE(advanceToDelivery(), 0);
             if (m.messageReady()) {
-                EXPECT_EQ(m.questionNumber, delivered++);
+                transcript.push_back("Q" + std::to_string(m.questionNumber));
                 if (!m.isEnd) answerWith(2);
             } else {
-                mails.emplace_back(m.questionNumber, m.checkNotiMail(1));
+                transcript.push_back("mail " + m.checkNotiMail(1));
                 m.mailRead();
             }
+            ASSERT_LE(transcript.size(), expected.size() + 1);
         }
-        EXPECT_EQ(mails, c.mails);
-        EXPECT_EQ(delivered, 19);
+        EXPECT_EQ(transcript, expected);
     }
 }
