@@ -71,7 +71,11 @@ void Canvas::strokeRect(const Rect& world, Color color, std::uint8_t opacity, fl
 
 void Canvas::drawImage(Image& image, const Rect& source, const Rect& world, Color tint, std::uint8_t opacity) {
     if (!renderer_ || !isVisible(world)) return;
-    drawTexture(image.textureFor(renderer_), source, world, tint, opacity);
+    SDL_Texture* texture = image.textureFor(renderer_);
+    if (!texture) return;
+    // Copying an opaque picture is much cheaper than blending it.
+    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    drawTexture(texture, source, world, tint, opacity);
 }
 
 void Canvas::drawTexture(SDL_Texture* texture, const Rect& source, const Rect& world, Color tint,

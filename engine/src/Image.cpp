@@ -42,6 +42,15 @@ SDL_Surface* toRgba(SDL_Surface* decoded) {
 
 Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
     liveImages().insert(this);
+    opaque_ = true;
+    for (int y = 0; y < surface_->h && opaque_; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        for (int x = 0; x < surface_->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque_ = false;
+                break;
+            }
+    }
 }
 
 Image::~Image() {

@@ -32,6 +32,8 @@ TEST_F(ImageTest, DecodesRealSizesAndPixelsWithoutAWindow) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 24);
     EXPECT_EQ(image->height(), 16);
+    EXPECT_TRUE(image->isOpaque());
+    EXPECT_FALSE(stage::ImageCache::get("icon_64.png")->isOpaque());
     struct Case {
         int x, y;
         stage::Color expected;

@@ -35,6 +35,8 @@ public:
     const std::string& name() const { return name_; }
     /// The pixel at (x, y) counted from the top-left; transparent black outside.
     Color pixel(int x, int y) const;
+    /// True when every pixel has alpha 255 (drawn without blending).
+    bool isOpaque() const { return opaque_; }
     /// The decoded pixels (RGBA32); owned by the image.
     SDL_Surface* surface() const { return surface_; }
 
@@ -50,6 +52,7 @@ private:
     Image(SDL_Surface* surface, std::string name);
     SDL_Surface* surface_;
     std::string name_;
+    bool opaque_ = false;
     std::unordered_map<SDL_Renderer*, SDL_Texture*> textures_;
 };
 
