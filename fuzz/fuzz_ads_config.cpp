@@ -9,11 +9,14 @@
 #include "monetisation/AdsManager.h"
 #include "stage/FileLookup.h"
 #include "stage/HttpClient.h"
+#include "stage/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The manager reads and writes stored values; keep them out of the user's folder.
     char folder[] = "/tmp/velvetine-fuzz-ads-XXXXXX";
     if (::mkdtemp(folder)) stage::FileLookup::setWritablePath(folder);
+    // Every rejected reply logs a line; millions of them would only slow the run.
+    stage::setLogSink([](const std::string&) {});
     return 0;
 }
 
