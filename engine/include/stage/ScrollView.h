@@ -106,7 +106,7 @@ private:
 };
 
 /// Pages side by side, one view wide each; a drag past a quarter of the width
-/// (or a flick) turns to the neighbour page. Anchor (0, 0).
+/// turns to the neighbour page. Anchor (0, 0).
 class PageView : public ScrollView {
 public:
     PageView();
