@@ -209,6 +209,7 @@ AdsCrossPromotion::AdsCrossPromotion(const std::string& imageUrl, const std::str
 }
 
 AdsCrossPromotion::~AdsCrossPromotion() {
+    self_.reset();
     if (pictureRequest_ != 0) stage::HttpClient::instance().cancel(pictureRequest_);
     if (container_) {
         container_->stopAllActions();
@@ -223,10 +224,15 @@ void AdsCrossPromotion::requestPicture(const std::string& imageUrl) {
     request.maxBodyBytes = kMaxPictureBytes;
     // The id is known only after send returns; the completion runs from a later poll.
     auto id = std::make_shared<std::uint64_t>(0);
+    self_ = std::make_shared<AdsCrossPromotion*>(this);
+    std::weak_ptr<AdsCrossPromotion*> receiver = self_;
     stage::HttpClient& client = stage::HttpClient::instance();
-    *id = client.send(std::move(request), [this, id, &client](const stage::HttpResponse& response) {
-        if (pictureRequest_ == *id) pictureRequest_ = 0;
-        onAdsImageHttpRequestCompleted(&client, response);
+    *id = client.send(std::move(request), [receiver, id, &client](const stage::HttpResponse& response) {
+        std::shared_ptr<AdsCrossPromotion*> self = receiver.lock();
+        if (!self) return;
+        AdsCrossPromotion* promotion = *self;
+        if (promotion->pictureRequest_ == *id) promotion->pictureRequest_ = 0;
+        promotion->onAdsImageHttpRequestCompleted(&client, response);
     });
     pictureRequest_ = *id;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,7 @@ private:
     stage::RefPtr<stage::Node> container_;
     std::string link_;
     std::uint64_t pictureRequest_ = 0;
+    // The picture reply holds this weakly: a request that could not start is
+    // answered on a later poll, and cannot be cancelled.
+    std::shared_ptr<AdsCrossPromotion*> self_;
 };
