@@ -164,6 +164,24 @@ TEST_F(ConversationTest, DoubleSpeedHalvesDrawnAndNewWaits) {
     EXPECT_EQ(m.randomWait, reply);
 }
 
+// Waits are stored as drawn. Those drawn before double speed was granted are
+// halved in memory only, so a restart during the period, which resumes double
+// speed on the rebuilt conversation, halves them once: not twice, not never.
+TEST_F(ConversationTest, DoubleSpeedResumedAfterARestartHalvesEarlierWaitsOnce) {
+    build(0);
+    ASSERT_EQ(advanceToDelivery(), 0);
+    const int read = manager->randomReadWait;
+    const int reply = manager->randomWait;
+    answerWith(2);
+    manager->doubleTime(true);
+    restart();
+    EXPECT_TRUE(manager->doubleSpeed);
+    EXPECT_EQ(manager->randomReadWait, read / 2);
+    EXPECT_EQ(manager->randomWait, reply / 2);
+    EXPECT_EQ(advanceUntil([&] { return manager->answerRead; }), read / 2);
+    EXPECT_EQ(advanceToDelivery() + read / 2, reply / 2);
+}
+
 TEST_F(ConversationTest, ClockSetBackHoldsEverythingUntilTheWaitsPassAgain) {
     messageManager& m = build(0);
     ASSERT_EQ(advanceToDelivery(), 0);
