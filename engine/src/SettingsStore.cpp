@@ -33,28 +33,22 @@ struct Value {
     }
 };
 
-uint32_t floatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
+// The same bits under another type of the same size (memcpy keeps to the aliasing rules).
+template <class To, class From>
+To sameBits(From from) {
+    static_assert(sizeof(To) == sizeof(From), "sameBits needs types of one size");
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
 }
 
-float bitsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+float floatOf(const Value& v) { return sameBits<float>(static_cast<uint32_t>(v.number)); }
+double doubleOf(const Value& v) { return sameBits<double>(static_cast<uint64_t>(v.number)); }
 
-uint64_t doubleBits(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits;
-}
-
-double bitsDouble(uint64_t bits) {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+// A number as an int; one that does not fit (or NaN) gives the default, as
+// converting it would be undefined.
+int intOrDefault(double d, int defaultValue) {
+    return d >= INT32_MIN && d <= INT32_MAX ? static_cast<int>(d) : defaultValue;
 }
 
 bool isFolder(const std::string& path) {
@@ -370,8 +364,8 @@ bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
     switch (v->kind) {
     case Kind::Bool:
     case Kind::Int: return v->number != 0;
-    case Kind::Float: return bitsFloat(static_cast<uint32_t>(v->number)) != 0.0f;
-    case Kind::Double: return bitsDouble(static_cast<uint64_t>(v->number)) != 0.0;
+    case Kind::Float: return floatOf(*v) != 0.0f;
+    case Kind::Double: return doubleOf(*v) != 0.0;
     case Kind::Text:
         if (v->text == "true") return true;
         if (v->text == "false") return false;
@@ -386,9 +380,9 @@ int SettingsStore::getInt(const std::string& key, int defaultValue) {
     if (!v) return defaultValue;
     switch (v->kind) {
     case Kind::Bool:
-    case Kind::Int: return static_cast<int>(v->number);
-    case Kind::Float: return static_cast<int>(bitsFloat(static_cast<uint32_t>(v->number)));
-    case Kind::Double: return static_cast<int>(bitsDouble(static_cast<uint64_t>(v->number)));
+    case Kind::Int: return v->number >= INT32_MIN && v->number <= INT32_MAX ? static_cast<int>(v->number) : defaultValue;
+    case Kind::Float: return intOrDefault(floatOf(*v), defaultValue);
+    case Kind::Double: return intOrDefault(doubleOf(*v), defaultValue);
     case Kind::Text: {
         long long n;
         return parseWholeInt(v->text, n) && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int>(n) : defaultValue;
@@ -400,7 +394,7 @@ int SettingsStore::getInt(const std::string& key, int defaultValue) {
 float SettingsStore::getFloat(const std::string& key, float defaultValue) {
     const Value* v = impl_->find(key);
     if (!v) return defaultValue;
-    if (v->kind == Kind::Float) return bitsFloat(static_cast<uint32_t>(v->number));
+    if (v->kind == Kind::Float) return floatOf(*v);
     return static_cast<float>(getDouble(key, defaultValue));
 }
 
@@ -410,8 +404,8 @@ double SettingsStore::getDouble(const std::string& key, double defaultValue) {
     switch (v->kind) {
     case Kind::Bool:
     case Kind::Int: return static_cast<double>(v->number);
-    case Kind::Float: return bitsFloat(static_cast<uint32_t>(v->number));
-    case Kind::Double: return bitsDouble(static_cast<uint64_t>(v->number));
+    case Kind::Float: return floatOf(*v);
+    case Kind::Double: return doubleOf(*v);
     case Kind::Text: {
         double d;
         return parseWholeDouble(v->text, d) ? d : defaultValue;
@@ -429,10 +423,10 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
     case Kind::Bool: return v->number ? "true" : "false";
     case Kind::Int: return std::to_string(v->number);
     case Kind::Float:
-        std::snprintf(buffer, sizeof buffer, "%.9g", bitsFloat(static_cast<uint32_t>(v->number)));
+        std::snprintf(buffer, sizeof buffer, "%.9g", floatOf(*v));
         return buffer;
     case Kind::Double:
-        std::snprintf(buffer, sizeof buffer, "%.17g", bitsDouble(static_cast<uint64_t>(v->number)));
+        std::snprintf(buffer, sizeof buffer, "%.17g", doubleOf(*v));
         return buffer;
     }
     return defaultValue;
@@ -443,11 +437,11 @@ void SettingsStore::setBool(const std::string& key, bool value) { impl_->store(k
 void SettingsStore::setInt(const std::string& key, int value) { impl_->store(key, Value{Kind::Int, value, {}}); }
 
 void SettingsStore::setFloat(const std::string& key, float value) {
-    impl_->store(key, Value{Kind::Float, static_cast<int64_t>(floatBits(value)), {}});
+    impl_->store(key, Value{Kind::Float, static_cast<int64_t>(sameBits<uint32_t>(value)), {}});
 }
 
 void SettingsStore::setDouble(const std::string& key, double value) {
-    impl_->store(key, Value{Kind::Double, static_cast<int64_t>(doubleBits(value)), {}});
+    impl_->store(key, Value{Kind::Double, static_cast<int64_t>(sameBits<uint64_t>(value)), {}});
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& value) {

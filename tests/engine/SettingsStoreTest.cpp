@@ -152,6 +152,10 @@ TEST(SettingsStore, ReadingUnderAnotherTypeConvertsOrGivesTheDefault) {
     store->setBool("bool", true);
     store->setDouble("double", 2.75);
     store->setFloat("float", 0.5f);
+    // Numbers no int can hold: converting them would be undefined.
+    store->setDouble("hugeDouble", 1e300);
+    store->setDouble("belowInt", -3e9);
+    store->setFloat("hugeFloat", 1e30f);
 
     struct Case {
         const char* key;
@@ -165,6 +169,8 @@ TEST(SettingsStore, ReadingUnderAnotherTypeConvertsOrGivesTheDefault) {
         {"tooBig", -1, true, 2147483648.0, "2147483648"}, {"decimal", -1, false, 2.5, "2.5"},
         {"int", 5, true, 5.0, "5"},          {"bool", 1, true, 1.0, "true"},
         {"double", 2, true, 2.75, "2.75"},   {"float", 0, true, 0.5, "0.5"},
+        {"hugeDouble", -1, true, 1e300, "1.0000000000000001e+300"}, {"belowInt", -1, true, -3e9, "-3000000000"},
+        {"hugeFloat", -1, true, static_cast<double>(1e30f), "1.00000002e+30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
