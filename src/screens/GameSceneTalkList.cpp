@@ -1,6 +1,7 @@
 // The talk tab of the main scene: one row per unlocked contact, latest
 // activity first, native-ad placeholders between them, the double-speed offer
 // on top; the unread badges; opening a conversation; the native-ad slots.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,6 +40,31 @@ stage::Label* makePreviewLabel(const std::string& text, float boxWidth) {
     label->setLineSpacing(-5.0f);
     label->setLineHeight(label->lineHeight() + 10.0f);
     return label;
+}
+
+// Shows `text` in a preview label, keeping only the lines that start inside
+// its box: a long preview must not run over the row below.
+void setPreviewText(stage::Label* label, const std::string& text) {
+    label->setString(text);
+    const float step = label->lineHeight() + label->lineSpacing();
+    if (step <= 0.0f) return;
+    const int fit = std::max(1, static_cast<int>(std::ceil(label->dimensions().height / step)));
+    if (label->lineCount() <= fit) return;
+    std::string kept;
+    for (int i = 0; i < fit; ++i) {
+        std::string line = label->lines()[i].text;
+        if (i == fit - 1) {
+            // Room for the ellipsis: drop up to three characters, never half of one.
+            for (int dropped = 0; dropped < 3 && !line.empty(); ++dropped) {
+                std::size_t cut = line.size() - 1;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+                line.erase(cut);
+            }
+            line += "...";
+        }
+        kept += (i > 0 ? "\n" : "") + line;
+    }
+    label->setString(kept);
 }
 
 const char* iconPattern(int gender) {
@@ -181,7 +207,8 @@ void GameScene::addContactRow(int position, float rowY) {
 
     const std::string text = previewFor(position);
     stage::log("lastMessage:%s", text.c_str());
-    stage::Label* preview = makePreviewLabel(text, screen.width - 210.0f);
+    stage::Label* preview = makePreviewLabel("", screen.width - 210.0f);
+    setPreviewText(preview, text);
     preview->setName("talkPreview" + std::to_string(position));
     preview->setPosition(name->position().x, name->position().y - 10.0f);
     talkScroll->addChild(preview, kRowContentZ);
@@ -236,8 +263,8 @@ void GameScene::addOfferRow(float innerHeight) {
     name->setPosition(icon->position() + stage::Vec2(iconSize.width * 0.5f + 10.0f, 10.0f));
     talkScroll->addChild(name, kRowContentZ);
 
-    stage::Label* message =
-        makePreviewLabel(LocaleManager::getInstance()->getString("2XSPEED_MSG", ""), screen.width - 250.0f);
+    stage::Label* message = makePreviewLabel("", screen.width - 250.0f);
+    setPreviewText(message, LocaleManager::getInstance()->getString("2XSPEED_MSG", ""));
     message->setPosition(name->position().x, name->position().y - 5.0f);
     talkScroll->addChild(message, kRowContentZ);
 
@@ -273,9 +300,9 @@ void GameScene::messageSD() {
             const std::string question = talklist::cutPreview(m.getQ());
             if (talkPreviews[p] != nullptr) {
                 if (ready) {
-                    talkPreviews[p]->setString(question);
+                    setPreviewText(talkPreviews[p], question);
                 } else if (!mail.empty()) {
-                    talkPreviews[p]->setString(mail);
+                    setPreviewText(talkPreviews[p], mail);
                 }
             }
         } else if (read && ready) {

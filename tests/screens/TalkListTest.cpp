@@ -205,6 +205,19 @@ TEST_F(MainSceneTest, ArrivingMessageRaisesBadgesAndShowsTheCutPreview) {
     EXPECT_EQ(main.unreadCount, 0);
 }
 
+TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
+    GameScene& main = open(1);
+    main.managers[0]->questions[0] = "One two three four five six seven eight nine ten eleven twelve thirteen "
+                                     "fourteen fifteen sixteen seventeen eighteen nineteen twenty.";
+    app().step(2, 0.0f);
+    stage::Label* preview = main.talkPreviews[0];
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->lineCount(), 2) << preview->string();
+    const std::string shown = preview->string();
+    EXPECT_EQ(shown.substr(0, 8), "One two ");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
 TEST_F(MainSceneTest, TabBadgeCountsEveryContactWithSomethingNew) {
     saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 200));
     GameScene& main = open(3);
