@@ -124,6 +124,15 @@ TEST_F(AdsStartupTest, StartUpCreatesEveryPlacementOfTheChannelWithItsGeometry) 
     }
 }
 
+TEST_F(AdsStartupTest, ASecondStartUpCreatesNothing) {
+    start(false);
+    Game* game = Game::getInstance();
+    Host::takeCalls();
+    game->init();
+    EXPECT_TRUE(Host::takeCalls().empty());
+    EXPECT_EQ(AdsManager::getInstance()->getBanners().size(), 1u);
+}
+
 TEST_F(AdsStartupTest, EveryThirdCountedReturnShowsAnInterstitialUnlessAdsAreRemoved) {
     struct Case {
         bool session;
