@@ -57,6 +57,8 @@ Game* Game::getInstance() {
     return gInstance;
 }
 
+bool Game::hasInstance() { return gInstance != nullptr; }
+
 void Game::destroyInstance() {
     Game* old = gInstance;
     gInstance = nullptr;
@@ -212,8 +214,8 @@ void Game::loadData() {
     DataManager* data = DataManager::getInstance();
     gender = data->loadData("gender", 1, true);
     if (gender != 0 && gender != 1) {
-        // An unreadable value (-1) or a damaged store: every table and key
-        // letter has two rows only, so play as the default gender.
+        // An unreadable value (-1) or a damaged store. Text rows and key
+        // letters exist for 0 and 1 only; anything else would mix the two.
         stage::log("Game: stored gender %d is neither 0 nor 1, using 1", gender);
         gender = 1;
     }
