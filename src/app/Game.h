@@ -39,6 +39,8 @@ public:
     static Game* getInstance();
     // Deletes the instance; the next getInstance() builds a fresh one.
     static void destroyInstance();
+    // True while an instance exists (asking creates none).
+    static bool hasInstance();
 
     ~Game() override;
 
