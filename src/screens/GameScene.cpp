@@ -24,6 +24,10 @@ constexpr const char* kNendCountKey = "showNendCount";
 constexpr int kNendInterstitialEvery = 40;
 constexpr const char* kTabTitleKeys[GameScene::kTabs] = {"FRIEND_TAG", "TALK_TAG", "GIFT_TAG", "OTHER_TAG"};
 
+// The main scene that registered last as the ad manager's video listener: a
+// scene leaving after its successor came in must not unregister the successor.
+const GameScene* videoRegistrant = nullptr;
+
 // A stored epoch-seconds text; nothing when it is empty or not a whole number.
 bool parseEpoch(const std::string& text, int64_t* value) {
     if (text.empty()) return false;
@@ -58,10 +62,12 @@ GameScene* GameScene::create() {
 }
 
 GameScene::~GameScene() {
-    // The game context outlives the scene: it must not call a listener that is gone.
-    Game* context = Game::getInstance();
-    if (context->inAppPurchaseListener == this) context->setInAppPurchaseListener(nullptr);
+    // The game context and the ad manager outlive the scene: neither may call
+    // a listener that is gone. Neither is created again just to be told.
+    if (Game::hasInstance() && Game::getInstance()->inAppPurchaseListener == this)
+        Game::getInstance()->setInAppPurchaseListener(nullptr);
     if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
+    if (videoRegistrant == this) videoRegistrant = nullptr;
 }
 
 bool GameScene::init() {
@@ -97,7 +103,7 @@ bool GameScene::init() {
     shownUnreadCount = 0;
     talkListDirty = false;
 
-    ads->setAdsVideoListener(this);
+    registerVideoListener();
     game->setInAppPurchaseListener(this);
     // The back key does nothing on the main screen.
     auto* keys = stage::make<stage::KeyListener>();
@@ -122,7 +128,7 @@ void GameScene::setText(int gender) {
         talkNames[i] = locale->getString("TALK_NAME", {gender, i}, "");
         friendNames[i] = locale->getString("FRIEND_NAME", {gender, i}, "");
     }
-    contactOrder = Game::kContactOrder;
+    contactOrder = Game::getInstance()->contactOrder;
 }
 
 // ---- Stored values -----------------------------------------------------------
@@ -346,7 +352,7 @@ void GameScene::coverBtnCallback(stage::Ref*) {}
 void GameScene::onEnter() {
     stage::Layer::onEnter();
     dialogManager::getInstance()->setdialogListener(this);
-    ads->setAdsVideoListener(this);
+    registerVideoListener();
     setupTalkSelectNode(true);
     setupGiftNode(true);
     showBanner();
@@ -355,8 +361,16 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
-    ads->setAdsVideoListener(nullptr);
+    if (videoRegistrant == this) {
+        videoRegistrant = nullptr;
+        if (AdsManager::_instance != nullptr) AdsManager::_instance->setAdsVideoListener(nullptr);
+    }
     stage::Layer::onExit();
+}
+
+void GameScene::registerVideoListener() {
+    ads->setAdsVideoListener(this);
+    videoRegistrant = this;
 }
 
 // ---- Ad manager and host requests ---------------------------------------------

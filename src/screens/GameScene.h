@@ -182,6 +182,7 @@ private:
     // "lastVideoTime" as epoch seconds; 0 when never granted or unreadable.
     static int64_t lastVideoTime();
     void resumeDoubleSpeed();
+    void registerVideoListener();
     void setTitle(const char* key);
     void addContactRow(int position, float rowY);
     void addOfferRow(float innerHeight);

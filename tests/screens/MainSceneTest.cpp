@@ -3,6 +3,7 @@
 #include "MainSceneSupport.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
+#include "stage/Transition.h"
 
 namespace mainscene {
 namespace {
@@ -241,6 +242,21 @@ TEST_F(MainSceneTest, RegistersItsListenersWhileOnScreen) {
     stage::Director::instance().reset();
     EXPECT_EQ(dialogManager::getInstance()->getdialogListener(), nullptr);
     EXPECT_EQ(Game::getInstance()->inAppPurchaseListener, nullptr);
+}
+
+TEST_F(MainSceneTest, SceneFadingOutLeavesItsSuccessorRegistered) {
+    open(1, 1);
+    RecordingGameScene* next = RecordingGameScene::create();
+    ASSERT_NE(next, nullptr);
+    auto* scene = stage::make<stage::Scene>();
+    scene->addChild(next);
+    stage::Director::instance().replaceScene(stage::make<stage::FadeTransition>(0.5f, scene));
+    app().run(1.0f);
+    ASSERT_EQ(find("GameScene"), next);
+    EXPECT_EQ(dialogManager::getInstance()->getdialogListener(), next);
+    // The ad manager's video events reach the scene on screen.
+    AdsManager::onAdsVideoReward();
+    EXPECT_TRUE(next->doubleSpeed);
 }
 
 TEST(DialogManager, ForwardsToTheListenerAndToNobodyWithoutOne) {
