@@ -383,11 +383,11 @@ void GameScene::hideNativeSlot(int slot) { ads->hideNativeAnyThink(slot); }
 void GameScene::moveNativeSlot(int slot, float y) { ads->changeNativePosAnyThink(slot, y); }
 void GameScene::showBanner() { ads->showBanner(0); }
 
-// The web-view ads and the cross-promotion pop-up have no ad-manager side yet;
-// these are the one place that will call it.
+bool GameScene::crossPromotionShowing() { return ads->isCrossPromotionAdShowing(); }
+
+// The web-view ads have no ad-manager side yet; these are the one place that will call it.
 void GameScene::hideWebViewAds() {}
 void GameScene::showWebViewAds() {}
-bool GameScene::crossPromotionShowing() { return false; }
 
 // The host answers on a device; the engine's tablet flag covers the desktop build and tests.
 bool GameScene::hostIsTablet() { return CommonFunction::getInstance()->isTablet() || stage::Device::isTablet(); }

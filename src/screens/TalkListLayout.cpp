@@ -1,7 +1,6 @@
 #include "screens/TalkListLayout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace talklist {
