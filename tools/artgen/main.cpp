@@ -99,11 +99,19 @@ SDL_Color labelColour(uint32_t colour) {
 }
 
 // Largest label of the text that fits in the box, or none.
+// Label fonts by size, open for the whole run.
+std::map<int, TTF_Font*> gFonts;
+
 TTF_Font* fontOfSize(const std::string& fontFile, int size) {
-    static std::map<int, TTF_Font*> fonts;  // kept open for the whole run
-    TTF_Font*& font = fonts[size];
+    TTF_Font*& font = gFonts[size];
     if (!font) font = TTF_OpenFont(fontFile.c_str(), size);
     return font;
+}
+
+void closeFonts() {
+    for (auto& [size, font] : gFonts)
+        if (font) TTF_CloseFont(font);
+    gFonts.clear();
 }
 
 SDL_Surface* fittedLabel(const std::string& fontFile, const std::string& text, int boxW, int boxH, SDL_Color colour,
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
         }
         SDL_FreeSurface(surface);
     }
+    closeFonts();
     IMG_Quit();
     TTF_Quit();
     if (failures) return 1;
