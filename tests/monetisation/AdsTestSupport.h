@@ -4,7 +4,6 @@
 // what the host actually received; a clean engine and store per test; the ad
 // manager rebuilt per test; and a loopback HTTP server.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <jni.h>
 
 #include <atomic>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "EngineState.h"
+#include "LoopbackHttp.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/ConsentManager.h"
 #include "monetisation/QUILP.h"
@@ -185,39 +185,12 @@ public:
         std::string body;
     };
 
-    LoopbackServer() {
-        auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-            Reply reply;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                seen_.push_back({req.method, req.path, req.get_header_value("Authorization"), req.body});
-                reply = reply_;
-            }
-            if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-            res.status = reply.status;
-            if (reply.cutOff) {
-                const std::string part = reply.body.substr(0, reply.body.size() / 2);
-                res.set_content_provider(reply.body.size() + 100, "application/json",
-                                         [part](size_t offset, size_t, httplib::DataSink& sink) {
-                                             if (offset == 0) sink.write(part.data(), part.size());
-                                             return offset == 0;
-                                         });
-                return;
-            }
-            res.set_content(reply.body, "application/json");
-        };
-        server_.Get(".*", handler);
-        server_.Post(".*", handler);
-        // One request a connection, so stopping never waits out a kept-alive one.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
+    LoopbackServer()
+        : http_([this](httplib::Server& server) {
+              auto handler = [this](const httplib::Request& req, httplib::Response& res) { respond(req, res); };
+              server.Get(".*", handler);
+              server.Post(".*", handler);
+          }) {}
 
     void answer(Reply reply) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -231,16 +204,35 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.clear();
     }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string url(const std::string& path) const { return base() + path; }
+    std::string base() const { return http_.url(); }
+    std::string url(const std::string& path) const { return http_.url(path); }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    void respond(const httplib::Request& req, httplib::Response& res) {
+        Reply reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.push_back({req.method, req.path, req.get_header_value("Authorization"), req.body});
+            reply = reply_;
+        }
+        if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        res.status = reply.status;
+        if (reply.cutOff) {
+            const std::string part = reply.body.substr(0, reply.body.size() / 2);
+            res.set_content_provider(reply.body.size() + 100, "application/json",
+                                     [part](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) sink.write(part.data(), part.size());
+                                         return offset == 0;
+                                     });
+            return;
+        }
+        res.set_content(reply.body, "application/json");
+    }
+
     std::mutex mutex_;
     Reply reply_;
     std::vector<Seen> seen_;
+    support::LoopbackHttp http_;  // last: stops before the members its handler uses
 };
 
 }  // namespace adstest
