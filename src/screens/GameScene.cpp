@@ -135,12 +135,20 @@ void GameScene::setText(int gender) {
 
 bool GameScene::adsRemoved() { return DataManager::getInstance()->loadData("KEY_IAP_REMOVE_ADS", false, true); }
 
+// The frame reads these values sixty times a second: a bad one is logged once.
+void GameScene::logUnreadable(const char* key, const std::string& text, const char* fallback) {
+    std::string& last = std::string(key) == "FirstPlayTime" ? badFirstPlayTime_ : badVideoTime_;
+    if (last == text) return;
+    last = text;
+    stage::log("GameScene: %s \"%s\" is not a time, %s", key, text.c_str(), fallback);
+}
+
 int64_t GameScene::firstPlayTime() {
     const std::string text = DataManager::getInstance()->loadData("FirstPlayTime", "", true);
     int64_t value = 0;
     if (parseEpoch(text, &value)) return value;
     // An unreadable first-play time must not unlock every contact at once.
-    if (!text.empty()) stage::log("GameScene: FirstPlayTime \"%s\" is not a time, using now", text.c_str());
+    if (!text.empty()) logUnreadable("FirstPlayTime", text, "using now");
     return stage::Clock::now();
 }
 
@@ -148,7 +156,7 @@ int64_t GameScene::lastVideoTime() {
     const std::string text = DataManager::getInstance()->loadData("lastVideoTime", "0", true);
     int64_t value = 0;
     if (parseEpoch(text, &value)) return value;
-    stage::log("GameScene: lastVideoTime \"%s\" is not a time, treated as never", text.c_str());
+    logUnreadable("lastVideoTime", text, "treated as never");
     return 0;
 }
 

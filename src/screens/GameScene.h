@@ -178,9 +178,10 @@ private:
     // The stored purchase that removes ads.
     static bool adsRemoved();
     // "FirstPlayTime" as epoch seconds; the current time when unset or unreadable.
-    static int64_t firstPlayTime();
+    int64_t firstPlayTime();
     // "lastVideoTime" as epoch seconds; 0 when never granted or unreadable.
-    static int64_t lastVideoTime();
+    int64_t lastVideoTime();
+    void logUnreadable(const char* key, const std::string& text, const char* fallback);
     void resumeDoubleSpeed();
     void registerVideoListener();
     void setTitle(const char* key);
@@ -191,4 +192,6 @@ private:
     void placeManager(int position);
 
     int32_t openedPage_ = 0;
+    std::string badFirstPlayTime_;
+    std::string badVideoTime_;
 };
