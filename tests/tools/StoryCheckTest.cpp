@@ -200,6 +200,12 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              writeText(dir / "config/settings.json", text.insert(text.find('{') + 1, "\n \"supportEmail\": \"a@b\","));
          },
          {"config/settings.json: supportEmail: appears twice"}},
+        {"body font without the built-in sender name's characters",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json",
+                      [](rapidjson::Document& d) { setString(d, "TEXT_FILE", "fonts/DejaVuSans.ttf"); });
+         },
+         {"localized_en.json: the built-in family name: uses U+6C34", "of TEXT_FILE does not have"}},
         {"two mail senders with one name",
          [](const fs::path& dir) {
              // Male player: "TALK_NAME" of contact 9 and "NAME" of contact 5 pick sender pictures 1 and 2.

@@ -272,6 +272,49 @@ void checkBubbles(const std::string& file, const rapidjson::Document& document, 
         }
 }
 
+// Labels have no font fallback: a character the named font lacks shows as a
+// box. Every text may be drawn with any of the language's fonts; the built-in
+// family name appears as a mail sender in body text.
+void collectTexts(const Json& value, const std::string& key, std::vector<std::pair<std::string, std::string>>* out) {
+    if (value.IsString()) {
+        out->emplace_back(key, value.GetString());
+    } else if (value.IsArray()) {
+        for (const Json& element : value.GetArray()) collectTexts(element, key, out);
+    }
+}
+
+void checkGlyphs(const std::string& file, const rapidjson::Document& document, const std::string& folder,
+                 std::vector<Problem>* problems) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& member : document.GetObject()) collectTexts(member.value, member.name.GetString(), &texts);
+    for (const char* fontKey : screens::kFontKeys) {
+        const Json* fontName = member(document, fontKey);
+        if (!fontName || !fontName->IsString() || resolve(folder, fontName->GetString()).empty()) continue;
+        std::shared_ptr<stage::Font> font = stage::Font::get(resolve(folder, fontName->GetString()).string(), 20);
+        if (!font->isLoaded()) {
+            problems->push_back({file, fontKey, "the font could not be opened"});
+            continue;
+        }
+        std::vector<std::pair<std::string, std::string>> drawn = texts;
+        if (std::string(fontKey) == "TEXT_FILE") drawn.emplace_back("the built-in family name", conversation::kBuiltInFamilyName);
+        std::set<std::uint32_t> reported;
+        for (const auto& [key, text] : drawn) {
+            const std::string clean = stage::sanitizeUtf8(text);
+            for (size_t at = 0; at < clean.size();) {
+                size_t length = 1;
+                const std::uint32_t c = stage::decodeUtf8(clean, at, length);
+                at += length;
+                if (c < 0x20 || font->hasGlyph(c) || !reported.insert(c).second) continue;
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                problems->push_back({file, key, std::string("uses ") + code + " (\"" + clean.substr(at - length, length) +
+                                                    "\"), which the font " + fontName->GetString() + " of " + fontKey +
+                                                    " does not have"});
+            }
+        }
+    }
+}
+
 void checkManifest(const std::string& folder, std::vector<Problem>* problems) {
     std::string text;
     if (!readFile(fs::path(folder) / kManifest, &text)) {
@@ -353,6 +396,7 @@ std::vector<Problem> checkLanguageText(const std::string& fileName, const std::s
     }
     checkShapes(fileName, document, folder, &problems);
     checkBubbles(fileName, document, folder, &problems);
+    checkGlyphs(fileName, document, folder, &problems);
     return problems;
 }
 
