@@ -22,17 +22,16 @@ constexpr int kCoverZ = 3007;
 SmartButton* makeButton(const std::string& image) { return SmartButton::create(image, image); }
 
 stage::Label* makeText(const std::string& text, stage::Color color) {
-    auto* label = stage::make<stage::Label>(text, LocaleManager::getInstance()->getResourceName("TEXT_FILE"),
-                                            kFontSize, stage::Size(), stage::TextHAlign::Center,
-                                            stage::TextVAlign::Center);
+    auto* label = stage::make<stage::Label>(text, LocaleManager::getInstance()->getResourceName("TEXT_FILE"), kFontSize,
+                                            stage::Size(), stage::TextHAlign::Center, stage::TextVAlign::Center);
     label->setColor(color);
     return label;
 }
 
 // A button of the dialog with its text centred on it; the text is a child so
 // it follows the button's press zoom.
-SmartButton* makeDialogButton(stage::Node* root, int tag, const std::string& text, stage::Vec2 position,
-                             float scale, const YesNoHandler& onButton) {
+SmartButton* makeDialogButton(stage::Node* root, int tag, const std::string& text, stage::Vec2 position, float scale,
+                              const YesNoHandler& onButton) {
     SmartButton* button = makeButton(kButtonImage);
     button->setName(tag == kYesTag ? kYesButtonName : kNoButtonName);
     button->setTag(tag);

@@ -66,7 +66,8 @@ GameScene::~GameScene() {
     // a listener that is gone. Neither is created again just to be told.
     if (Game::hasInstance() && Game::getInstance()->inAppPurchaseListener == this)
         Game::getInstance()->setInAppPurchaseListener(nullptr);
-    if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
+    if (dialogManager::getInstance()->getdialogListener() == this)
+        dialogManager::getInstance()->setdialogListener(nullptr);
     if (videoRegistrant == this) videoRegistrant = nullptr;
 }
 
@@ -368,7 +369,8 @@ void GameScene::onEnter() {
 }
 
 void GameScene::onExit() {
-    if (dialogManager::getInstance()->getdialogListener() == this) dialogManager::getInstance()->setdialogListener(nullptr);
+    if (dialogManager::getInstance()->getdialogListener() == this)
+        dialogManager::getInstance()->setdialogListener(nullptr);
     if (videoRegistrant == this) {
         videoRegistrant = nullptr;
         if (AdsManager::_instance != nullptr) AdsManager::_instance->setAdsVideoListener(nullptr);

@@ -34,10 +34,7 @@ extern int32_t checkPage;
 //
 // The talk list and double speed live in GameSceneTalkList.cpp and
 // GameSceneDoubleSpeed.cpp, the header and tab bar in GameSceneFooter.cpp.
-class GameScene : public stage::Layer,
-                  public dialogListener,
-                  public AdsVideoListener,
-                  public InAppPurchaseListener {
+class GameScene : public stage::Layer, public dialogListener, public AdsVideoListener, public InAppPurchaseListener {
 public:
     static constexpr int kTabs = 4;
     static constexpr int kNativeSlots = 3;

@@ -65,7 +65,8 @@ void GameScene::videoEnd() {
         if (manager) manager->doubleTime(true);
     }
     if (currentTab == 1 && doubleSpeed) setTitle("TALK_TAG_2");
-    scheduleOnce("rebuildTalkList", [this](float) { setupTalkSelectNode(true); }, 0.5f);
+    scheduleOnce(
+        "rebuildTalkList", [this](float) { setupTalkSelectNode(true); }, 0.5f);
     setupDialog("", text("2XSPEED_SUCCESS_TAG"), "", "OK");
     videoDialogPending = true;
 }
@@ -78,8 +79,7 @@ void GameScene::onAdsVideoReward() {
     if (talkOpen) return;  // the conversation screen's own reward, once it exists
     stage::log("AdsYomob Video Completed.");
     stage::log("sesese hello rewarded");
-    DataManager::getInstance()->saveData("lastVideoTime", std::to_string(static_cast<long>(stage::Clock::now())),
-                                         true);
+    DataManager::getInstance()->saveData("lastVideoTime", std::to_string(static_cast<long>(stage::Clock::now())), true);
     videoOfferShown = false;
     videoDialogPending = false;
     doubleSpeed = true;

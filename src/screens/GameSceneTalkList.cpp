@@ -132,15 +132,13 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     talkScroll->setBounceEnabled(false);
     talkScroll->setSwallowTouches(false);
     talkNode->addChild(talkScroll, kContentZ);
-    stage::log("rtrt sizeheight %f contectNum %d prNum %d, contentsize %f", viewHeight, n, placeholders,
-               innerHeight);
+    stage::log("rtrt sizeheight %f contectNum %d prNum %d, contentsize %f", viewHeight, n, placeholders, innerHeight);
 
     // Latest activity first: the arrival of a waiting question, else the last answer.
     std::array<int64_t, talklist::kSlots> times{};
     for (int p = 0; p < n; ++p) {
         messageManager& m = *managers[p];
-        times[p] = m.messageReady() && !m.isAnswered ? m.getQTime(m.questionNumber)
-                                                     : m.getATime(m.questionNumber - 1);
+        times[p] = m.messageReady() && !m.isAnswered ? m.getQTime(m.questionNumber) : m.getATime(m.questionNumber - 1);
     }
     const std::array<int, talklist::kSlots> rank = talklist::ranksByTime(times);
 

@@ -43,9 +43,7 @@ namespace {
 // Rows that fit between the header and the tab bar, less one.
 float rowsBelowHeader(float safeTop) { return (safeTop - 185.0f - 85.0f) / kRowHeight - 1.0f; }
 
-int wholeRemainder(float viewHeight) {
-    return static_cast<int>(viewHeight) % static_cast<int>(kRowHeight);
-}
+int wholeRemainder(float viewHeight) { return static_cast<int>(viewHeight) % static_cast<int>(kRowHeight); }
 
 }  // namespace
 
@@ -59,10 +57,10 @@ bool slot1Visible(const SlotGeometry& g) {
 bool slot2Visible(const SlotGeometry& g) {
     const int whole = static_cast<int>(g.viewHeight);
     const int row = static_cast<int>(kRowHeight);
-    const float bound = rowsBelowHeader(g.safeTop) < 5.0f
-                            ? 5.0f * kRowHeight - static_cast<float>(whole % row)
-                            : 10.0f * kRowHeight - kRowHeight * static_cast<float>(whole / row) -
-                                  static_cast<float>(whole % row);
+    const float bound =
+        rowsBelowHeader(g.safeTop) < 5.0f
+            ? 5.0f * kRowHeight - static_cast<float>(whole % row)
+            : 10.0f * kRowHeight - kRowHeight * static_cast<float>(whole / row) - static_cast<float>(whole % row);
     return g.scrolled >= bound;
 }
 

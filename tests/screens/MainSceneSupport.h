@@ -78,7 +78,8 @@ inline std::vector<Picture> allPictures() {
         const bool tab = name.rfind("footer/", 0) == 0;
         const bool on = name.find("_on.png") != std::string::npos;
         if (tab) {
-            out.push_back({name.c_str(), 150, 85, on ? stage::Color(0xe0, 0x70, 0x8f) : stage::Color(0xf3, 0xc1, 0xd0)});
+            out.push_back(
+                {name.c_str(), 150, 85, on ? stage::Color(0xe0, 0x70, 0x8f) : stage::Color(0xf3, 0xc1, 0xd0)});
         } else {
             out.push_back({name.c_str(), 90, 90, {0x8f, 0xb6, 0xe8}});
         }

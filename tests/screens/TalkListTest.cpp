@@ -50,7 +50,8 @@ TEST(TalkListRules, PreviewIsCutOnACharacterBoundary) {
         // Byte 96 is inside the 32nd character: the cut steps back to 94 bytes.
         {japanese, expectedJapanese + "..."},
         // Exactly on a boundary: 32 characters are kept.
-        {std::string(japanese.begin() + 1, japanese.end()), std::string(japanese.begin() + 1, japanese.begin() + 97) + "..."},
+        {std::string(japanese.begin() + 1, japanese.end()),
+         std::string(japanese.begin() + 1, japanese.begin() + 97) + "..."},
     };
     for (const auto& c : cases) {
         const std::string shown = talklist::cutPreview(c.text);
@@ -65,16 +66,12 @@ TEST(TalkListRules, NativeSlotsFollowTheScroll) {
         float viewHeight, scrolled, safeTop;
         bool slot0, slot1, slot2;
     } cases[] = {
-        {675, 0, 960, true, false, false},      // 675 mod 118 = 85: slot 1 from 33
-        {675, 33, 960, true, true, false},
-        {675, 117, 960, true, true, false},
-        {675, 118, 960, false, true, false},
-        {675, 505, 960, false, true, true},     // slot 2 from 590 - 85
-        {675, 590, 960, false, false, true},
-        {1000, 0, 1400, true, true, false},     // more rows fit: slot 1 from -1,
-        {1000, 179, 1400, false, true, false},  // slot 2 from 1180 - 8 x 118 - 56
-        {1000, 180, 1400, false, true, true},
-        {1000, 590, 1400, false, false, true},
+        {675, 0, 960, true, false, false},  // 675 mod 118 = 85: slot 1 from 33
+        {675, 33, 960, true, true, false},     {675, 117, 960, true, true, false},
+        {675, 118, 960, false, true, false},   {675, 505, 960, false, true, true},  // slot 2 from 590 - 85
+        {675, 590, 960, false, false, true},   {1000, 0, 1400, true, true, false},  // more rows fit: slot 1 from -1,
+        {1000, 179, 1400, false, true, false},                                      // slot 2 from 1180 - 8 x 118 - 56
+        {1000, 180, 1400, false, true, true},  {1000, 590, 1400, false, false, true},
     };
     for (const auto& c : cases) {
         const talklist::SlotGeometry g{c.viewHeight, c.scrolled, c.safeTop};
@@ -154,10 +151,12 @@ TEST_F(MainSceneTest, RowIconsAndNamesFollowTheContactAndTheGender) {
         const char* names[3];
     } cases[] = {
         {0,
-         {"talk/talk_icon/talk_icon_M_01.png", "talk/talk_icon/talk_icon_M_03.png", "talk/talk_icon/talk_icon_M_02.png"},
+         {"talk/talk_icon/talk_icon_M_01.png", "talk/talk_icon/talk_icon_M_03.png",
+          "talk/talk_icon/talk_icon_M_02.png"},
          {"talk_name-0-0", "talk_name-0-2", "talk_name-0-1"}},
         {1,
-         {"talk/talk_icon/talk_icon_F_01.png", "talk/talk_icon/talk_icon_F_03.png", "talk/talk_icon/talk_icon_F_02.png"},
+         {"talk/talk_icon/talk_icon_F_01.png", "talk/talk_icon/talk_icon_F_03.png",
+          "talk/talk_icon/talk_icon_F_02.png"},
          {"talk_name-1-0", "talk_name-1-2", "talk_name-1-1"}},
     };
     for (const auto& c : cases) {
@@ -207,8 +206,9 @@ TEST_F(MainSceneTest, ArrivingMessageRaisesBadgesAndShowsTheCutPreview) {
 
 TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
     GameScene& main = open(1);
-    main.managers[0]->questions[0] = "One two three four five six seven eight nine ten eleven twelve thirteen "
-                                     "fourteen fifteen sixteen seventeen eighteen nineteen twenty.";
+    main.managers[0]->questions[0] =
+        "One two three four five six seven eight nine ten eleven twelve thirteen "
+        "fourteen fifteen sixteen seventeen eighteen nineteen twenty.";
     app().step(2, 0.0f);
     stage::Label* preview = main.talkPreviews[0];
     ASSERT_NE(preview, nullptr);
@@ -251,7 +251,8 @@ TEST_F(MainSceneTest, ShownSlotsDependOnTheContactCount) {
     const struct {
         int contacts;
         std::vector<std::string> shown;
-    } cases[] = {{3, {"showNative0"}}, {4, {"showNative0", "showNative1"}}, {8, {"showNative0", "showNative1", "showNative2"}}};
+    } cases[] = {
+        {3, {"showNative0"}}, {4, {"showNative0", "showNative1"}}, {8, {"showNative0", "showNative1", "showNative2"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.contacts) + " contacts");
         start({});
