@@ -2,6 +2,7 @@
 // latest activity, unread badges and previews, and the native-ad slots.
 #include "MainSceneSupport.h"
 #include "screens/TalkListLayout.h"
+#include "stage/Log.h"
 
 namespace mainscene {
 namespace {
@@ -218,6 +219,15 @@ TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
 }
 
+TEST_F(MainSceneTest, TappingARowOpensNothingYet) {
+    GameScene& main = open(1);
+    stage::LogCapture log;
+    app().tap(find("talkRow1"));
+    EXPECT_TRUE(log.contains("conversation of contact 1")) << log.text();
+    EXPECT_FALSE(main.talkOpen);
+    EXPECT_EQ(main.talkLayer, nullptr);
+}
+
 TEST_F(MainSceneTest, TabBadgeCountsEveryContactWithSomethingNew) {
     saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 200));
     GameScene& main = open(3);
@@ -261,6 +271,12 @@ TEST_F(MainSceneTest, ShownSlotsDependOnTheContactCount) {
         adsRecord().calls.clear();
         main.showNativeAds();
         EXPECT_EQ(adsRecord().calls, c.shown);
+        if (c.contacts < 4) {
+            // Scrolled anywhere, a short list only ever shows slot 0.
+            main.talkScroll->jumpToBottom();
+            app().step(2, 0.0f);
+            EXPECT_FALSE(adsRecord().any("showNative1") || adsRecord().any("showNative2"));
+        }
     }
 }
 
