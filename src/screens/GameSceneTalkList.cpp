@@ -67,6 +67,15 @@ void setPreviewText(stage::Label* label, const std::string& text) {
     label->setString(kept);
 }
 
+// The line under a row, stretched across the screen by a whole factor.
+void addSeparator(stage::ScrollView* list, float y) {
+    auto* border = stage::make<stage::Sprite>("home/list_Border.png");
+    const float width = border->contentSize().width;
+    if (width > 0.0f) border->setScale(std::floor(Game::SCREEN_SIZE.width / width), 1.0f);
+    border->setPosition(Game::SCREEN_CENTER.x, y);
+    list->addChild(border, kRowContentZ);
+}
+
 const char* iconPattern(int gender) {
     return gender == 1 ? "talk/talk_icon/talk_icon_F_%02d.png" : "talk/talk_icon/talk_icon_M_%02d.png";
 }
@@ -81,8 +90,11 @@ std::string iconFile(int gender, int number) {
 
 SmartButton* GameScene::addRowButton(float* rowHeight) {
     SmartButton* button = SmartButton::create(kRowOff, kRowOn);
-    // Rows are spaced by the height of the first one.
-    if (*rowHeight <= 0.0f) *rowHeight = button->contentSize().height;
+    // Rows are spaced by the height of the first one (the usual height when its picture is missing).
+    if (*rowHeight <= 0.0f) {
+        const float height = button->contentSize().height;
+        *rowHeight = height > 0.0f ? height : talklist::kRowHeight;
+    }
     talkScroll->addChild(button, kRowZ);
     return button;
 }
@@ -137,6 +149,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     // Latest activity first: the arrival of a waiting question, else the last answer.
     std::array<int64_t, talklist::kSlots> times{};
     for (int p = 0; p < n; ++p) {
+        if (!managers[p]) continue;
         messageManager& m = *managers[p];
         times[p] = m.messageReady() && !m.isAnswered ? m.getQTime(m.questionNumber) : m.getATime(m.questionNumber - 1);
     }
@@ -162,14 +175,10 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             holder->setPosition(center.x, y);
             holder->setVisible(false);
             talkScroll->addChild(holder, kRowZ);
-            auto* border = stage::make<stage::Sprite>("home/list_Border.png");
-            const float borderWidth = border->contentSize().width;
-            if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
-            border->setPosition(center.x, y - rowHeight * 0.5f);
-            talkScroll->addChild(border, kRowContentZ);
+            addSeparator(talkScroll, y - rowHeight * 0.5f);
         } else {
             const int position = contactsPlaced++;
-            if (position >= n) continue;
+            if (position >= n || !managers[position]) continue;
             SmartButton* row = addRowButton(&rowHeight);
             const int index = position + 1;
             row->setName("talkRow" + std::to_string(index));
@@ -177,11 +186,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             row->setClickListener([this, index](stage::Ref* sender) { talkBtnCallback(sender, index); });
             const int listRow = talklist::contactRow(rank[position], videoOfferShown);
             row->setPosition(center.x, innerHeight - (static_cast<float>(listRow) + 0.5f) * rowHeight);
-            auto* border = stage::make<stage::Sprite>("home/list_Border.png");
-            const float borderWidth = border->contentSize().width;
-            if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
-            border->setPosition(center.x, row->position().y - rowHeight * 0.5f);
-            talkScroll->addChild(border, kRowContentZ);
+            addSeparator(talkScroll, row->position().y - rowHeight * 0.5f);
             addContactRow(position, row->position().y);
         }
     }
@@ -270,11 +275,7 @@ void GameScene::addOfferRow(float innerHeight) {
     mark->setPosition(screen.width - 30.0f - mark->contentSize().width * 0.5f, rowY);
     talkScroll->addChild(mark, kRowBadgeZ);
 
-    auto* border = stage::make<stage::Sprite>("home/list_Border.png");
-    const float borderWidth = border->contentSize().width;
-    if (borderWidth > 0.0f) border->setScale(std::floor(screen.width / borderWidth), 1.0f);
-    border->setPosition(Game::SCREEN_CENTER.x, rowY - row->contentSize().height * 0.5f);
-    talkScroll->addChild(border, kRowContentZ);
+    addSeparator(talkScroll, rowY - row->contentSize().height * 0.5f);
 }
 
 void GameScene::messageSD() {
