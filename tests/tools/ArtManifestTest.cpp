@@ -36,17 +36,22 @@ TEST(ArtManifestTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
         "colour.png 5x5 #12345\n"
         "good.png 5x5\n"
         "../outside.png 5x5\n"
-        "shade.png 1x1 #00000080 solid\n");
-    ASSERT_EQ(manifest.images.size(), 2u);
+        "shade.png 1x1 #00000080 solid\n"
+        "open_caption.png 5x5 \"Start\n"
+        "{,EN/}start.png 300x90 round \"はじめる now\"\n");
+    ASSERT_EQ(manifest.images.size(), 4u);
     EXPECT_EQ(manifest.images[0].name, "good.png");
     EXPECT_EQ(manifest.images[0].width, 10);
     EXPECT_EQ(manifest.images[0].height, 20);
     EXPECT_EQ(manifest.images[0].colour, 0xa0b0c0u);
     EXPECT_EQ(manifest.images[0].shape, "circle");
     EXPECT_EQ(manifest.images[1].alpha, 0x80);
+    EXPECT_EQ(manifest.images[2].name, "start.png");
+    EXPECT_EQ(manifest.images[2].shape, "round");
+    EXPECT_EQ(manifest.images[3].caption, "はじめる now");  // one caption for every expanded name
     std::vector<int> lines;
     for (const art::ManifestProblem& problem : manifest.problems) lines.push_back(problem.line);
-    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 12}));
 }
 
 }  // namespace

@@ -119,12 +119,24 @@ Manifest parseManifest(const std::string& text) {
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string caption;
+        const size_t open = line.find('"');
+        if (open != std::string::npos) {
+            const size_t close = line.rfind('"');
+            if (close == open) {
+                manifest.problems.push_back({number, "a caption needs its closing quote"});
+                continue;
+            }
+            caption = line.substr(open + 1, close - open - 1);
+            line.erase(open);
+        }
         std::istringstream fields(line);
         std::string pattern, size;
         if (!(fields >> pattern) || pattern[0] == '#') continue;
         auto problem = [&](const std::string& message) { manifest.problems.push_back({number, message}); };
         ImageSpec spec;
         spec.line = number;
+        spec.caption = caption;
         if (!(fields >> size) || !parseSize(size, &spec.width, &spec.height)) {
             problem("expected a size such as 64x48 after " + pattern);
             continue;

@@ -4,13 +4,15 @@
 #include <vector>
 
 // The placeholder-art manifest: one picture (or a family of pictures) a line,
-//     name  WIDTHxHEIGHT  [#rrggbb or #rrggbbaa]  [shape]
+//     name  WIDTHxHEIGHT  [#rrggbb or #rrggbbaa]  [shape]  ["caption"]
 // where the name may hold {a..b} (numbers; a leading zero in a pads to its
 // width) and {x,y,...} (alternatives, empty ones allowed), expanded in every
 // combination. Shapes: box (default), round, circle, bubble-left,
 // bubble-right, solid (a flat colour with no label), clear (fully
 // transparent) and digits (a character map of 0-9 and ':' in equal cells).
-// '#' starts a comment when it is the first character of a line.
+// A caption in double quotes is written large across the picture (a button's
+// word, a language's name). '#' starts a comment when it is the first
+// character of a line.
 namespace art {
 
 struct ImageSpec {
@@ -20,6 +22,7 @@ struct ImageSpec {
     uint32_t colour = 0x9090A0;  // 0xRRGGBB
     uint8_t alpha = 255;
     std::string shape = "box";
+    std::string caption;
     int line = 0;
 };
 

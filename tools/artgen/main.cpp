@@ -1,4 +1,4 @@
-// velvetine-artgen MANIFEST OUT_DIR LABEL_FONT
+// velvetine-artgen MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]
 // Draws every picture of the placeholder-art manifest as a coloured shape with
 // its name written on it, so the art folder is complete without committed binaries.
 #define SDL_MAIN_HANDLED
@@ -99,17 +99,17 @@ SDL_Color labelColour(uint32_t colour) {
 }
 
 // Largest label of the text that fits in the box, or none.
-// Label fonts by size, open for the whole run.
-std::map<int, TTF_Font*> gFonts;
+// Fonts by file and size, open for the whole run.
+std::map<std::pair<std::string, int>, TTF_Font*> gFonts;
 
 TTF_Font* fontOfSize(const std::string& fontFile, int size) {
-    TTF_Font*& font = gFonts[size];
+    TTF_Font*& font = gFonts[{fontFile, size}];
     if (!font) font = TTF_OpenFont(fontFile.c_str(), size);
     return font;
 }
 
 void closeFonts() {
-    for (auto& [size, font] : gFonts)
+    for (auto& [key, font] : gFonts)
         if (font) TTF_CloseFont(font);
     gFonts.clear();
 }
@@ -161,8 +161,8 @@ bool writeImage(SDL_Surface* surface, const std::filesystem::path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s MANIFEST OUT_DIR LABEL_FONT\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     const std::string fontFile = argv[3];
+    // Captions may be in any of the four languages: the CJK font also has Latin letters.
+    const std::string captionFont = argc == 5 ? argv[4] : argv[3];
     int failures = 0;
     for (const art::ImageSpec& spec : manifest.images) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -207,6 +209,16 @@ int main(int argc, char** argv) {
                             round ? (spec.height - label->h) / 2 : 3, label->w, label->h};
                 SDL_BlitSurface(label, nullptr, surface, &at);
                 SDL_FreeSurface(label);
+            }
+        }
+        if (!spec.caption.empty()) {
+            const SDL_Color ink = labelColour(spec.colour);
+            SDL_Surface* caption = fittedLabel(captionFont, spec.caption, spec.width - 12, spec.height * 3 / 4, ink,
+                                               std::clamp(spec.height / 2, 8, 40));
+            if (caption) {
+                SDL_Rect at{(spec.width - caption->w) / 2, (spec.height - caption->h) / 2 + 4, caption->w, caption->h};
+                SDL_BlitSurface(caption, nullptr, surface, &at);
+                SDL_FreeSurface(caption);
             }
         }
         if (!writeImage(surface, std::filesystem::path(argv[2]) / spec.name)) {
