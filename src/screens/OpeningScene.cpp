@@ -253,7 +253,7 @@ void OpeningScene::genderCallback(stage::Ref*, int value) {
     iconM->setImage(value == 0 ? kIconMOff : kIconMOn);
 }
 
-void OpeningScene::confirmBtnCallback(stage::Ref*) {
+void OpeningScene::confirmBtnCallback(stage::Ref* ref) {
     if (nameBox == nullptr || warningLabel == nullptr) return;
     playerName = nameBox->text();
     if (genderChoice < 0) {
@@ -291,6 +291,8 @@ void OpeningScene::confirmBtnCallback(stage::Ref*) {
         return;
     }
     stage::Director::instance().replaceScene(stage::make<stage::SlideInFromLeftTransition>(kSlideDuration, main));
+    // The scene changes on the next frame; a second tap before it must not build another main scene.
+    if (auto* button = dynamic_cast<stage::Button*>(ref)) button->setEnabled(false);
 }
 
 void OpeningScene::saveNotiData() {

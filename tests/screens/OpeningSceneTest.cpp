@@ -153,6 +153,8 @@ TEST_F(OpeningSceneTest, FirstRunPicksEnglishWarnsThenStoresThePlayerAndSlidesTo
     typeName("Mia");
     stage::Clock::setFixed(kConfirmEpoch);
     confirm();
+    stage::Clock::advance(5.0);
+    confirm();  // a second tap before the scene changes stores nothing new
     EXPECT_FALSE(data().loadData("isFirstTime", true, true));
     EXPECT_EQ(stored("startDate"), "2026/03/04");
     EXPECT_EQ(stored("startTime"), "20260304050607");
