@@ -1,11 +1,10 @@
 #include "stage/plugins/AttributionPlugin.h"
 
+#include "PluginSlot.h"
+
 namespace stage {
 namespace {
-std::unique_ptr<AttributionPlugin>& current() {
-    static std::unique_ptr<AttributionPlugin> plugin = std::make_unique<RecordingAttributionPlugin>();
-    return plugin;
-}
+using Slot = PluginSlot<AttributionPlugin, RecordingAttributionPlugin>;
 }  // namespace
 
 // The key is a credential: the log shows that it was set, never its value.
@@ -25,21 +24,12 @@ void RecordingAttributionPlugin::trackEvent(const std::string& name, const std::
     events_.push_back(AttributionEvent{name, values});
 }
 
-RecordingAttributionPlugin& RecordingAttributionPlugin::install() {
-    auto plugin = std::make_unique<RecordingAttributionPlugin>();
-    RecordingAttributionPlugin& result = *plugin;
-    installAttributionPlugin(std::move(plugin));
-    return result;
-}
+RecordingAttributionPlugin& RecordingAttributionPlugin::install() { return Slot::installRecording(); }
 
-AttributionPlugin& attributionPlugin() { return *current(); }
+AttributionPlugin& attributionPlugin() { return Slot::get(); }
 
-void installAttributionPlugin(std::unique_ptr<AttributionPlugin> plugin) {
-    current() = plugin ? std::move(plugin) : std::make_unique<RecordingAttributionPlugin>();
-}
+void installAttributionPlugin(std::unique_ptr<AttributionPlugin> plugin) { Slot::install(std::move(plugin)); }
 
-RecordingAttributionPlugin* recordingAttributionPlugin() {
-    return dynamic_cast<RecordingAttributionPlugin*>(current().get());
-}
+RecordingAttributionPlugin* recordingAttributionPlugin() { return Slot::recording(); }
 
 }  // namespace stage

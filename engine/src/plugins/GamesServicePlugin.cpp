@@ -1,11 +1,10 @@
 #include "stage/plugins/GamesServicePlugin.h"
 
+#include "PluginSlot.h"
+
 namespace stage {
 namespace {
-std::unique_ptr<GamesServicePlugin>& current() {
-    static std::unique_ptr<GamesServicePlugin> plugin = std::make_unique<RecordingGamesServicePlugin>();
-    return plugin;
-}
+using Slot = PluginSlot<GamesServicePlugin, RecordingGamesServicePlugin>;
 }  // namespace
 
 void RecordingGamesServicePlugin::init() { log_.add("init"); }
@@ -59,23 +58,12 @@ std::string RecordingGamesServicePlugin::savedGame(const std::string& name) cons
     return found == saved_.end() ? std::string() : found->second;
 }
 
-RecordingGamesServicePlugin& RecordingGamesServicePlugin::install() {
-    auto plugin = std::make_unique<RecordingGamesServicePlugin>();
-    RecordingGamesServicePlugin& result = *plugin;
-    installGamesServicePlugin(std::move(plugin));
-    return result;
-}
+RecordingGamesServicePlugin& RecordingGamesServicePlugin::install() { return Slot::installRecording(); }
 
-GamesServicePlugin& gamesServicePlugin() { return *current(); }
+GamesServicePlugin& gamesServicePlugin() { return Slot::get(); }
 
-void installGamesServicePlugin(std::unique_ptr<GamesServicePlugin> plugin) {
-    if (!plugin) plugin = std::make_unique<RecordingGamesServicePlugin>();
-    plugin->setListener(current()->listener());
-    current() = std::move(plugin);
-}
+void installGamesServicePlugin(std::unique_ptr<GamesServicePlugin> plugin) { Slot::install(std::move(plugin)); }
 
-RecordingGamesServicePlugin* recordingGamesServicePlugin() {
-    return dynamic_cast<RecordingGamesServicePlugin*>(current().get());
-}
+RecordingGamesServicePlugin* recordingGamesServicePlugin() { return Slot::recording(); }
 
 }  // namespace stage

@@ -1,11 +1,10 @@
 #include "stage/plugins/PurchasePlugin.h"
 
+#include "PluginSlot.h"
+
 namespace stage {
 namespace {
-std::unique_ptr<PurchasePlugin>& current() {
-    static std::unique_ptr<PurchasePlugin> plugin = std::make_unique<RecordingPurchasePlugin>();
-    return plugin;
-}
+using Slot = PluginSlot<PurchasePlugin, RecordingPurchasePlugin>;
 }  // namespace
 
 void RecordingPurchasePlugin::init(const std::string& configuration) {
@@ -43,21 +42,12 @@ void RecordingPurchasePlugin::refresh() {
     if (autoComplete_ && listener()) listener()->onProductRequestSuccess(products_);
 }
 
-RecordingPurchasePlugin& RecordingPurchasePlugin::install() {
-    auto plugin = std::make_unique<RecordingPurchasePlugin>();
-    RecordingPurchasePlugin& result = *plugin;
-    installPurchasePlugin(std::move(plugin));
-    return result;
-}
+RecordingPurchasePlugin& RecordingPurchasePlugin::install() { return Slot::installRecording(); }
 
-PurchasePlugin& purchasePlugin() { return *current(); }
+PurchasePlugin& purchasePlugin() { return Slot::get(); }
 
-void installPurchasePlugin(std::unique_ptr<PurchasePlugin> plugin) {
-    if (!plugin) plugin = std::make_unique<RecordingPurchasePlugin>();
-    plugin->setListener(current()->listener());
-    current() = std::move(plugin);
-}
+void installPurchasePlugin(std::unique_ptr<PurchasePlugin> plugin) { Slot::install(std::move(plugin)); }
 
-RecordingPurchasePlugin* recordingPurchasePlugin() { return dynamic_cast<RecordingPurchasePlugin*>(current().get()); }
+RecordingPurchasePlugin* recordingPurchasePlugin() { return Slot::recording(); }
 
 }  // namespace stage

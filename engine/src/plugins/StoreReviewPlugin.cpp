@@ -1,11 +1,10 @@
 #include "stage/plugins/StoreReviewPlugin.h"
 
+#include "PluginSlot.h"
+
 namespace stage {
 namespace {
-std::unique_ptr<StoreReviewPlugin>& current() {
-    static std::unique_ptr<StoreReviewPlugin> plugin = std::make_unique<RecordingStoreReviewPlugin>();
-    return plugin;
-}
+using Slot = PluginSlot<StoreReviewPlugin, RecordingStoreReviewPlugin>;
 }  // namespace
 
 void RecordingStoreReviewPlugin::init() { log_.add("init"); }
@@ -16,23 +15,12 @@ void RecordingStoreReviewPlugin::userDidSignificantEvent(bool canPrompt) {
     log_.add("userDidSignificantEvent", {flagText(canPrompt)});
 }
 
-RecordingStoreReviewPlugin& RecordingStoreReviewPlugin::install() {
-    auto plugin = std::make_unique<RecordingStoreReviewPlugin>();
-    RecordingStoreReviewPlugin& result = *plugin;
-    installStoreReviewPlugin(std::move(plugin));
-    return result;
-}
+RecordingStoreReviewPlugin& RecordingStoreReviewPlugin::install() { return Slot::installRecording(); }
 
-StoreReviewPlugin& storeReviewPlugin() { return *current(); }
+StoreReviewPlugin& storeReviewPlugin() { return Slot::get(); }
 
-void installStoreReviewPlugin(std::unique_ptr<StoreReviewPlugin> plugin) {
-    if (!plugin) plugin = std::make_unique<RecordingStoreReviewPlugin>();
-    plugin->setListener(current()->listener());
-    current() = std::move(plugin);
-}
+void installStoreReviewPlugin(std::unique_ptr<StoreReviewPlugin> plugin) { Slot::install(std::move(plugin)); }
 
-RecordingStoreReviewPlugin* recordingStoreReviewPlugin() {
-    return dynamic_cast<RecordingStoreReviewPlugin*>(current().get());
-}
+RecordingStoreReviewPlugin* recordingStoreReviewPlugin() { return Slot::recording(); }
 
 }  // namespace stage
