@@ -48,9 +48,9 @@ void Director::runWithScene(Scene* scene) {
     enterScene(scene);
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::requestChange(Scene* scene, Change change, const char* operation) {
     if (!scene) {
-        log("stage: replaceScene with a null scene (ignored)");
+        log("stage: %s with a null scene (ignored)", operation);
         return;
     }
     if (!running_ && change_ == Change::None) {
@@ -58,21 +58,12 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     pending_ = scene;
-    change_ = Change::Replace;
+    change_ = change;
 }
 
-void Director::pushScene(Scene* scene) {
-    if (!scene) {
-        log("stage: pushScene with a null scene (ignored)");
-        return;
-    }
-    if (!running_ && change_ == Change::None) {
-        runWithScene(scene);
-        return;
-    }
-    pending_ = scene;
-    change_ = Change::Push;
-}
+void Director::replaceScene(Scene* scene) { requestChange(scene, Change::Replace, "replaceScene"); }
+
+void Director::pushScene(Scene* scene) { requestChange(scene, Change::Push, "pushScene"); }
 
 void Director::popScene() {
     pending_ = nullptr;

@@ -332,45 +332,37 @@ void Node::resume() {
 
 // --- input ---------------------------------------------------------------------
 
-void Node::addTouchListener(TouchListener* listener) {
+template <class Listener>
+void Node::attachListener(std::vector<Listener*>& listeners, Listener* listener, const char* operation) {
     if (!listener || listener->node_) {
-        log("stage: addTouchListener with a null or already attached listener (ignored)");
+        log("stage: %s with a null or already attached listener (ignored)", operation);
         return;
     }
     listener->retain();
     listener->node_ = this;
-    touchListeners_.push_back(listener);
+    listeners.push_back(listener);
 }
 
-void Node::removeTouchListener(TouchListener* listener) {
-    auto it = std::find(touchListeners_.begin(), touchListeners_.end(), listener);
-    if (it == touchListeners_.end()) return;
-    touchListeners_.erase(it);
+template <class Listener>
+void Node::detachListener(std::vector<Listener*>& listeners, Listener* listener) {
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end()) return;
+    listeners.erase(it);
     listener->node_ = nullptr;
     listener->release();
 }
+
+void Node::addTouchListener(TouchListener* listener) { attachListener(touchListeners_, listener, "addTouchListener"); }
+
+void Node::removeTouchListener(TouchListener* listener) { detachListener(touchListeners_, listener); }
 
 void Node::removeAllTouchListeners() {
     while (!touchListeners_.empty()) removeTouchListener(touchListeners_.back());
 }
 
-void Node::addKeyListener(KeyListener* listener) {
-    if (!listener || listener->node_) {
-        log("stage: addKeyListener with a null or already attached listener (ignored)");
-        return;
-    }
-    listener->retain();
-    listener->node_ = this;
-    keyListeners_.push_back(listener);
-}
+void Node::addKeyListener(KeyListener* listener) { attachListener(keyListeners_, listener, "addKeyListener"); }
 
-void Node::removeKeyListener(KeyListener* listener) {
-    auto it = std::find(keyListeners_.begin(), keyListeners_.end(), listener);
-    if (it == keyListeners_.end()) return;
-    keyListeners_.erase(it);
-    listener->node_ = nullptr;
-    listener->release();
-}
+void Node::removeKeyListener(KeyListener* listener) { detachListener(keyListeners_, listener); }
 
 // --- drawing -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "EngineState.h"
 #include "stage/Director.h"
 #include "stage/Key.h"
+#include "stage/Log.h"
 #include "stage/Scene.h"
 #include "stage/Touch.h"
 
@@ -154,6 +155,29 @@ TEST_F(TouchTest, ListenerAttachesToOneNodeOnly) {
     b->addTouchListener(listener);
     EXPECT_EQ(listener->node(), a);
     EXPECT_TRUE(b->touchListeners().empty());
+    b->removeTouchListener(listener);  // not b's: stays on a
+    EXPECT_EQ(listener->node(), a);
+    a->removeTouchListener(listener);
+    EXPECT_EQ(listener->node(), nullptr);
+    EXPECT_TRUE(a->touchListeners().empty());
+}
+
+TEST_F(TouchTest, KeyListenerAttachesToOneNodeOnly) {
+    auto* listener = stage::make<stage::KeyListener>();
+    Node* a = child(scene_, 0);
+    Node* b = child(scene_, 0);
+    stage::LogCapture capture;
+    a->addKeyListener(listener);
+    b->addKeyListener(listener);
+    a->addKeyListener(nullptr);
+    EXPECT_EQ(capture.count("addKeyListener with a null or already attached listener"), 2);
+    EXPECT_EQ(listener->node(), a);
+    EXPECT_TRUE(b->keyListeners().empty());
+    b->removeKeyListener(listener);
+    EXPECT_EQ(listener->node(), a);
+    a->removeKeyListener(listener);
+    EXPECT_EQ(listener->node(), nullptr);
+    EXPECT_TRUE(a->keyListeners().empty());
 }
 
 }  // namespace

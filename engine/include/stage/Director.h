@@ -101,6 +101,8 @@ private:
     Director();
     enum class Change { None, Replace, Push, Pop };
     void applyPendingChange();
+    // Replace and push: the first scene runs at once, later ones wait for the frame's end.
+    void requestChange(Scene* scene, Change change, const char* operation);
     void enterScene(Scene* scene);
     void finishTransition();
 

@@ -288,6 +288,11 @@ protected:
 private:
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
+    // Touch and key listeners are attached and detached the same way.
+    template <class Listener>
+    void attachListener(std::vector<Listener*>& listeners, Listener* listener, const char* operation);
+    template <class Listener>
+    void detachListener(std::vector<Listener*>& listeners, Listener* listener);
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
