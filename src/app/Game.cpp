@@ -116,27 +116,25 @@ Game::SafeEdges Game::computeSafeEdges(stage::Size frame, stage::Size screen, st
     const float height = roundedMagnitude(safeArea.size.height);
     SafeEdges edges{left, bottom, left + width, bottom + height};
 
+    // Narrows one axis to a band centred on the screen.
+    auto centreBand = [](float& low, float& high, float screenExtent, float band) {
+        low = (screenExtent - band) * 0.5f;
+        high = low + band;
+    };
     const float fw = frame.width;
     const float fh = frame.height;
     if (fw > fh) {
         if (fh > 0.0f && fw / fh < 1.5f) {
-            if (height > kSquatBand && screen.height > kSquatBand) {
-                edges.bottom = (screen.height - kSquatBand) * 0.5f;
-                edges.top = edges.bottom + kSquatBand;
-            }
+            if (height > kSquatBand && screen.height > kSquatBand)
+                centreBand(edges.bottom, edges.top, screen.height, kSquatBand);
         } else if (width > kLandscapeBand) {
-            edges.left = (screen.width - kLandscapeBand) * 0.5f;
-            edges.right = edges.left + kLandscapeBand;
+            centreBand(edges.left, edges.right, screen.width, kLandscapeBand);
         }
     } else if (fw > 0.0f && fh / fw < 1.5f) {
-        if (width > kSquatBand && screen.width > kSquatBand) {
-            edges.left = (screen.width - kSquatBand) * 0.5f;
-            edges.right = edges.left + kSquatBand;
-        }
+        if (width > kSquatBand && screen.width > kSquatBand) centreBand(edges.left, edges.right, screen.width, kSquatBand);
     } else if (height > kTallBand) {
         // A zero-width frame counts as tall: nothing better can be said of it.
-        edges.bottom = (screen.height - kTallBand) * 0.5f;
-        edges.top = edges.bottom + kTallBand;
+        centreBand(edges.bottom, edges.top, screen.height, kTallBand);
     }
     return edges;
 }
