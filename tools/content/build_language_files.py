@@ -17,7 +17,9 @@ The sources are plain text so that writers never touch JSON brackets:
     @arc                    a shared story follows (Q, +, -, =, ML, MR lines); "{name}" and
                             "{job}" stand for the contact's TALK_NAME and JOB
     STORY = N               (in a contact) the first N - 1 messages of the arc with their
-                            answers, then the arc's last message, which closes the story
+                            answers, then the arc's last message, which closes the story;
+                            the contact's own Q lines (with answers) replace the arc's
+                            first messages, and CLOSING = text its closing message
     MAILS = L R             (in a contact) the arc's first L mail lines and R mail replies
 
 "\\n" in a text is a line break. Lines starting with # are comments. Which keys and
@@ -87,6 +89,8 @@ def build(lang):
                     if not script["A"]:
                         fail(path, number, "an answer needs a message before it")
                     script["A"][-1]["+-=".index(tag)] = text_of(" " + rest)
+                elif line.startswith("CLOSING"):
+                    script["CLOSING"] = text_of(line.partition("=")[2])
                 elif line.startswith("STORY") or line.startswith("MAILS"):
                     key, _, value = line.partition("=")
                     script[key.strip()] = [int(n) for n in value.split()]
@@ -106,8 +110,13 @@ def build(lang):
             n = script["STORY"][0]
             if arc is None or n < 2 or n > len(arc["Q"]):
                 sys.exit(f"{lang}: {letter}{index}: STORY needs an @arc of at least {n} messages")
-            script["Q"] = [fill(q) for q in arc["Q"][:n - 1] + arc["Q"][-1:]]
-            script["A"] = [[fill(a) for a in triple] for triple in arc["A"][:n - 1]] + [[None, None, None]]
+            own_q, own_a = script["Q"], script["A"]
+            if len(own_q) >= n:
+                sys.exit(f"{lang}: {letter}{index}: more own messages than STORY keeps")
+            script["Q"] = own_q + [fill(q) for q in arc["Q"][len(own_q):n - 1]]
+            script["Q"].append(script.pop("CLOSING", None) or fill(arc["Q"][-1]))
+            script["A"] = own_a + [[fill(a) for a in triple] for triple in arc["A"][len(own_a):n - 1]]
+            script["A"].append([None, None, None])
         if "MAILS" in script:
             lines, replies = script["MAILS"]
             if arc is None or lines > len(arc["ML"]) or replies > len(arc["MR"]):
