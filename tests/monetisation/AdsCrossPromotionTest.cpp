@@ -439,6 +439,25 @@ TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothing) {
     }
 }
 
+// Tests and a new process drop the ad manager; replies still on their way must find nobody.
+TEST_F(AdsCrossPromotionTest, RepliesAfterTheManagerIsGoneAreDropped) {
+    for (int stage = 0; stage < 2; ++stage) {
+        AdsManager& ads = adsAtLaunchCount(1);
+        ads.createCrossPromotionAd(feedOfFirstAndThird());
+        if (stage == 1) {
+            ASSERT_TRUE(pumpUntil([&] { return ads.getCrossPromotionAd() != nullptr; }));
+        }
+        AdsManager::destroyInstance();  // the feed (stage 0) or the picture (stage 1) is in flight
+        settle();
+        EXPECT_EQ(below_->childCount(), 0u);
+    }
+    // A request that could not even start answers on a later poll.
+    {
+        AdsCrossPromotion promotion("not a url", "");
+    }
+    settle();
+}
+
 TEST_F(AdsCrossPromotionTest, WithoutAUsablePictureOnlyTheFrameAndTheCloseAreaCome) {
     AdsCrossPromotion promotion("", "market://details?id=one");
     promotion.createAds(nullptr);
