@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -28,7 +29,8 @@ public:
         path_ = made ? made : ".";
     }
     ~Scratch() {
-        if (path_ != ".") std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ignored;
+        if (path_ != ".") std::filesystem::remove_all(path_, ignored);
     }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }

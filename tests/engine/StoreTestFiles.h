@@ -1,6 +1,7 @@
 #pragma once
 // Small file helpers shared by the store tests.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,7 +18,8 @@ public:
         path_ = made ? made : "/tmp";
     }
     ~TempFolder() {
-        if (path_ != "/tmp") std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ignored;
+        if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "ServicesTestSupport.h"
@@ -62,7 +63,7 @@ TEST_F(HeartTest, TickGrantsOneDueHeart) {
     for (const Case& c : cases) {
         stage::Clock::setFixed(kStart);
         stage::SettingsStore::closeInstance();
-        std::system(("rm -f '" + folder() + "/settings.db'*").c_str());
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((folder() + "/settings.db" + suffix).c_str());
         auto heart = heartWith(c.count);
         int64_t clockBefore = heart->manager().lastSaveTime;
         stage::Clock::advance(static_cast<double>(c.after));

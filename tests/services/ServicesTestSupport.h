@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "services/BuildSettings.h"
@@ -41,7 +42,8 @@ protected:
         stage::Device::reset();
         BuildSettings::getInstance()->reset();
         DataManager::getInstance()->setStorageMode(StorageMode::Local);
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
     stage::SettingsStore& store() { return stage::SettingsStore::instance(); }
     DataManager& data() { return *DataManager::getInstance(); }
