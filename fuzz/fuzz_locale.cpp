@@ -3,25 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "services/LocaleManager.h"
 #include "stage/FileLookup.h"
 
-namespace {
-std::string storeFolder;
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The manager reads the stored language choice; keep that store out of the user's folder.
-    char folder[] = "/tmp/velvetine-fuzz-locale-XXXXXX";
-    if (::mkdtemp(folder)) {
-        storeFolder = folder;
-        stage::FileLookup::setWritablePath(storeFolder);
-        std::atexit([] { std::filesystem::remove_all(storeFolder); });
-    }
+    fuzz::storeInRunFolderQuietly("locale");
     return 0;
 }
 

@@ -7,15 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/HeartManager.h"
 #include "services/TimeManager.h"
-#include "stage/FileLookup.h"
-#include "stage/Log.h"
 
 namespace {
 std::string takeLine(std::string& text) {
@@ -32,17 +30,10 @@ stage::HttpResponse reply(const std::string& body) {
     response.body = body;
     return response;
 }
-std::string storeFolder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/velvetine-fuzz-reply-XXXXXX";
-    if (::mkdtemp(folder)) {
-        storeFolder = folder;
-        stage::FileLookup::setWritablePath(storeFolder);
-        std::atexit([] { std::filesystem::remove_all(storeFolder); });
-    }
-    stage::setLogSink([](const std::string&) {});
+    fuzz::storeInRunFolderQuietly("reply");
     return 0;
 }
 

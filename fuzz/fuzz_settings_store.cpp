@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "stage/Log.h"
 #include "stage/SettingsStore.h"
 
@@ -83,11 +84,7 @@ void readEverything(stage::SettingsStore& store, const std::vector<Row>& rows) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Memory-backed where there is such a folder: the store syncs on every flush.
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    pattern += "/velvetine-fuzz-store-XXXXXX";
-    if (::mkdtemp(pattern.data())) folder = pattern;
-    std::atexit([] { std::filesystem::remove_all(folder); });
+    folder = fuzz::makeRunFolder("store");
     stage::setLogSink([](const std::string&) {});
     return 0;
 }
