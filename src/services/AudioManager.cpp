@@ -25,6 +25,13 @@ AudioManager*& instanceSlot() {
 
 stage::AudioEngine& engine() { return stage::AudioEngine::current(); }
 
+// Counts music requests over every instance, so a preload that finishes after
+// its manager was replaced can never match the new one's request.
+uint64_t nextBgmRequest() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 std::string keyed(const char* pattern, stage::AudioId id) {
     char text[48];
     std::snprintf(text, sizeof text, pattern, id);
@@ -200,6 +207,8 @@ void AudioManager::clearBgm(bool release) {
         scheduler.unschedule(this, keyed("audio_stop_bgm_%d", bgmId_));
         engine().stop(bgmId_);
     }
+    // A preload still on its way belongs to the music just cleared.
+    bgmRequest_ = nextBgmRequest();
     if (release && !bgmKey_.empty()) {
         std::string file = getFile(AudioType::BGM, bgmKey_);
         if (!file.empty()) engine().uncache(file);
@@ -229,7 +238,11 @@ stage::AudioId AudioManager::playBgm(const std::string& key, float fadeTime, flo
     fade_.toVolume = volume;
 
     const Entry section = entry(AudioType::BGM, key);
-    engine().preload(file, [this, key, file, section](bool loaded) {
+    const uint64_t request = bgmRequest_;
+    engine().preload(file, [this, key, file, section, request](bool loaded) {
+        // Only the latest request plays: an earlier one, or one stopped meanwhile,
+        // would leave a second track playing that nothing can stop.
+        if (instanceSlot() != this || bgmRequest_ != request) return;
         if (!loaded || !audioOn_ || !bgmOn_) return;
         stage::AudioId id = engine().play(file, section.loopCount != 0, bgmVolume_);
         if (id == stage::kInvalidAudioId) return;
@@ -325,6 +338,7 @@ stage::AudioId AudioManager::playSfx(const std::string& key, int32_t channel, fl
     }
     const bool loop = entry(AudioType::SFX, key).loopCount != 0;
     engine().preload(file, [this, key, file, loop, channel, channelled](bool loaded) {
+        if (instanceSlot() != this) return;  // the manager was destroyed meanwhile
         if (!loaded || !audioOn_ || !sfxOn_) return;
         stage::AudioId id = engine().play(file, loop, sfxVolume_);
         if (!channelled || id == stage::kInvalidAudioId) return;

@@ -111,6 +111,8 @@ private:
     std::map<std::string, Entry> sfxTable_;
     std::string bgmKey_;
     stage::AudioId bgmId_ = stage::kInvalidAudioId;
+    // The music request a finished preload must still match to start playing.
+    uint64_t bgmRequest_ = 0;
     Fade fade_;
     std::vector<Channel> channels_;
 };

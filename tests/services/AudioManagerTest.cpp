@@ -25,10 +25,12 @@ protected:
         write("sound/loop.wav");
         write("sound/click.mp3");
         write("sound/click.wav");
+        write("sound/voice.m4a");
+        write("sound/voice.wav");
         write("audio.json",
               R"({"BGM": {"theme": "sound/theme", "loop": ["sound/loop.wav", 3, 2.0, 10.0], "gone": "sound/none",
                           "whole": ["sound/loop.wav", 1, 0, 0]},
-                  "SFX": {"click": ["sound/click"], "bad": 5}})");
+                  "SFX": {"click": ["sound/click"], "voice": "sound/voice", "bad": 5}})");
     }
     void TearDown() override {
         AudioManager::destroyInstance();
@@ -82,6 +84,12 @@ TEST_F(AudioManagerTest, FileLookupByPlatformOrder) {
         {stage::Platform::IOS, AudioType::BGM, "theme", "sound/theme.mp3"},
         {stage::Platform::Android, AudioType::SFX, "click", "sound/click.mp3"},
         {stage::Platform::IOS, AudioType::SFX, "click", "sound/click.mp3"},
+        {stage::Platform::Android, AudioType::SFX, "voice", "sound/voice.m4a"},
+        {stage::Platform::IOS, AudioType::SFX, "voice", "sound/voice.m4a"},
+        // The desktop build takes the Windows order: no ".m4a", ".ogg" before ".mp3".
+        {stage::Platform::Linux, AudioType::SFX, "voice", "sound/voice.wav"},
+        {stage::Platform::Linux, AudioType::BGM, "theme", "sound/theme.ogg"},
+        {stage::Platform::Linux, AudioType::SFX, "click", "sound/click.mp3"},
         {stage::Platform::Android, AudioType::BGM, "loop", "sound/loop.wav"},  // an extension resolves to itself
         {stage::Platform::Android, AudioType::BGM, "gone", ""},
         {stage::Platform::Android, AudioType::BGM, "unknown", ""},
@@ -112,6 +120,31 @@ TEST_F(AudioManagerTest, PlayingTheSameMusicDoesNotRestartIt) {
     ASSERT_NE(id, stage::kInvalidAudioId);
     EXPECT_EQ(audio().playBgm("theme", 0.0f), id);
     frames(2);
+    EXPECT_EQ(silent_->sounds().size(), 1u);
+}
+
+// Music asked for again, stopped or torn down before its file is loaded: only
+// the latest request may start, so no second track plays that nothing can stop.
+TEST_F(AudioManagerTest, OnlyTheLatestMusicRequestStartsAfterItsPreload) {
+    ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
+    audio().playBgm("theme", 0.0f);
+    audio().playBgm("loop", 0.0f);
+    frames(3);
+    ASSERT_EQ(silent_->sounds().size(), 1u);
+    EXPECT_EQ(silent_->sounds()[0].path, "sound/loop.wav");
+    EXPECT_EQ(audio().currentBgmKey(), "loop");
+
+    audio().stopBgm(0.0f, false);
+    audio().playBgm("theme", 0.0f);
+    audio().stopBgm(0.0f, false);  // stopped before the preload finished
+    frames(3);
+    EXPECT_EQ(silent_->sounds().size(), 1u);
+    EXPECT_EQ(audio().currentBgmId(), stage::kInvalidAudioId);
+
+    audio().playBgm("theme", 0.0f);
+    audio().playSfx("click", 1);
+    AudioManager::destroyInstance();  // the completions must not reach the deleted manager
+    frames(3);
     EXPECT_EQ(silent_->sounds().size(), 1u);
 }
 
