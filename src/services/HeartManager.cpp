@@ -87,7 +87,8 @@ void HeartManager::updateCurrentTimeFromLocal() { currentTime = deviceTime(); }
 
 void HeartManager::onServerReply(const stage::HttpResponse& response) {
     requesting = false;
-    if (!response.succeeded || response.responseCode != 200) {
+    // An error page is a failed request too, as for the time service.
+    if (!response.succeeded || response.responseCode < 200 || response.responseCode >= 300) {
         stage::log("error buffer: %s", response.succeeded ? ("HTTP " + std::to_string(response.responseCode)).c_str()
                                                           : response.error.c_str());
         lastServerTime = 0;
@@ -102,6 +103,8 @@ void HeartManager::onServerReply(const stage::HttpResponse& response) {
             server = std::strtoll(member->value.GetString(), nullptr, 10);
     }
     lastServerTime = server > 0 && server <= kLatestTime ? server : 0;
+    // Without a time there is nothing to compare: a record made against 0 would
+    // turn the whole device time into a diff or a cheat time.
     if (lastServerTime == 0) {
         stage::log("HeartManager: the time server's reply holds no time");
         return;

@@ -122,6 +122,13 @@ int64_t TimeManager::calculateSleepTime(const SmartTime& earlier, const SmartTim
 }
 
 int64_t TimeManager::stringToLong(const std::string& text) {
+    // Decimal only: strtod would also read "0x..." as hexadecimal, where a
+    // decimal reading stops at the 'x' with 0.
+    size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first != std::string::npos && (text[first] == '+' || text[first] == '-')) ++first;
+    if (first != std::string::npos && text.compare(first, 1, "0") == 0 && first + 1 < text.size() &&
+        (text[first + 1] == 'x' || text[first + 1] == 'X'))
+        return 0;
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(value)) return 0;

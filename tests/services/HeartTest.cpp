@@ -177,10 +177,25 @@ TEST_F(HeartTest, ServerTimeRevealsAMovedDeviceClock) {
     EXPECT_EQ(heart.manager().getNewHeartsCount(1800), 1);
 }
 
+TEST_F(HeartTest, AnyTwoHundredStatusIsASuccess) {
+    for (int status : {200, 201, 203}) {
+        TimeServer server("{\"timeInString\":\"" + std::to_string(kStart - 100) + "\"}", status);
+        Heart heart;
+        heart.init(5, 1800);
+        heart.setServerInform(server.address(), Heart::kServerPath, "u:p");
+        heart.setCanGetServerTime(true);
+        pumpUntilIdle(heart.manager());
+        SCOPED_TRACE(status);
+        EXPECT_EQ(heart.manager().lastServerTime, kStart - 100);
+        EXPECT_TRUE(heart.manager().hasDiffTimeRecord);
+        data().saveData("HM_HAS_DT_RECORD", false, true);
+    }
+}
+
 TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
     const std::pair<std::string, int> replies[] = {
         {"not json", 200}, {"[1,2]", 200}, {"{\"other\":1}", 200}, {"{\"timeInString\":42}", 200},
-        {"{\"timeInString\":\"1700000000\"}", 500},
+        {"{\"timeInString\":\"1700000000\"}", 500}, {"{\"timeInString\":\"1700000000\"}", 302},
         // Beyond any real time: the cheat-time sums would overflow.
         {"{\"timeInString\":\"9223372036854775807\"}", 200}, {"{\"timeInString\":\"99999999999999999999\"}", 200},
     };

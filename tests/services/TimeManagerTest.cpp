@@ -77,7 +77,7 @@ TEST_F(TimeManagerTest, StampsToFields) {
 TEST_F(TimeManagerTest, StringToLong) {
     const std::pair<const char*, int64_t> cases[] = {
         {"20240131235959", 20240131235959}, {"  42abc", 42}, {"3.9", 3}, {"-3.9", -3},
-        {"", 0}, {"abc", 0}, {"1e300", 0}, {"nan", 0}};
+        {"", 0}, {"abc", 0}, {"1e300", 0}, {"nan", 0}, {"0x1253A7D4F0C3F", 0}, {" -0X10", 0}, {"2.5e3", 2500}};
     for (auto [text, value] : cases) EXPECT_EQ(TimeManager::stringToLong(text), value) << '"' << text << '"';
 }
 

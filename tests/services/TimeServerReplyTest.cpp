@@ -59,6 +59,8 @@ TEST_F(TimeServerReplyTest, OnlyASuccessfulAnswerBecomesTheTime) {
         {"before the earliest stamp", 200, "20170101000000", false, 0},
         {"not a number", 200, "<html>busy</html>", false, 0},
         {"empty", 200, "", false, 0},
+        {"status 201", 201, "20240131235959", false, 20240131235959},
+        {"status 302", 302, "20240131235959", false, kLocalStamp},
         {"status 404", 404, "20240131235959", false, kLocalStamp},
         {"status 500", 500, "20240131235959", false, kLocalStamp},
         {"cut off", 200, "20240131235959", true, kLocalStamp},
