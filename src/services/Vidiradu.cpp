@@ -32,6 +32,21 @@ int64_t loadNumber(const char* key) {
 void saveNumber(const char* key, int64_t value) {
     DataManager::getInstance()->saveData(key, std::to_string(value), true);
 }
+
+// A cost beyond the 64-bit range stays at its top, so the item can no longer
+// be bought; a wrapped cost would turn negative and pay the buyer.
+int64_t saturatedCost(double value) {
+    constexpr double kTop = 9.2e18;
+    if (std::isnan(value) || value >= kTop) return INT64_MAX;
+    if (value <= -kTop) return -INT64_MAX;
+    return static_cast<int64_t>(value);
+}
+
+int64_t addCost(int64_t cost, int64_t increment) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(cost, increment, &sum)) return increment > 0 ? INT64_MAX : -INT64_MAX;
+    return sum;
+}
 }  // namespace
 
 void Vidiradu::init() {
@@ -153,21 +168,21 @@ int64_t Vidiradu::getBuyItemCost(int index) const {
     const int32_t level = items[index].level;
     int64_t cost = info.BaseCost;
     if (!info.hasCustomIncCost) {
-        for (int32_t k = 0; k < level; ++k)
-            cost = static_cast<int64_t>(static_cast<float>(cost) * info.getIncCostRatio(k + 2));
+        for (int32_t k = 0; k < level && cost != INT64_MAX; ++k)
+            cost = saturatedCost(static_cast<float>(cost) * info.getIncCostRatio(k + 2));
         return cost;
     }
     int64_t increment = 0;
     double lastIncrease = 0.0;
-    for (int32_t k = 0; k < level; ++k) {
+    for (int32_t k = 0; k < level && cost != INT64_MAX; ++k) {
         if (k < 20) {
             increment = info.CustomIncCost[k];
             lastIncrease = static_cast<double>(k == 0 ? info.CustomIncCost[0] : info.CustomIncCost[k] - info.CustomIncCost[k - 1]);
         } else {
             lastIncrease *= static_cast<double>(info.getIncCostRatio(k + 2));
-            increment = static_cast<int64_t>(static_cast<double>(increment) + lastIncrease);
+            increment = saturatedCost(static_cast<double>(increment) + lastIncrease);
         }
-        cost += increment;
+        cost = addCost(cost, increment);
     }
     return cost;
 }

@@ -182,6 +182,87 @@ TEST_F(VidiraduTest, FixtureTableDrivesBuyingTapsAndUpgrades) {
     EXPECT_EQ(again.tapCount, 10);
 }
 
+// Stored files depend on these names; a round trip alone would pass with any key.
+TEST_F(VidiraduTest, StateIsStoredUnderItsKeys) {
+    data().saveData("VIDIRADU_KEY_ITEM_LEVEL[0]", "garbage", true);  // unreadable: -1
+    data().saveData("VIDIRADU_KEY_ITEM_LEVEL[5]", 7, true);
+    data().saveData("VIDIRADU_KEY_ITEM_UPGRADE[5][2]", true, true);
+    Vidiradu idle;
+    idle.init();
+    EXPECT_EQ(idle.items[0].level, 0);
+    EXPECT_EQ(idle.items[5].level, 7);
+    EXPECT_TRUE(idle.items[5].upgrades[2]);
+
+    idle.res.FeverSecond = 30;
+    idle.addScore(1000, true);
+    idle.buyItem(3);
+    idle.upgradeItem(3, 1);
+    idle.upgradeTap(4);
+    idle.tap();
+    idle.totalTime = 77;
+    idle.enableFever();
+    const std::pair<const char*, std::string> stored[] = {
+        {"VIDIRADU_KEY_SCORE", "1000"},
+        {"VIDIRADU_KEY_MAX_SCORE", "1000"},
+        {"VIDIRADU_KEY_TAP_COUNT", "1"},
+        {"VIDIRADU_KEY_TAP_SCORE", "0"},
+        {"VIDIRADU_KEY_ITEM_LEVEL[3]", "1"},
+        {"VIDIRADU_KEY_ITEM_UPGRADE[3][1]", "1"},
+        {"VIDIRADU_KEY_ITEM_UPGRADE[3][0]", "none"},
+        {"VIDIRADU_KEY_TAP_UPGRADE[4]", "1"},  // the tap level, not its index
+        {"VIDIRADU_KEY_TAP_UPGRADE[3]", "none"},
+        {"VIDIRADU_KEY_LOCAL_TIME", "1700000000"},
+        {"VIDIRADU_KEY_FEVER_TIME", "30"},
+        {"VIDIRADU_KEY_TOTAL_TIME", "77"},
+    };
+    for (const auto& [key, text] : stored) EXPECT_EQ(data().loadData(key, "none", true), text) << key;
+}
+
+// The table the game ships: every parameter read, and costs that grow with the
+// level without ever wrapping into negative numbers.
+TEST_F(VidiraduTest, ShippedTableParsesToSensibleValues) {
+    stage::FileLookup::addSearchPath(std::string(VELVETINE_SOURCE_DIR) + "/resources/artworks/");
+    Vidiradu idle;
+    idle.init();
+    const VidiraduRes& res = idle.res;
+    EXPECT_EQ(idle.getTotalProduceRate(), res.BaseProduceAmount + res.TapProduceAmount[0]);
+    EXPECT_GT(idle.getTotalProduceRate(), 0);
+    EXPECT_GT(res.MaxSleepSecond, res.SleepFirstSecond);
+    EXPECT_GT(res.SleepRatio, 0);
+    EXPECT_GT(res.FeverSecond, 0);
+    EXPECT_GT(res.FeverRatio, 1.0f);
+    EXPECT_EQ(res.TapCost[0], 0);  // level 1 is always owned
+    for (int p = 1; p < VidiraduRes::kTapLevels; ++p) {
+        SCOPED_TRACE(testing::Message() << "tap level " << p + 1);
+        EXPECT_GT(res.TapScore[p], res.TapScore[p - 1]);
+        EXPECT_GT(res.TapCost[p], res.TapCost[p - 1]);
+        EXPECT_GT(res.TapUpgradeUnlockCount[p], res.TapUpgradeUnlockCount[p - 1]);
+    }
+    for (int u = 0; u < 3; ++u) EXPECT_GT(res.ItemUpgradeBonus[u], u == 0 ? 1 : res.ItemUpgradeBonus[u - 1]);
+    for (int i = 0; i < VidiraduRes::kItemCount; ++i) {
+        const VidiraduItemInfo& info = res.items[i];
+        SCOPED_TRACE(testing::Message() << "item " << i);
+        EXPECT_GT(info.ProduceAmount, i == 0 ? 0 : res.items[i - 1].ProduceAmount);
+        EXPECT_GT(info.BaseCost, i == 0 ? 0 : res.items[i - 1].BaseCost);
+        EXPECT_GT(info.IncCostRatio[0], 1.0f);
+        for (int u = 0; u < 3; ++u) {
+            EXPECT_GT(info.ItemUpgradeCost[u], u == 0 ? 0 : info.ItemUpgradeCost[u - 1]);
+            EXPECT_GT(info.ItemUpgradeUnlockLevel[u], u == 0 ? 0 : info.ItemUpgradeUnlockLevel[u - 1]);
+        }
+        int64_t previous = 0;
+        for (int level = 0; level <= 300; ++level) {
+            idle.items[i].level = level;
+            const int64_t cost = idle.getBuyItemCost(i);
+            ASSERT_GE(cost, previous) << "level " << level;
+            previous = cost;
+        }
+        EXPECT_EQ(previous, INT64_MAX);  // far beyond 64 bits: it stays at the top
+        idle.score = INT64_MAX - 1;
+        EXPECT_FALSE(idle.canBuyItem(i));
+        idle.score = 0;
+    }
+}
+
 TEST_F(VidiraduTest, MissingTableLeavesEverythingZero) {
     Vidiradu idle;
     idle.init();
@@ -206,7 +287,9 @@ TEST_F(VidiraduTest, ProcessSavesEveryFiveSeconds) {
 TEST_F(VidiraduTest, Texts) {
     const std::pair<int64_t, const char*> numbers[] = {
         {1234567, "1,234,567"}, {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"},
-        {INT64_MAX, "9,223,372,036,854,775,807"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
+        {INT64_MAX, "9,223,372,036,854,775,807"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
+        // The sign never forms a group of its own ("-,123").
+        {-123, "-123"}, {-123456, "-123,456"}};
     for (auto [n, text] : numbers) EXPECT_EQ(Vidiradu::getNumStringWithSymbol(n, ","), text) << n;
     EXPECT_EQ(Vidiradu::getTimeString(3 * 3600 + 4 * 60 + 5), "3:04:05");
     EXPECT_EQ(Vidiradu::getTimeString(59), "0:00:59");
