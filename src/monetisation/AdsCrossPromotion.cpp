@@ -1,5 +1,6 @@
 #include "monetisation/AdsCrossPromotion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -84,43 +85,55 @@ std::optional<Dimensions> jpegDimensions(const std::string& b) {
     return std::nullopt;
 }
 
+// The first frame's size: the decoder allocates that, whatever the logical
+// screen before it says. Stray bytes between blocks are skipped as it does.
+std::optional<Dimensions> gifDimensions(const std::string& b) {
+    std::size_t at = 13;
+    const auto flags = static_cast<unsigned char>(b[10]);
+    if ((flags & 0x80) != 0) at += std::size_t{3} << ((flags & 0x07) + 1);
+    while (at < b.size()) {
+        const char block = b[at++];
+        if (block == ';') return std::nullopt;
+        if (block == ',') {
+            if (at + 8 > b.size()) return std::nullopt;
+            return Dimensions{littleEndian(b, at + 4, 2), littleEndian(b, at + 6, 2)};
+        }
+        if (block != '!') continue;
+        ++at;  // the extension's label, then its data blocks up to the empty one
+        while (at < b.size()) {
+            const std::size_t length = static_cast<unsigned char>(b[at++]);
+            if (length == 0) break;
+            at += length;
+        }
+    }
+    return std::nullopt;
+}
+
 // The size a picture header announces, for the formats whose header is easy to
 // read; none for others (and for a header too short to say).
 std::optional<Dimensions> announcedDimensions(const std::string& b) {
     if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
         return Dimensions{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
-    if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0))
-        return Dimensions{littleEndian(b, 6, 2), littleEndian(b, 8, 2)};
+    if (b.size() >= 13 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0))
+        return gifDimensions(b);
     if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
         const auto height = static_cast<int32_t>(littleEndian(b, 22, 4));
         return Dimensions{littleEndian(b, 18, 4), height < 0 ? 0u - static_cast<uint32_t>(height)
                                                                : static_cast<uint32_t>(height)};
     }
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8)
+    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
+        // A JPEG the decoder does not take for one (cut short, say) is tried
+        // as the formats it recognises further in: SVG and AVIF, which size themselves.
+        if (b.substr(0, 4096).find("<svg") != std::string::npos || (b.size() >= 8 && b.compare(4, 4, "ftyp") == 0))
+            return std::nullopt;
         return jpegDimensions(b);
+    }
     return std::nullopt;
 }
 
 bool withinBound(uint32_t width, uint32_t height) {
     const auto side = static_cast<uint32_t>(AdsCrossPromotion::kMaxPictureSide);
     return width > 0 && height > 0 && width <= side && height <= side;
-}
-
-// A downloaded picture, decoded only when its header promises a sane size.
-stage::Image* decodePicture(const std::string& bytes) {
-    std::optional<Dimensions> announced = announcedDimensions(bytes);
-    if (announced && !withinBound(announced->width, announced->height)) {
-        stage::log("AdsCrossPromotion: picture of %ux%u refused", announced->width, announced->height);
-        return nullptr;
-    }
-    // Autoreleased: it lives to the end of the frame unless a sprite keeps it.
-    stage::Image* image = stage::Image::fromBytes(bytes.data(), bytes.size(), "cross-promotion picture");
-    if (image == nullptr) return nullptr;
-    if (!withinBound(static_cast<uint32_t>(image->width()), static_cast<uint32_t>(image->height()))) {
-        stage::log("AdsCrossPromotion: picture of %dx%d refused", image->width(), image->height());
-        return nullptr;
-    }
-    return image;
 }
 
 // Scales a node whose content is a small square picture to the given size.
@@ -189,6 +202,27 @@ std::vector<AdsCrossPromotion::Entry> AdsCrossPromotion::parseFeed(const std::st
         entries.push_back(Entry{textMember(member->value, "img"), textMember(member->value, "URL")});
     }
     return entries;
+}
+
+stage::Image* AdsCrossPromotion::decodePicture(const std::string& bytes) {
+    // Other formats (PNM, XPM, TIFF ...) give the decoder a size nobody checked.
+    std::optional<Dimensions> announced = announcedDimensions(bytes);
+    if (!announced) {
+        stage::log("AdsCrossPromotion: picture of no known format or size, refused");
+        return nullptr;
+    }
+    if (!withinBound(announced->width, announced->height)) {
+        stage::log("AdsCrossPromotion: picture of %ux%u refused", announced->width, announced->height);
+        return nullptr;
+    }
+    // Autoreleased: it lives to the end of the frame unless a sprite keeps it.
+    stage::Image* image = stage::Image::fromBytes(bytes.data(), bytes.size(), "cross-promotion picture");
+    if (image == nullptr) return nullptr;
+    if (!withinBound(static_cast<uint32_t>(image->width()), static_cast<uint32_t>(image->height()))) {
+        stage::log("AdsCrossPromotion: picture of %dx%d refused", image->width(), image->height());
+        return nullptr;
+    }
+    return image;
 }
 
 std::size_t AdsCrossPromotion::pickIndex(std::size_t count, int32_t launchCounter) {

@@ -25,6 +25,7 @@
 #include "services/LocaleManager.h"
 #include "stage/Button.h"
 #include "stage/Clock.h"
+#include "stage/Image.h"
 #include "stage/OpenUrl.h"
 #include "stage/Sprite.h"
 #include "stage/Transition.h"
@@ -232,6 +233,78 @@ TEST(AdsCrossPromotionFeedTest, LaunchCounterRotatesThroughTheFeed) {
         EXPECT_EQ(AdsCrossPromotion::pickIndex(c.count, c.counter), c.expected)
             << c.count << " entries, counter " << c.counter;
     }
+}
+
+// A GIF with a two-colour table whose one frame is `width` by `height`, of
+// which the bytes hold 2 by 2 pixels; the logical screen is always 2 by 2.
+std::string gifBytes(uint16_t width, uint16_t height, const std::string& beforeFrame = "") {
+    auto le = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string gif = "GIF89a" + le(2) + le(2) + std::string("\x80\x00\x00", 3) + std::string("\x00\x00\x00\xff\xff\xff", 6);
+    gif += beforeFrame;
+    gif += "," + le(0) + le(0) + le(width) + le(height) + std::string(1, '\0');
+    gif += std::string("\x02\x02\x44\x01\x00", 5) + ";";
+    return gif;
+}
+
+// A 2 by 2 BMP of 32-bit pixels, rows top to bottom.
+std::string bmpBytes() {
+    auto le32 = [](uint32_t v) {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::string pixels(16, '\x7f');
+    return "BM" + le32(54 + 16) + le32(0) + le32(54) + le32(40) + le32(2) + le32(static_cast<uint32_t>(-2)) +
+           std::string("\x01\x00\x20\x00", 4) + le32(0) + le32(16) + le32(0) + le32(0) + le32(0) + le32(0) + pixels;
+}
+
+// The smallest baseline JPEG header up to its frame: SOI, then SOF0 of the given size.
+std::string jpegHeader(uint16_t width, uint16_t height, const std::string& beforeFrame = "") {
+    auto be = [](uint16_t v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    return std::string("\xff\xd8", 2) + beforeFrame + std::string("\xff\xc0", 2) + be(11) + std::string(1, '\x08') +
+           be(height) + be(width) + std::string("\x01\x01\x11\x00", 4);
+}
+
+// The decoder allocates what a header announces before it reads a pixel: a
+// size is checked first, and a format whose size is not checked is refused.
+TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABoundedSize) {
+    const std::string folder = std::string(::testing::TempDir());
+    std::string png = pngBytes(folder, 4, 3);
+    std::string hugePng = png;
+    hugePng.replace(16, 8, std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));  // 100000 by 100000
+    const std::string comment = std::string("!\xfe\x03") + "abc" + std::string(1, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width;  // 0: refused
+        int height;
+    };
+    const Case cases[] = {
+        {"PNG", png, 4, 3},
+        {"PNG announcing 100000 by 100000", hugePng, 0, 0},
+        {"GIF", gifBytes(2, 2), 2, 2},
+        {"GIF after an extension and stray bytes", gifBytes(2, 2, comment + "xy"), 2, 2},
+        {"GIF whose frame is larger than its screen", gifBytes(5000, 5000), 0, 0},
+        {"GIF with an oversized frame after an extension", gifBytes(60000, 2, comment), 0, 0},
+        {"GIF without a frame", gifBytes(2, 2).substr(0, 19) + ";", 0, 0},
+        {"BMP", bmpBytes(), 2, 2},
+        {"PNM, a format whose size nobody checks", std::string("P6\n2 2\n255\n") + std::string(12, '\x40'), 0, 0},
+        {"JPEG announcing 60000 by 60000", jpegHeader(60000, 60000), 0, 0},
+        {"JPEG with bytes before its frame header", jpegHeader(60000, 60000, "junk"), 0, 0},
+        {"JPEG that names an SVG inside", jpegHeader(8, 8) + "<svg width='90000' height='90000'/>", 0, 0},
+        {"nothing", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        stage::RefPtr<stage::Image> image = AdsCrossPromotion::decodePicture(c.bytes);
+        if (c.width == 0) {
+            EXPECT_EQ(image.get(), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(image.get(), nullptr) << c.what;
+        EXPECT_EQ(image->width(), c.width) << c.what;
+        EXPECT_EQ(image->height(), c.height) << c.what;
+    }
+    stage::AutoreleasePool::drain();
 }
 
 TEST(AdsCrossPromotionFeedTest, FeedAddressIsHttpsExceptOnThisMachine) {
