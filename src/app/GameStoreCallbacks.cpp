@@ -10,6 +10,7 @@
 #include "app/GameCenterListener.h"
 #include "app/InAppPurchaseListener.h"
 #include "app/StoreReviewListener.h"
+#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
@@ -164,9 +165,9 @@ void Game::onOwnScore(const std::string& board, int64_t score, int timeSpan, int
 
 void Game::onPlayerCenteredScores(const std::string& board, const std::string& json, int, int) {
     if (gameCenterListener == nullptr) return;
+    // The text comes from the games service: parsed without recursion, so no nesting can exhaust the stack.
     rapidjson::Document reply;
-    reply.Parse(json.data(), json.size());
-    if (reply.HasParseError() || !reply.IsObject()) {
+    if (!parseReplyObject(json, reply)) {
         stage::log("Game: the player-centred scores of %s are not a JSON object", board.c_str());
         return;
     }

@@ -203,6 +203,13 @@ TEST_F(GameStoreTest, GamesServiceCallbacks) {
          [](auto& l) { l.onPlayerCenteredScores("board", R"({"rank":12,"score":5})", 2, 2); }, "rank board 12"},
         {"scores that are not JSON give nothing", [](auto& l) { l.onPlayerCenteredScores("board", "{rank:", 2, 2); },
          ""},
+        {"deeply nested scores still give the rank",
+         [](auto& l) {
+             // Far deeper than a recursive parser's stack allows.
+             const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+             l.onPlayerCenteredScores("board", "{\"rank\":3,\"pad\":" + deep + "}", 2, 2);
+         },
+         "rank board 3"},
         {"a rank that is not an integer gives nothing",
          [](auto& l) { l.onPlayerCenteredScores("board", R"({"rank":"12"})", 2, 2); }, ""},
         {"achievement unlocked", [](auto& l) { l.onAchievementUnlocked("first_end", true); }, "unlocked first_end new"},
