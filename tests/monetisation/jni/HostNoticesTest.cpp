@@ -93,6 +93,16 @@ TEST_F(HostNoticesTest, SwitchForwardsAndStores) {
     EXPECT_TRUE(NotificationManager::getInstance()->isEnabled());
 }
 
+TEST_F(HostNoticesTest, RefusedRegistrationLeavesNoticesOff) {
+    host_probe::setResult("registerNotification", "false");
+    NotificationManager* notices = NotificationManager::getInstance();
+    EXPECT_FALSE(notices->setNotifications(true));
+    EXPECT_FALSE(stage::SettingsStore::instance().getBool("KEY_NOTIF", true));
+    host_probe::takeCalls();
+    notices->scheduleNotification("hi", "id", 1, 2, false, 0);
+    EXPECT_TRUE(scheduled().empty());
+}
+
 TEST_F(HostNoticesTest, RevokedPermissionSwitchesOffUntilSwitchedOn) {
     NotificationManager* notices = NotificationManager::getInstance();
     host_probe::setResult("checkNotificationPermission", "false");
