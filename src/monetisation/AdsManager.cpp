@@ -480,7 +480,10 @@ void AdsManager::onAdsInterstitialClosed() {
 void AdsManager::onAdsInterstitialFailed() {
     AdsManager* self = _instance;
     if (self == nullptr) return;
+    const bool wasShowing = self->interstitialShowing_;
     self->interstitialShowing_ = false;
+    // An ad that failed after it started had paused the audio; nothing else would bring it back.
+    if (wasShowing && !self->isInterrupting()) resumeAllAudio(true);
     if (self->interstitialListener_ != nullptr) self->interstitialListener_->onAdsInterstitialFailed();
 }
 
@@ -513,7 +516,10 @@ void AdsManager::onAdsVideoClosed() {
 void AdsManager::onAdsVideoFailed() {
     AdsManager* self = _instance;
     if (self == nullptr) return;
+    const bool wasShowing = self->videoShowing_;
     self->videoShowing_ = false;
+    // The same for a video whose playback failed.
+    if (wasShowing && !self->isInterrupting()) resumeAllAudio(true);
     if (self->videoListener_ != nullptr) self->videoListener_->onAdsVideoFailed();
 }
 

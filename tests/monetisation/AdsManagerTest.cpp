@@ -417,6 +417,34 @@ TEST_F(AdsManagerTest, HostEventsMoveTheStateAndReachTheListenersInOrder) {
     EXPECT_EQ(listener.heard, expected);
 }
 
+// A full-screen ad pauses the audio when it starts; whichever way it ends, the
+// audio comes back unless another ad is still up or the ad never started.
+TEST_F(AdsManagerTest, AudioComesBackWhenAStartedAdEndsEitherWay) {
+    struct Case {
+        const char* label;
+        std::vector<const char*> events;
+        bool audioResumable;
+    };
+    const Case cases[] = {
+        {"interstitial closed", {"onAdsInterstitialStarted", "onAdsInterstitialClosed"}, true},
+        {"interstitial failed after it started", {"onAdsInterstitialStarted", "onAdsInterstitialFailed"}, true},
+        {"video closed", {"onAdsVideoStarted", "onAdsVideoClosed"}, true},
+        {"video failed during playback", {"onAdsVideoStarted", "onAdsVideoFailed"}, true},
+        {"interstitial failed while a video plays",
+         {"onAdsVideoStarted", "onAdsInterstitialStarted", "onAdsInterstitialFailed"}, false},
+        {"a failure to load resumes nothing", {"onAdsInterstitialFailed", "onAdsVideoFailed"}, false},
+    };
+    AudioManager* audio = AudioManager::getInstance();
+    for (const Case& c : cases) {
+        freshAds();
+        // Paused by something else (the background), so only an ad's own end may resume it.
+        audio->pauseAll(false);
+        for (const char* event : c.events) Host::fireAdEvent(event);
+        EXPECT_EQ(audio->bgmResumePermitted(), c.audioResumable) << c.label;
+    }
+    audio->resumeAll(true);
+}
+
 TEST_F(AdsManagerTest, EventsWithoutAListenerOrWithoutAManagerDoNothing) {
     AdsManager& ads = freshAds();
     const char* events[] = {"onAdsInterstitialReady", "onAdsInterstitialStarted", "onAdsInterstitialReward",
