@@ -103,6 +103,7 @@ TEST_F(QUILPTest, OnlyAGoodAnswerIsApplied) {
         {"both members", {200, "{\"USERID\":77,\"DIALOGAD\":1}"}, 77, true, true},
         {"only the number", {200, "{\"USERID\":77,\"other\":[1,2]}"}, 77, false, true},
         {"only the switch, any value", {200, "{\"DIALOGAD\":null}"}, std::nullopt, true, true},
+        {"the switch set to false still allows", {200, "{\"DIALOGAD\":false}"}, std::nullopt, true, true},
         {"empty object", {200, "{}"}, std::nullopt, false, true},
         {"number as text", {200, "{\"USERID\":\"77\"}"}, std::nullopt, false, true},
         {"fractional number", {200, "{\"USERID\":7.5}"}, std::nullopt, false, true},
