@@ -6,9 +6,16 @@
 #include <cstdlib>
 
 #include "services/DataManager.h"
+#include "services/VidiraduMath.h"
 #include "stage/Clock.h"
 
 namespace {
+namespace vm = vidiradu_math;
+
+// The largest gain one step adds: an infinite fever ratio must not turn the
+// carried fraction into NaN.
+constexpr double kLargestGain = 9.0e18;
+
 constexpr const char* kScore = "VIDIRADU_KEY_SCORE";
 constexpr const char* kMaxScore = "VIDIRADU_KEY_MAX_SCORE";
 constexpr const char* kTapCount = "VIDIRADU_KEY_TAP_COUNT";
@@ -41,12 +48,6 @@ int64_t saturatedCost(double value) {
     if (value <= -kTop) return -INT64_MAX;
     return static_cast<int64_t>(value);
 }
-
-int64_t addCost(int64_t cost, int64_t increment) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(cost, increment, &sum)) return increment > 0 ? INT64_MAX : -INT64_MAX;
-    return sum;
-}
 }  // namespace
 
 void Vidiradu::init() {
@@ -77,8 +78,8 @@ void Vidiradu::save() {
 }
 
 void Vidiradu::addScore(int64_t amount, bool persist) {
-    score += amount;
-    if (amount > 0) total += amount;
+    score = vm::add(score, amount);
+    if (amount > 0) total = vm::add(total, amount);
     if (persist) {
         saveNumber(kScore, score);
         saveNumber(kMaxScore, total);
@@ -104,8 +105,8 @@ int64_t Vidiradu::loadLocalTime() {
     int64_t counted = std::max<int64_t>(std::min(elapsed, res.MaxSleepSecond), 0);
     if (res.SleepFirstSecond == 0) return res.SleepRatio == 0 ? 0 : counted / res.SleepRatio;
     if (counted > res.SleepFirstSecond) {
-        int64_t beyond = counted - res.SleepFirstSecond;
-        return res.SleepFirstSecond + (res.SleepRatio == 0 ? 0 : beyond / res.SleepRatio);
+        int64_t beyond = vm::add(counted, vm::negate(res.SleepFirstSecond));
+        return vm::add(res.SleepFirstSecond, res.SleepRatio == 0 ? 0 : beyond / res.SleepRatio);
     }
     return counted;
 }
@@ -114,7 +115,7 @@ void Vidiradu::process(float dt) {
     processAddScore(dt);
     totalTimeFraction += dt;
     float whole = std::floor(totalTimeFraction);
-    totalTime += static_cast<int64_t>(whole);
+    totalTime = vm::add(totalTime, static_cast<int64_t>(whole));
     totalTimeFraction -= whole;
     saveCountdown -= dt;
     if (saveCountdown < 0.0f) {
@@ -130,10 +131,11 @@ void Vidiradu::processAddScore(double dt) {
         gain += (res.FeverRatio - 1.0) * rate * std::min<double>(feverTime, dt);
         feverTime -= static_cast<float>(dt);
     }
+    gain = std::clamp(gain, -kLargestGain, kLargestGain);
     double carried = fraction + (gain - std::floor(gain));
-    int64_t whole = static_cast<int64_t>(std::floor(gain) + std::floor(carried));
-    score += whole;
-    if (whole > 0) total += whole;
+    int64_t whole = vm::fromReal(std::floor(gain) + std::floor(carried));
+    score = vm::add(score, whole);
+    if (whole > 0) total = vm::add(total, whole);
     fraction = carried - std::floor(carried);
 }
 
@@ -153,12 +155,12 @@ int64_t Vidiradu::getItemProduceRate(int index) const {
             break;
         }
     }
-    return res.items[index].getProduceRate(item.level) * bonus;
+    return vm::multiply(res.items[index].getProduceRate(item.level), bonus);
 }
 
 int64_t Vidiradu::getTotalProduceRate() const {
-    int64_t rate = res.BaseProduceAmount + res.TapProduceAmount[getTapLevel() - 1];
-    for (int i = 0; i < VidiraduRes::kItemCount; ++i) rate += getItemProduceRate(i);
+    int64_t rate = vm::add(res.BaseProduceAmount, res.TapProduceAmount[getTapLevel() - 1]);
+    for (int i = 0; i < VidiraduRes::kItemCount; ++i) rate = vm::add(rate, getItemProduceRate(i));
     return rate;
 }
 
@@ -177,12 +179,13 @@ int64_t Vidiradu::getBuyItemCost(int index) const {
     for (int32_t k = 0; k < level && cost != INT64_MAX; ++k) {
         if (k < 20) {
             increment = info.CustomIncCost[k];
-            lastIncrease = static_cast<double>(k == 0 ? info.CustomIncCost[0] : info.CustomIncCost[k] - info.CustomIncCost[k - 1]);
+            lastIncrease = static_cast<double>(info.CustomIncCost[k]) -
+                           (k == 0 ? 0.0 : static_cast<double>(info.CustomIncCost[k - 1]));
         } else {
             lastIncrease *= static_cast<double>(info.getIncCostRatio(k + 2));
             increment = saturatedCost(static_cast<double>(increment) + lastIncrease);
         }
-        cost = addCost(cost, increment);
+        cost = vm::add(cost, increment);
     }
     return cost;
 }
@@ -191,7 +194,7 @@ bool Vidiradu::canBuyItem(int index) const { return validItem(index) && score >=
 
 void Vidiradu::buyItem(int index) {
     if (!validItem(index)) return;
-    addScore(-getBuyItemCost(index), true);
+    addScore(vm::negate(getBuyItemCost(index)), true);
     items[index].buy();
 }
 
@@ -210,9 +213,9 @@ void Vidiradu::upgradeItem(int index, int upgrade) {
 
 void Vidiradu::tap() {
     int64_t gain = res.TapScore[getTapLevel() - 1];
-    score += gain;
-    tapScore += gain;
-    if (gain > 0) total += gain;
+    score = vm::add(score, gain);
+    tapScore = vm::add(tapScore, gain);
+    if (gain > 0) total = vm::add(total, gain);
     ++tapCount;
     if (tapCount % 10 == 0) save();
 }
@@ -224,7 +227,7 @@ bool Vidiradu::canUpgradeTap(int level) const {
 
 void Vidiradu::upgradeTap(int level) {
     if (level < 2 || level > VidiraduRes::kTapLevels) return;
-    addScore(-res.TapCost[level - 1], true);
+    addScore(vm::negate(res.TapCost[level - 1]), true);
     tapUpgrades[level] = true;
     DataManager::getInstance()->saveData(tapUpgradeKey(level).c_str(), true, true);
 }
@@ -256,7 +259,7 @@ std::string Vidiradu::getTapScoreDisplay(int level) const {
 
 std::string Vidiradu::getTotalProduceRateDisplay() const {
     double factor = feverTime > 0.0f ? res.FeverRatio : 1.0;
-    return getNumStringWithSymbol(static_cast<int64_t>(static_cast<double>(getTotalProduceRate()) * factor), ",");
+    return getNumStringWithSymbol(vm::fromReal(static_cast<double>(getTotalProduceRate()) * factor), ",");
 }
 
 std::string Vidiradu::getTimeString(int64_t seconds) {

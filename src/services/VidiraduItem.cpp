@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "services/DataManager.h"
+#include "stage/Log.h"
 
 namespace {
 std::string levelKey(int32_t index) {
@@ -29,11 +30,15 @@ void VidiraduItem::load() {
     DataManager* data = DataManager::getInstance();
     // An unreadable level loads as -1; a negative level would make negative income.
     level = std::max(0, data->loadData(levelKey(index).c_str(), 0, true));
+    if (level > kMaxLevel) {
+        stage::log("Vidiradu: the stored level of item %d is out of range, using %d", index, kMaxLevel);
+        level = kMaxLevel;
+    }
     for (int32_t u = 0; u < 3; ++u) upgrades[u] = data->loadData(upgradeKey(index, u).c_str(), false, true);
 }
 
 void VidiraduItem::buy() {
-    ++level;
+    if (level < kMaxLevel) ++level;
     DataManager::getInstance()->saveData(levelKey(index).c_str(), level, true);
 }
 

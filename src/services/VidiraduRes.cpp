@@ -2,10 +2,13 @@
 
 #include <tinyxml2.h>
 
+#include "services/VidiraduMath.h"
+
 using tinyxml2::XMLElement;
 
 int64_t VidiraduItemInfo::getProduceRate(int32_t level) const {
-    return ProduceAmount * level + ProduceAmountLv10Bonus * (level / 10);
+    using namespace vidiradu_math;
+    return add(multiply(ProduceAmount, level), multiply(ProduceAmountLv10Bonus, level / 10));
 }
 
 float VidiraduItemInfo::getIncCostRatio(int32_t count) const {
@@ -22,8 +25,8 @@ void VidiraduRes::readData(XMLElement* data) {
     getXMLlonglongArray(data->FirstChildElement("TapCost"), TapCost, kTapLevels);
     getXMLlonglongArray(data->FirstChildElement("TapUpgradeUnlockCount"), TapUpgradeUnlockCount, kTapLevels);
     getXMLlonglongArray(data->FirstChildElement("TapProduceAmount"), TapProduceAmount, kTapLevels);
-    MaxSleepSecond = getXMLLongLongValue(data, "MaxSleepHour") * 3600;
-    SleepFirstSecond = getXMLLongLongValue(data, "SleepFirstHour") * 3600;
+    MaxSleepSecond = vidiradu_math::multiply(getXMLLongLongValue(data, "MaxSleepHour"), 3600);
+    SleepFirstSecond = vidiradu_math::multiply(getXMLLongLongValue(data, "SleepFirstHour"), 3600);
     SleepRatio = getXMLLongLongValue(data, "SleepRatio");
     FeverSecond = getXMLLongLongValue(data, "FeverSecond");
     FeverRatio = getXMLfloatValue(data, "FeverRatio");

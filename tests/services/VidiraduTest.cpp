@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ServicesTestSupport.h"
 #include "services/Vidiradu.h"
 #include "stage/Clock.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -300,6 +303,56 @@ TEST_F(VidiraduTest, Texts) {
     EXPECT_EQ(idle.getTotalProduceRateDisplay(), "1,500");
     idle.feverTime = 1.0f;
     EXPECT_EQ(idle.getTotalProduceRateDisplay(), "3,000");
+}
+
+// An edited store or a replaced table may hold any number: sums, products and
+// conversions stop at the ends of the 64-bit range instead of wrapping.
+TEST_F(VidiraduTest, HostileNumbersStopAtTheEndsOfTheRange) {
+    {
+        data().saveData("VIDIRADU_KEY_SCORE", std::to_string(INT64_MAX), true);
+        data().saveData("VIDIRADU_KEY_MAX_SCORE", std::to_string(INT64_MAX), true);
+        data().saveData("VIDIRADU_KEY_ITEM_LEVEL[0]", INT32_MAX, true);
+        stage::LogCapture log;
+        Vidiradu idle;
+        idle.items[0].init(0);
+        idle.items[0].load();
+        idle.load();
+        EXPECT_EQ(idle.items[0].level, VidiraduItem::kMaxLevel);
+        EXPECT_TRUE(log.contains("the stored level of item 0 is out of range"));
+        idle.tapUpgrades[1] = true;
+        idle.res.TapScore[0] = 5;
+        idle.tap();
+        EXPECT_EQ(idle.score, INT64_MAX);
+        EXPECT_EQ(idle.total, INT64_MAX);
+    }
+    Vidiradu idle;
+    idle.tapUpgrades[1] = true;
+    idle.res.items[0].ProduceAmount = INT64_MAX / 2;
+    idle.items[0].level = 3;
+    idle.res.ItemUpgradeBonus[0] = 4;
+    idle.items[0].upgrades[0] = true;
+    EXPECT_EQ(idle.getItemProduceRate(0), INT64_MAX);
+    idle.res.BaseProduceAmount = 10;
+    EXPECT_EQ(idle.getTotalProduceRate(), INT64_MAX);
+
+    // A negative cost as low as it goes pays, and the payment stops at the top.
+    idle.res.items[1].BaseCost = INT64_MIN;
+    idle.buyItem(1);
+    EXPECT_EQ(idle.score, INT64_MAX);
+
+    // An infinite fever ratio adds the most one step can and leaves the fraction a number.
+    idle.score = 0;
+    idle.res.FeverRatio = INFINITY;
+    idle.res.FeverSecond = 10;
+    idle.feverTime = 5.0f;
+    idle.processAddScore(1.0);
+    EXPECT_GT(idle.score, 0);
+    EXPECT_FALSE(std::isnan(idle.fraction));
+
+    idle.res.loadXMLText("<data><MaxSleepHour>9223372036854775807</MaxSleepHour>"
+                         "<SleepFirstHour>-9223372036854775807</SleepFirstHour><SleepRatio>1</SleepRatio></data>");
+    EXPECT_EQ(idle.res.MaxSleepSecond, INT64_MAX);
+    EXPECT_EQ(idle.res.SleepFirstSecond, INT64_MIN);
 }
 
 }  // namespace
