@@ -259,7 +259,9 @@ void AudioManager::startLoopSection(stage::AudioId id, const Entry& section) {
     stage::Scheduler& scheduler = stage::Director::instance().scheduler();
     const std::string startKey = keyed("audio_start_bgm_%d", id);
     const stage::AudioState state = engine().state(id);
-    if (state == stage::AudioState::Error) {
+    // A sound that stopped before it was seen playing (switched off, or shorter
+    // than a frame) will never play: waiting for it would last forever.
+    if (state == stage::AudioState::Error || state == stage::AudioState::Stopped) {
         scheduler.unschedule(this, startKey);
         return;
     }

@@ -148,6 +148,21 @@ TEST_F(AudioManagerTest, OnlyTheLatestMusicRequestStartsAfterItsPreload) {
     EXPECT_EQ(silent_->sounds().size(), 1u);
 }
 
+// Music that ends, or is silenced, before the start step sees it playing
+// never will play: the per-frame start step must not wait for it forever.
+TEST_F(AudioManagerTest, StartStepEndsWhenTheMusicStoppedFirst) {
+    ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
+    audio().playBgm("theme", 0.0f);
+    frames(1);
+    const stage::AudioId id = audio().currentBgmId();
+    ASSERT_NE(id, stage::kInvalidAudioId);
+    const std::string startKey = "audio_start_bgm_" + std::to_string(id);
+    ASSERT_TRUE(stage::Director::instance().scheduler().isScheduled(&audio(), startKey));
+    audio().setAudio(false);
+    frames(2);
+    EXPECT_FALSE(stage::Director::instance().scheduler().isScheduled(&audio(), startKey));
+}
+
 TEST_F(AudioManagerTest, PausePermissionsAroundAdsAndBackground) {
     ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
     audio().playBgm("theme", 0.0f);
