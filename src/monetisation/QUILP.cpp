@@ -106,6 +106,7 @@ void QUILP::logIn() {
     request.tag = kTag;
     request.totalTimeoutMs = requestTimeoutMs_;
     request.maxBodyBytes = kMaxReplyBytes;
+    // The credentials go into this header only; no log line of this client carries them.
     request.headers.emplace_back("Authorization", "Basic " + stage::base64Encode(settings->loginCredentials()));
 
     const int32_t deviceId = stage::SettingsStore::instance().getInt(kDeviceIdKey, 0);
