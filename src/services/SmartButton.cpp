@@ -1,6 +1,7 @@
 #include "services/SmartButton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "stage/Image.h"
@@ -9,6 +10,13 @@
 namespace {
 const char* const kTimerKey = "SmartButton.longPressTimer";
 const char* const kLongPressKey = "SmartButton.longPress";
+
+// A coordinate cut to a whole number. A float beyond int's range (or NaN) has
+// none, so it is brought inside first; the map's edges clamp it anyway.
+int truncated(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
+}
 }  // namespace
 
 SmartButton* SmartButton::create() {
@@ -121,9 +129,9 @@ void SmartButton::loadNormalTransparentInfoFromFile() {
 
 uint8_t SmartButton::sample(stage::Vec2 point) const {
     float height = normalImage() ? normalImage()->contentSize().height : 0.0f;
-    int c = static_cast<int>(point.x);
+    int c = truncated(point.x);
     int col = c >= 1 ? std::min(c, alphaMapWidth) - 1 : 0;
-    int r = static_cast<int>(height - point.y);
+    int r = truncated(height - point.y);
     int row = r >= 1 ? std::min(r, alphaMapHeight) - 1 : 0;
     return alphaMap[static_cast<std::size_t>(row) * alphaMapWidth + col];
 }

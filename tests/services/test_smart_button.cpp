@@ -2,6 +2,7 @@
 // hit test that ignores transparent pixels of the normal image.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,13 @@ TEST_F(SmartButtonTest, SamplingClampsToTheMapEdges) {
                  {{50, 70}, true},     // above the top row: row 0
                  {{50, 40}, true},     // row 9
                  {{50, 39}, false},    // row 10
-                 {{50, -30}, false}};  // below the bottom: the last row
+                 {{50, -30}, false},   // below the bottom: the last row
+                 // Far outside int's range, or not a number at all: still the edges.
+                 {{1e20f, 20}, false},
+                 {{-1e20f, 20}, true},
+                 {{50, 1e20f}, true},
+                 {{50, -1e20f}, false},
+                 {{std::nanf(""), 20}, true}};
     for (const Case& c : cases)
         EXPECT_EQ(button->isTransparentAtPoint(c.local), c.transparent)
             << "local (" << c.local.x << "," << c.local.y << ") expected " << c.transparent;
