@@ -201,6 +201,76 @@ TEST_F(MainSceneTest, TabletTabsSpanTheScreen) {
 }
 
 // ---- Dialog, listeners, entry and exit -------------------------------------------------
+TEST_F(MainSceneTest, FooterBadgesAndTitleArePlacedFromTheirPictures) {
+    GameScene& main = open(1, 1);
+    stage::Node* footer = find("footerBg");
+    EXPECT_FLOAT_EQ(footer->position().y, Game::SCREEN_SAFE_BOTTOM + 45.0f - 1.0f);
+    EXPECT_EQ(footer->localZOrder(), GameScene::kFooterZ);
+    EXPECT_EQ(main.footerNode->localZOrder(), GameScene::kFooterZ);
+    EXPECT_EQ(find("tabMenu")->position(), stage::Vec2(0.0f, 0.0f));
+
+    // The title: the bold font at 30, 8 under the header's centre.
+    EXPECT_FLOAT_EQ(main.headerLabel->position().y, find("headerBg")->position().y - 8.0f);
+    EXPECT_EQ(main.headerLabel->fontFile(), "DejaVuSans-Bold.ttf");
+    EXPECT_FLOAT_EQ(main.headerLabel->fontSize(), 30.0f);
+
+    // Badges sit a badge width right and 0.8 of its height above their tab, numbers centred on them.
+    const struct {
+        stage::Node* badge;
+        stage::Node* number;
+        const char* tab;
+    } badges[] = {{main.talkBadge, main.talkBadgeNumber, "tabTalk"}, {main.giftBadge, main.giftBadgeNumber, "tabGift"}};
+    for (const auto& b : badges) {
+        SCOPED_TRACE(b.tab);
+        const stage::Vec2 tab = find(b.tab)->position();
+        EXPECT_EQ(b.badge->position(), tab + stage::Vec2(36.0f, 36.0f * 0.8f));
+        EXPECT_EQ(b.number->position(), b.badge->position());
+        EXPECT_EQ(b.badge->localZOrder(), 3011);
+        EXPECT_EQ(b.number->localZOrder(), 3011);
+    }
+    EXPECT_EQ(main.tabOn[1]->localZOrder(), 3011);
+}
+
+TEST_F(MainSceneTest, DialogButtonsAndTextsFollowTheScaledDialogPicture) {
+    GameScene& main = open(1, 1);
+    main.setupDialog("Title", "Message", "Yes", "No");
+    // The fixture's dialog is 600 by 300 and its button 240 by 70.
+    const float k = Game::SCREEN_SIZE.width / 600.0f;
+    const stage::Vec2 centre = Game::SCREEN_CENTER;
+    const float inset = k * (300.0f - 10.0f - 120.0f);
+    const float row = k * (150.0f - 20.0f - 35.0f);
+
+    stage::Node* dialog = find(conversation::kDialogName);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), main.footerNode);
+    EXPECT_EQ(dialog->localZOrder(), GameScene::kDialogZ);
+    stage::Node* yes = find(conversation::kYesButtonName);
+    stage::Node* no = find(conversation::kNoButtonName);
+    EXPECT_FLOAT_EQ(yes->position().x, centre.x - inset);
+    EXPECT_FLOAT_EQ(no->position().x, centre.x + inset);
+    EXPECT_FLOAT_EQ(yes->position().y, centre.y - row);
+    EXPECT_FLOAT_EQ(no->position().y, centre.y - row);
+    EXPECT_FLOAT_EQ(yes->scaleX(), k);
+
+    auto* title = dynamic_cast<stage::Label*>(find(conversation::kTitleName));
+    auto* message = dynamic_cast<stage::Label*>(find(conversation::kMessageName));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(title->position(), stage::Vec2(centre.x, centre.y + row));
+    EXPECT_EQ(message->position(), centre);
+    for (stage::Label* label : {title, message}) {
+        EXPECT_EQ(label->color(), stage::Color(255, 255, 255));
+        EXPECT_FLOAT_EQ(label->fontSize(), 25.0f);
+        EXPECT_EQ(label->fontFile(), "DejaVuSans.ttf");
+    }
+
+    stage::Node* cover = find(conversation::kCoverName);
+    EXPECT_EQ(cover->position(), centre);
+    EXPECT_FLOAT_EQ(cover->scaleX(), Game::SCREEN_SIZE.width);
+    EXPECT_FLOAT_EQ(cover->scaleY(), Game::SCREEN_SAFE_TOP);
+    EXPECT_EQ(cover->localZOrder(), 3007);
+}
+
 
 TEST_F(MainSceneTest, NoInTheDialogRemovesItAndChangesNothing) {
     GameScene& main = open(1, 1);
