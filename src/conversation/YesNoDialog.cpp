@@ -89,6 +89,7 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
 
     stage::Label* message = makeText(texts.message, stage::Color(255, 255, 255));
     message->setName(kMessageName);
+    // Wrapped inside the picture: a long message must not run off the dialog.
     message->setMaxLineWidth(std::max(0.0f, k * (dialogSize.width - 40.0f)));
     message->setPosition(center);
     root->addChild(message, kZ);

@@ -276,6 +276,7 @@ void GameScene::unlockDueContacts() {
         DataManager::getInstance()->saveData("_contectNum", game->_contectNum, true);
         const int position = game->_contectNum - 1;
         placeManager(position);
+        // A period in progress halves every conversation, a newly unlocked one too.
         if (doubleSpeed) managers[position]->doubleTime(true);
         stage::log("GameScene: contact %d unlocked in position %d", contactOrder[position], position);
         setupTalkSelectNode(true);
