@@ -2,6 +2,7 @@
 
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "stage/Log.h"
 
 namespace {
 constexpr const char* kHeartCount = "HEART_COUNT";
@@ -22,6 +23,11 @@ void Heart::init(int32_t maxHeart, int32_t secondPerHeart) {
 
 void Heart::loadData() {
     heartCount_ = DataManager::getInstance()->loadData(kHeartCount, maxHeart_, true);
+    // An unreadable count loads as -1; no stock of hearts is below empty.
+    if (heartCount_ < 0) {
+        stage::log("Heart: the stored %s is unreadable, using 0", kHeartCount);
+        heartCount_ = 0;
+    }
     if (manager_->getStatus() == HeartManager::NotStarted) {
         heartCount_ = maxHeart_;
         manager_->saveToCurrentTime();

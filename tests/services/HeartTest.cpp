@@ -234,6 +234,20 @@ TEST_F(HeartTest, ADamagedStoredClockStartsAgain) {
     }
 }
 
+TEST_F(HeartTest, AnUnreadableStoredCountIsEmptyNotNegative) {
+    data().saveData("HM_LAST_SAVE_TIME", std::to_string(kStart), true);
+    data().saveData("HEART_COUNT", "garbage", true);
+    stage::LogCapture log;
+    Heart heart;
+    heart.init(5, 1800);
+    EXPECT_TRUE(log.contains("Heart: the stored HEART_COUNT is unreadable, using 0"));
+    EXPECT_EQ(heart.getHeartCount(), 0);
+    EXPECT_EQ(data().loadData("HEART_COUNT", -5, true), 0);
+    stage::Clock::advance(1800);
+    heart.tick();
+    EXPECT_EQ(heart.getHeartCount(), 1);
+}
+
 TEST_F(HeartTest, NoServerConfiguredSendsNothing) {
     Heart heart;
     heart.init(5, 1800);
