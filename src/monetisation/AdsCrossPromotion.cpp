@@ -85,37 +85,13 @@ std::optional<Dimensions> jpegDimensions(const std::string& b) {
     return std::nullopt;
 }
 
-// The first frame's size: the decoder allocates that, whatever the logical
-// screen before it says. Stray bytes between blocks are skipped as it does.
-std::optional<Dimensions> gifDimensions(const std::string& b) {
-    std::size_t at = 13;
-    const auto flags = static_cast<unsigned char>(b[10]);
-    if ((flags & 0x80) != 0) at += std::size_t{3} << ((flags & 0x07) + 1);
-    while (at < b.size()) {
-        const char block = b[at++];
-        if (block == ';') return std::nullopt;
-        if (block == ',') {
-            if (at + 8 > b.size()) return std::nullopt;
-            return Dimensions{littleEndian(b, at + 4, 2), littleEndian(b, at + 6, 2)};
-        }
-        if (block != '!') continue;
-        ++at;  // the extension's label, then its data blocks up to the empty one
-        while (at < b.size()) {
-            const std::size_t length = static_cast<unsigned char>(b[at++]);
-            if (length == 0) break;
-            at += length;
-        }
-    }
-    return std::nullopt;
-}
-
-// The size a picture header announces, for the formats whose header is easy to
-// read; none for others (and for a header too short to say).
+// The size a picture header announces, for the formats whose decoder sizes
+// the picture from that header alone; none for others (and for a header too
+// short to say). Not GIF: when a frame fails, its decoder goes on to the next
+// one and allocates whatever size that one announces.
 std::optional<Dimensions> announcedDimensions(const std::string& b) {
     if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
         return Dimensions{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
-    if (b.size() >= 13 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0))
-        return gifDimensions(b);
     if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
         const auto height = static_cast<int32_t>(littleEndian(b, 22, 4));
         return Dimensions{littleEndian(b, 18, 4), height < 0 ? 0u - static_cast<uint32_t>(height)
@@ -205,7 +181,7 @@ std::vector<AdsCrossPromotion::Entry> AdsCrossPromotion::parseFeed(const std::st
 }
 
 stage::Image* AdsCrossPromotion::decodePicture(const std::string& bytes) {
-    // Other formats (PNM, XPM, TIFF ...) give the decoder a size nobody checked.
+    // Other formats (GIF, PNM, XPM, TIFF ...) give the decoder a size nobody checked.
     std::optional<Dimensions> announced = announcedDimensions(bytes);
     if (!announced) {
         stage::log("AdsCrossPromotion: picture of no known format or size, refused");

@@ -56,7 +56,7 @@ public:
     // third ... cycling. count must be above 0.
     static std::size_t pickIndex(std::size_t count, int32_t launchCounter);
     // A downloaded picture as an image (autoreleased), or null. Only a PNG,
-    // JPEG, GIF or BMP whose header announces a size within kMaxPictureSide is
+    // JPEG or BMP whose header announces a size within kMaxPictureSide is
     // decoded: the decoder allocates the announced size before it reads a pixel.
     static stage::Image* decodePicture(const std::string& bytes);
 

@@ -235,13 +235,11 @@ TEST(AdsCrossPromotionFeedTest, LaunchCounterRotatesThroughTheFeed) {
     }
 }
 
-// A GIF with a two-colour table whose one frame is `width` by `height`, of
-// which the bytes hold 2 by 2 pixels; the logical screen is always 2 by 2.
-std::string gifBytes(uint16_t width, uint16_t height, const std::string& beforeFrame = "") {
+// A 2 by 2 GIF with a two-colour table and one frame.
+std::string gifBytes() {
     auto le = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
     std::string gif = "GIF89a" + le(2) + le(2) + std::string("\x80\x00\x00", 3) + std::string("\x00\x00\x00\xff\xff\xff", 6);
-    gif += beforeFrame;
-    gif += "," + le(0) + le(0) + le(width) + le(height) + std::string(1, '\0');
+    gif += "," + le(0) + le(0) + le(2) + le(2) + std::string(1, '\0');
     gif += std::string("\x02\x02\x44\x01\x00", 5) + ";";
     return gif;
 }
@@ -272,7 +270,6 @@ TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABound
     std::string png = pngBytes(folder, 4, 3);
     std::string hugePng = png;
     hugePng.replace(16, 8, std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));  // 100000 by 100000
-    const std::string comment = std::string("!\xfe\x03") + "abc" + std::string(1, '\0');
     struct Case {
         const char* what;
         std::string bytes;
@@ -282,11 +279,12 @@ TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABound
     const Case cases[] = {
         {"PNG", png, 4, 3},
         {"PNG announcing 100000 by 100000", hugePng, 0, 0},
-        {"GIF", gifBytes(2, 2), 2, 2},
-        {"GIF after an extension and stray bytes", gifBytes(2, 2, comment + "xy"), 2, 2},
-        {"GIF whose frame is larger than its screen", gifBytes(5000, 5000), 0, 0},
-        {"GIF with an oversized frame after an extension", gifBytes(60000, 2, comment), 0, 0},
-        {"GIF without a frame", gifBytes(2, 2).substr(0, 19) + ";", 0, 0},
+        {"GIF", gifBytes(), 0, 0},
+        // Found by fuzzing: its first frame is 2 by 2 and fails, and the decoder takes a 45680 by 33281 one.
+        {"GIF whose broken frame leads to a huge one", std::string("\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x80\x00\x42\x4d\x00\x00"
+                                                           "\x0a\x00\x00\xde\x06\x2f\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00"
+                                                           "\x02\x00\x02\x00\x5b\x31\x2c\x20\xff\xff\x5f\x70\xb2\x01\x82\x28"
+                                                           "\x00\x3b\x33\x5d", 52), 0, 0},
         {"BMP", bmpBytes(), 2, 2},
         {"PNM, a format whose size nobody checks", std::string("P6\n2 2\n255\n") + std::string(12, '\x40'), 0, 0},
         {"JPEG announcing 60000 by 60000", jpegHeader(60000, 60000), 0, 0},
