@@ -148,9 +148,11 @@ struct SettingsStore::Impl {
         sqlite3_extended_result_codes(db, 1);
         // Read and check everything before the first write (switching to WAL
         // rewrites the header), so a damaged file is set aside byte for byte.
-        if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check");
+        // The file opened, so a plain error here ("unsupported file format") is
+        // its content, not a lock or a permission.
+        if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check", true);
         bool haveTable = false;
-        if ((rc = tableExists(haveTable)) != SQLITE_OK) return fail(rc, "check");
+        if ((rc = tableExists(haveTable)) != SQLITE_OK) return fail(rc, "check", true);
         if (haveTable && (rc = load()) != SQLITE_OK) return fail(rc, "load", true);
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "journal");
         if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");

@@ -301,6 +301,10 @@ TEST(SettingsStoreDamage, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
     }
     std::string scribbled = valid;
     for (size_t i = 4096; i < scribbled.size(); i += 7) scribbled[i] = static_cast<char>(scribbled[i] ^ 0x5a);
+    // The schema format number (bytes 44 to 47) above what SQLite reads: a plain
+    // "unsupported file format" error rather than a corruption code.
+    std::string unknownFormat = valid;
+    unknownFormat[47] = 5;
 
     struct Case {
         const char* name;
@@ -311,6 +315,7 @@ TEST(SettingsStoreDamage, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
         {"truncated to half", valid.substr(0, valid.size() / 2 + 100)},
         {"header only", valid.substr(0, 100)},
         {"scribbled pages", scribbled},
+        {"unknown schema format", unknownFormat},
         {"text file", "key=value\nother=1\n"},
     };
     for (const Case& c : cases) {
