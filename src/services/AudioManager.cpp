@@ -292,7 +292,7 @@ void AudioManager::startLoopSection(stage::AudioId id, const Entry& section) {
                                        [this, id](float) {
                                            if (bgmId_ == id) stopBgm(0.0f, false);
                                        },
-                                       length * static_cast<float>(section.loopCount + 1));
+                                       length * (static_cast<float>(section.loopCount) + 1.0f));
             }
         }
         engine().resume(id);
