@@ -263,6 +263,20 @@ std::string jpegHeader(uint16_t width, uint16_t height, const std::string& befor
            be(height) + be(width) + std::string("\x01\x01\x11\x00", 4);
 }
 
+// An 8 by 8 grey baseline JPEG: one quantisation table, a one-code table for
+// the DC and for the AC coefficients, and a scan of one block.
+std::string smallJpeg() {
+    std::string jpeg("\xff\xd8", 2);
+    jpeg += std::string("\xff\xdb\x00\x43\x00", 5) + std::string(64, '\x01');
+    jpeg += std::string("\xff\xc0\x00\x0b\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+    const std::string oneCode = std::string("\x01", 1) + std::string(15, '\0') + std::string(1, '\0');
+    jpeg += std::string("\xff\xc4\x00\x14\x00", 5) + oneCode;
+    jpeg += std::string("\xff\xc4\x00\x14\x10", 5) + oneCode;
+    jpeg += std::string("\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 10);
+    jpeg += std::string("\x3f\xff\xd9", 3);
+    return jpeg;
+}
+
 // The decoder allocates what a header announces before it reads a pixel: a
 // size is checked first, and a format whose size is not checked is refused.
 TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABoundedSize) {
@@ -287,6 +301,7 @@ TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABound
                                                            "\x00\x3b\x33\x5d", 52), 0, 0},
         {"BMP", bmpBytes(), 2, 2},
         {"PNM, a format whose size nobody checks", std::string("P6\n2 2\n255\n") + std::string(12, '\x40'), 0, 0},
+        {"JPEG", smallJpeg(), 8, 8},
         {"JPEG announcing 60000 by 60000", jpegHeader(60000, 60000), 0, 0},
         {"JPEG with bytes before its frame header", jpegHeader(60000, 60000, "junk"), 0, 0},
         {"JPEG that names an SVG inside", jpegHeader(8, 8) + "<svg width='90000' height='90000'/>", 0, 0},
