@@ -34,7 +34,8 @@ public:
     // Handles a reply of the time server (public for the fuzz target and tests).
     void onServerReply(const stage::HttpResponse& response);
 
-    // The device clock: the host's time, or the engine clock when there is no host.
+    // The device clock: the host's time, or the engine clock when the host answers 0
+    // or less (no host, or a host without a clock).
     static int64_t deviceTime();
 
     bool canGetServerTime = false;
