@@ -170,6 +170,7 @@ void OpeningScene::setupOpeningNode() {
     const stage::Size frameSize = frame->contentSize();
 
     auto* logo = stage::make<stage::Sprite>(localised("opening/velvetine_rogo.png"));
+    logo->setName(kLogoName);
     logo->setPosition(framePos.x, framePos.y + frameSize.height * 0.5f);
     openingNode->addChild(logo, kZWidget);
     const stage::Vec2 logoPos = logo->position();
@@ -222,17 +223,20 @@ void OpeningScene::setupOpeningNode() {
     // like the message below: the engine's white is lost on the light frame.
     const float captionY = posF.y - (sizeF.height * 0.5f + 10.0f);
     stage::Label* captionF = makeLabel(text("GENDER_TXT_F"));
+    captionF->setName(kCaptionFName);
     captionF->setAnchorPoint({0.5f, 1.0f});
     captionF->setTextColor(stage::Color(0, 0, 0));
     captionF->setPosition(posF.x, captionY);
     openingNode->addChild(captionF, kZWidget);
     stage::Label* captionM = makeLabel(text("GENDER_TXT_M"));
+    captionM->setName(kCaptionMName);
     captionM->setAnchorPoint({0.5f, 1.0f});
     captionM->setTextColor(stage::Color(0, 0, 0));
     captionM->setPosition(posM.x, captionY);
     openingNode->addChild(captionM, kZWidget);
 
     stage::Label* message = makeLabel(text("OPENING_MSG"), stage::Size(frameSize.width - 50.0f, 60.0f));
+    message->setName(kMessageName);
     message->setAnchorPoint({0.0f, 1.0f});
     message->setTextColor(stage::Color(0, 0, 0));
     message->setPosition(framePos.x - frameSize.width * 0.5f + 25.0f, captionM->position().y - 35.0f);

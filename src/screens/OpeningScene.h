@@ -30,6 +30,10 @@ public:
     static constexpr const char* kGenderMButtonName = "genderM";
     static constexpr const char* kNameBoxName = "nameBox";
     static constexpr const char* kWarningLabelName = "warningLabel";
+    static constexpr const char* kLogoName = "logo";
+    static constexpr const char* kCaptionFName = "genderCaptionF";
+    static constexpr const char* kCaptionMName = "genderCaptionM";
+    static constexpr const char* kMessageName = "openingMessage";
     // Longest name, in characters.
     static constexpr int kNameLength = 8;
     // The slide to the main scene.

@@ -310,6 +310,24 @@ TEST_F(OpeningSceneTest, PickerAndFormArePlacedFromThePictureSizes) {
         EXPECT_EQ(opening.getIconM()->position(), m->position());
         EXPECT_EQ(opening.getIconF()->localZOrder(), 3002);
 
+        // The logo sits on the frame's top edge; the captions hang 10 under the
+        // icons by button F's height, the message 35 under them from the frame's left.
+        EXPECT_EQ(find(OpeningScene::kLogoName)->position(), stage::Vec2(centre.x, logoY));
+        const float captionY = f->position().y - (icon.height * 0.5f + 10.0f);
+        for (const char* name : {OpeningScene::kCaptionFName, OpeningScene::kCaptionMName}) {
+            stage::Node* caption = find(name);
+            EXPECT_EQ(caption->anchorPoint(), (stage::Vec2{0.5f, 1.0f})) << name;
+            EXPECT_FLOAT_EQ(caption->position().y, captionY) << name;
+        }
+        EXPECT_FLOAT_EQ(find(OpeningScene::kCaptionFName)->position().x, f->position().x);
+        EXPECT_FLOAT_EQ(find(OpeningScene::kCaptionMName)->position().x, m->position().x);
+        auto* message = dynamic_cast<stage::Label*>(find(OpeningScene::kMessageName));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->anchorPoint(), (stage::Vec2{0.0f, 1.0f}));
+        EXPECT_EQ(message->position(), stage::Vec2(centre.x - frame.width * 0.5f + 25.0f, captionY - 35.0f));
+        EXPECT_EQ(message->dimensions(), (stage::Size{frame.width - 50.0f, 60.0f}));
+        EXPECT_EQ(message->localZOrder(), 3006);
+
         stage::Node* ok = find(OpeningScene::kConfirmButtonName);
         EXPECT_FLOAT_EQ(ok->position().y,
                         centre.y - (frame.height * 0.5f + 20.0f + ok->contentSize().height * 0.5f));
