@@ -150,8 +150,7 @@ void AudioManager::setAudio(bool on) {
     audioOn_ = on;
     if (!on) {
         engine().stopAll();
-        bgmKey_.clear();
-        bgmId_ = stage::kInvalidAudioId;
+        clearBgm(false);  // also ends the loop-section callbacks of the stopped music
     }
     storeBool(kAudio, on);
 }

@@ -200,6 +200,24 @@ TEST_F(AudioManagerTest, LoopSectionPlaysFourTimesThenStops) {
     EXPECT_EQ(audio().currentBgmId(), stage::kInvalidAudioId);
 }
 
+TEST_F(AudioManagerTest, SwitchingAudioOffEndsTheLoopSection) {
+    ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
+    silent_->setDuration("sound/loop.wav", 12.0f);
+    audio().playBgm("loop", 0.0f);
+    frames(3);
+    const stage::AudioId id = audio().currentBgmId();
+    ASSERT_EQ(silent_->seeks().size(), 1u);
+    stage::Scheduler& scheduler = stage::Director::instance().scheduler();
+    const std::string update = "audio_update_bgm_" + std::to_string(id);
+    const std::string stop = "audio_stop_bgm_" + std::to_string(id);
+    ASSERT_TRUE(scheduler.isScheduled(&audio(), update));
+    audio().setAudio(false);
+    EXPECT_EQ(silent_->sound(id)->state, stage::AudioState::Stopped);
+    EXPECT_FALSE(scheduler.isScheduled(&audio(), update));
+    EXPECT_FALSE(scheduler.isScheduled(&audio(), stop));
+    EXPECT_FALSE(store().getBool("KEY_AUDIO", true));
+}
+
 TEST_F(AudioManagerTest, WholeSoundNeedsNoSection) {
     ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
     audio().playBgm("whole", 0.0f);
