@@ -84,6 +84,29 @@ TEST_F(VidiraduNumberTest, ScaleRatioCompare) {
     EXPECT_EQ(VidiraduNumber(0).getLargestUnitIndex(), 0);
 }
 
+// Only the leading groups take part, each weighted by its place.
+TEST_F(VidiraduNumberTest, RatioOfTheLeadingGroups) {
+    struct Case {
+        UnitSeparatorType type;
+        int64_t a;
+        int64_t b;
+        float ratio;
+    };
+    const Case cases[] = {
+        {Thousand, 1234567, 1000, 1234.567f},
+        {Thousand, 1500, 3000, 0.5f},
+        {Thousand, 1000000000, 1000001, 1000.0f},  // the lowest of four groups is left out
+        {Thousand, 1000000000, 7, 0.0f},           // 7 lies below the three leading groups
+        {TenThousand, 123456789, 10000, 12345.0f},  // two groups only: 6789 is left out
+        {TenThousand, 100000000, 9999, 0.0f},  // below the two leading groups
+    };
+    for (const Case& c : cases) {
+        VidiraduNumber::setUnitType(c.type);
+        const float got = VidiraduNumber(c.a) / VidiraduNumber(c.b);
+        EXPECT_NEAR(got, c.ratio, c.ratio * 1e-6f) << c.a << " / " << c.b << " type " << c.type;
+    }
+}
+
 TEST_F(VidiraduNumberTest, HugeFactorStaysDefined) {
     VidiraduNumber n(std::string(90, '9'));
     VidiraduNumber scaled = n * 1e30f;  // must not overflow into undefined behaviour
