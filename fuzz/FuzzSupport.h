@@ -40,4 +40,12 @@ inline void storeInRunFolderQuietly(const char* tag) {
     stage::setLogSink([](const std::string&) {});
 }
 
+// The text up to the first line break, taken off the front of `text`.
+inline std::string takeLine(std::string& text) {
+    const size_t end = text.find('\n');
+    std::string line = text.substr(0, end);
+    text.erase(0, end == std::string::npos ? text.size() : end + 1);
+    return line;
+}
+
 }  // namespace fuzz

@@ -11,15 +11,6 @@
 #include "services/DataManager.h"
 #include "services/Vidiradu.h"
 
-namespace {
-std::string takeLine(std::string& text) {
-    const size_t end = text.find('\n');
-    std::string line = text.substr(0, end);
-    text.erase(0, end == std::string::npos ? text.size() : end + 1);
-    return line;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::storeInRunFolderQuietly("idle");
     return 0;
@@ -28,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string rest(reinterpret_cast<const char*>(data), size);
     DataManager* store = DataManager::getInstance();
-    store->saveData("VIDIRADU_KEY_SCORE", takeLine(rest), true);
-    store->saveData("VIDIRADU_KEY_ITEM_LEVEL[0]", takeLine(rest), true);
+    store->saveData("VIDIRADU_KEY_SCORE", fuzz::takeLine(rest), true);
+    store->saveData("VIDIRADU_KEY_ITEM_LEVEL[0]", fuzz::takeLine(rest), true);
 
     Vidiradu engine;
     engine.res.loadXMLText(rest);

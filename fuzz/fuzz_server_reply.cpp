@@ -16,13 +16,6 @@
 #include "services/TimeManager.h"
 
 namespace {
-std::string takeLine(std::string& text) {
-    const size_t end = text.find('\n');
-    std::string line = text.substr(0, end);
-    text.erase(0, end == std::string::npos ? text.size() : end + 1);
-    return line;
-}
-
 stage::HttpResponse reply(const std::string& body) {
     stage::HttpResponse response;
     response.succeeded = true;
@@ -40,15 +33,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string rest(reinterpret_cast<const char*>(data), size);
     DataManager* store = DataManager::getInstance();
-    store->saveData("HM_DIFF_TIME", takeLine(rest), true);
-    store->saveData("HM_LAST_SAVE_TIME", takeLine(rest), true);
+    store->saveData("HM_DIFF_TIME", fuzz::takeLine(rest), true);
+    store->saveData("HM_LAST_SAVE_TIME", fuzz::takeLine(rest), true);
     store->saveData("HM_HAS_DT_RECORD", !rest.empty() && rest[0] & 1, true);
 
     HeartManager clock;
     clock.setCanGetServerTime(true);  // no server is configured, so nothing is sent
     clock.loadData();
-    clock.onServerReply(reply(takeLine(rest)));
-    clock.onServerReply(reply(takeLine(rest)));
+    clock.onServerReply(reply(fuzz::takeLine(rest)));
+    clock.onServerReply(reply(fuzz::takeLine(rest)));
     for (int64_t seconds : {int64_t{1}, int64_t{600}, int64_t{1} << 40}) {
         (void)clock.getNewHeartsCount(seconds);
         (void)clock.getNextHeartTime(seconds);
