@@ -4,10 +4,14 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <locale>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "ServicesTestSupport.h"
 #include "services/DataEncryptor.h"
@@ -274,12 +278,29 @@ TEST_F(DataManagerStore, SecondProcessReadsWhatTheFirstWrote) {
 
     char exe[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
-    const std::string command = std::string(kRestartFolder) + "='" + folder() + "' '" + exe +
-                                "' --gtest_filter=DataManagerRestart.ChildProcessSide > '" + folder() +
-                                "/child.log' 2>&1";
-    const int status = std::system(command.c_str());
+    // Started without a shell, so no character of a path can change the command.
+    const std::string log = folder() + "/child.log";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    std::string filter = "--gtest_filter=DataManagerRestart.ChildProcessSide";
+    char* arguments[] = {exe, filter.data(), nullptr};
+    // The parent's environment too: sanitizer options and the time zone.
+    std::vector<std::string> variables{std::string(kRestartFolder) + "=" + folder()};
+    for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, exe, &files, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&files);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process failed; see its log in " << folder();
+    std::ifstream childLog(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process failed:\n" << childLog.rdbuf();
 
     stage::SettingsStore::closeInstance();
     EXPECT_EQ(data().loadData("restart_child", "", true), "seen");
