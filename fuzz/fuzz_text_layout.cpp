@@ -1,10 +1,8 @@
-// Kept out of the build (fuzz/CMakeLists.txt takes only fuzz/fuzz_*.cpp) until
-// layoutText survives U+FFFF: "ab\xEF\xBF\xBFcd" at width 0 aborts inside
-// libunibreak (set_linebreaks assertion), which reads U+FFFF as its end mark.
-// Move it up to fuzz/ with its corpus when that is fixed.
 // Label texts come from language files that may be replaced or damaged: laying
 // out any bytes in a Latin and a CJK font at any width must never crash, and
 // cleaning invalid UTF-8 twice must change nothing the first pass left.
+// corpus/text_layout/u_ffff once aborted inside libunibreak, which reads
+// U+FFFF as its end mark.
 //
 // Input: a width byte, a language byte, then the text.
 #include <cstddef>

@@ -57,6 +57,19 @@ std::size_t validSequence(const std::string& s, std::size_t i) {
     return n;
 }
 
+// libunibreak takes U+FFFF for the end of the text: in the middle it aborts,
+// at the start it leaves the breaks unset. The copy for the library has
+// U+FFFD there instead, the same three bytes long, so the offsets of its
+// breaks are the offsets in the text that is drawn. `text` is valid UTF-8, so
+// EF BF BF can only be U+FFFF.
+std::string withoutEndMark(const std::string& text) {
+    static const std::string endMark = "\xEF\xBF\xBF";
+    std::string out = text;
+    for (std::size_t at = out.find(endMark); at != std::string::npos; at = out.find(endMark, at + 3))
+        out[at + 2] = '\xBD';
+    return out;
+}
+
 }  // namespace
 
 std::string sanitizeUtf8(const std::string& text) {
@@ -151,7 +164,8 @@ TextLayoutResult layoutText(const std::string& input, Font& font, float maxWidth
     const std::string text = sanitizeUtf8(input);
     const std::size_t length = text.size();
     std::vector<char> breaks(length);
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), length, language, breaks.data());
+    const std::string forBreaks = withoutEndMark(text);
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(forBreaks.data()), length, language, breaks.data());
 
     std::size_t lineStart = 0;
     float width = 0.0f;         // everything since lineStart

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,66 @@ TEST_F(TextLayoutTest, MissingFontsAndGlyphsNeverHang) {
     EXPECT_EQ(label->lineCount(), 1);
     stage::OffscreenRenderer out(64, 64, 1.0f);
     out.renderTree(*label);  // draws nothing, no crash
+}
+
+// Label texts come from language files that may be damaged: no text may stop
+// the game at any width, and a noncharacter breaks like any other letter.
+TEST_F(TextLayoutTest, DamagedTextsAreLaidOutAtAnyWidth) {
+    auto latin = stage::Font::get(kLatin, 24);
+    auto cjk = stage::Font::get(kCjk, 24);
+    ASSERT_TRUE(latin->isLoaded());
+    ASSERT_TRUE(cjk->isLoaded());
+    const std::string ffff = "\xEF\xBF\xBF", fffe = "\xEF\xBF\xBE", fffd = "\xEF\xBF\xBD";
+    const std::string longWord(5000, 'w');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* widthOfThis;  // the wrap width is this text's width (null: no wrap)
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"U+FFFF inside a word", "ab" + ffff + "cd", nullptr, "[ab" + ffff + "cd]"},
+        {"U+FFFF first", ffff + ffff + "ab", nullptr, "[" + ffff + ffff + "ab]"},
+        {"U+FFFF last", "ab" + ffff, nullptr, "[ab" + ffff + "]"},
+        {"U+FFFF alone", ffff, nullptr, "[" + ffff + "]"},
+        {"U+FFFF before a hard break", "a" + ffff + "\nb", nullptr, "[a" + ffff + "][b]"},
+        {"U+FFFF before a space that wraps", "ab" + ffff + " cd", "ab\xEF\xBF\xBF", "[ab" + ffff + " ][cd]"},
+        {"U+FFFE", "ab" + fffe + "cd", nullptr, "[ab" + fffe + "cd]"},
+        {"invalid bytes", "a\xC0\xAF" "b\xFF", nullptr, "[a" + fffd + fffd + "b" + fffd + "]"},
+        {"sequence cut off at the end", "ab\xE6\x97", nullptr, "[ab" + fffd + fffd + "]"},
+        {"lone surrogate", "a\xED\xA0\x80" "b", nullptr, "[a" + fffd + fffd + fffd + "b]"},
+        {"NUL inside", std::string("a\0b", 3), nullptr, std::string("[a\0b]", 5)},
+        {"NUL alone", std::string(1, '\0'), nullptr, "[]"},
+        {"very long word", longWord, nullptr, "[" + longWord + "]"},
+    };
+    for (const Case& c : cases) {
+        float wrap = c.widthOfThis ? widthOf(*latin, c.widthOfThis) : 0.0f;
+        EXPECT_EQ(joined(stage::layoutText(c.text, *latin, wrap)), c.expected) << c.what << " at width " << wrap;
+        if (!c.widthOfThis) {
+            // No width, or one that makes no sense, keeps only the hard breaks.
+            for (float width : {-1.0f, -1e30f, std::nanf("")})
+                EXPECT_EQ(joined(stage::layoutText(c.text, *latin, width)), c.expected) << c.what << " at width " << width;
+        }
+        // Narrow widths in both fonts and each language's rules: whole characters only,
+        // and a line wider than the width holds one character (and the spaces that hang).
+        for (stage::Font* font : {latin.get(), cjk.get()})
+            for (const char* language : {static_cast<const char*>(nullptr), "en", "ja", "zh"})
+                for (float width : {1.0f, 30.0f, 100.0f}) {
+                    for (const stage::TextLine& line : stage::layoutText(c.text, *font, width, language).lines) {
+                        EXPECT_EQ(stage::sanitizeUtf8(line.text), line.text) << c.what;
+                        if (line.width > width) {
+                            const std::string shown = line.text.substr(0, line.text.find_last_not_of(' ') + 1);
+                            EXPECT_LE(stage::countCharacters(shown), 1u) << c.what << ": \"" << line.text << "\"";
+                        }
+                    }
+                }
+    }
+    // A long word is cut by characters, however long it is.
+    const float three = widthOf(*latin, "www");
+    const stage::TextLayoutResult cut = stage::layoutText(longWord, *latin, three);
+    ASSERT_EQ(cut.lines.size(), 1667u);
+    EXPECT_EQ(cut.lines.front().text, "www");
+    EXPECT_EQ(cut.lines.back().text, "ww");
 }
 
 TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {

@@ -62,7 +62,8 @@ struct TextLayoutResult {
 /// (libunibreak): after spaces in Latin text, between characters in CJK text;
 /// hard breaks always end a line; a word wider than the width is broken
 /// between characters. `language` is an ISO code for the rules ("ja", "zh"),
-/// or null. Invalid UTF-8 bytes count as U+FFFD. An empty text has no lines.
+/// or null. Invalid UTF-8 bytes count as U+FFFD; a noncharacter such as U+FFFF
+/// is kept and breaks like U+FFFD. An empty text has no lines.
 TextLayoutResult layoutText(const std::string& text, Font& font, float maxWidth, const char* language = nullptr);
 
 /// `text` with every invalid UTF-8 sequence replaced by U+FFFD.
