@@ -1,9 +1,6 @@
-// Kept out of the build (fuzz/CMakeLists.txt takes only fuzz/fuzz_*.cpp) until
-// Image::fromBytes refuses pictures too large to decode: a 70-byte BMP whose
-// header claims 2 x 2147483650 pixels makes SDL ask for a 16 GiB surface
-// (corpus/image/huge_bmp). Move it up to fuzz/ with its corpus when fixed.
 // Pictures may come from a download: decoding any bytes must never crash, and
-// a decoded picture's pixels must all be readable.
+// a decoded picture's pixels must all be readable. corpus/image/huge_bmp is a
+// 70-byte BMP whose header claims 2 x 2147483650 pixels, once a 16 GiB surface.
 #include <cstddef>
 #include <cstdint>
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <optional>
 #include <unordered_set>
 
+#include "ImageHeader.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
 
@@ -85,9 +87,24 @@ Image* Image::fromFile(const std::string& name) {
     return fromSurface(decoded, name);
 }
 
-Image* Image::fromBytes(const void* data, std::size_t size, const std::string& label) {
+Image* Image::fromBytes(const void* data, std::size_t size, const std::string& label, int maxSide) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
         log("image %s: no data", label.c_str());
+        return nullptr;
+    }
+    const std::uint32_t side = maxSide > 0 ? static_cast<std::uint32_t>(maxSide) : 0;
+    auto within = [side](std::uint32_t width, std::uint32_t height) {
+        return width > 0 && height > 0 && width <= side && height <= side;
+    };
+    // Other formats (GIF, PNM, XPM, TIFF ...) would give the decoder a size nobody checked.
+    std::optional<AnnouncedSize> announced = announcedSize(data, size);
+    if (!announced) {
+        log("image %s refused: not a PNG, JPEG or BMP with a readable size", label.c_str());
+        return nullptr;
+    }
+    if (!within(announced->width, announced->height)) {
+        log("image %s refused: %ux%u is more than %d a side", label.c_str(), announced->width, announced->height,
+            maxSide);
         return nullptr;
     }
     initImageCodecs();
@@ -95,6 +112,12 @@ Image* Image::fromBytes(const void* data, std::size_t size, const std::string& l
     SDL_Surface* decoded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!decoded) {
         log("image %s could not be decoded: %s", label.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    // The header read here and the decoder's may disagree; the pixels are what counts.
+    if (!within(static_cast<std::uint32_t>(decoded->w), static_cast<std::uint32_t>(decoded->h))) {
+        log("image %s refused: decoded as %dx%d, more than %d a side", label.c_str(), decoded->w, decoded->h, maxSide);
+        SDL_FreeSurface(decoded);
         return nullptr;
     }
     return fromSurface(decoded, label);

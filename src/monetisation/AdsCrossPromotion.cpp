@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -46,70 +45,6 @@ std::string textMember(const rapidjson::Value& object, const char* name) {
     auto member = object.FindMember(name);
     if (member == object.MemberEnd() || !member->value.IsString()) return std::string();
     return std::string(member->value.GetString(), member->value.GetStringLength());
-}
-
-uint32_t bigEndian(const std::string& b, std::size_t at, int bytes) {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
-    return value;
-}
-
-uint32_t littleEndian(const std::string& b, std::size_t at, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
-    return value;
-}
-
-struct Dimensions {
-    uint32_t width;
-    uint32_t height;
-};
-
-std::optional<Dimensions> jpegDimensions(const std::string& b) {
-    std::size_t at = 2;
-    while (at + 9 <= b.size()) {
-        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
-        const unsigned marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frameHeader) return Dimensions{bigEndian(b, at + 7, 2), bigEndian(b, at + 5, 2)};
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            at += 2;
-            continue;
-        }
-        at += 2 + bigEndian(b, at + 2, 2);
-    }
-    return std::nullopt;
-}
-
-// The size a picture header announces, for the formats whose decoder sizes
-// the picture from that header alone; none for others (and for a header too
-// short to say). Not GIF: when a frame fails, its decoder goes on to the next
-// one and allocates whatever size that one announces.
-std::optional<Dimensions> announcedDimensions(const std::string& b) {
-    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
-        return Dimensions{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
-    if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
-        const auto height = static_cast<int32_t>(littleEndian(b, 22, 4));
-        return Dimensions{littleEndian(b, 18, 4), height < 0 ? 0u - static_cast<uint32_t>(height)
-                                                               : static_cast<uint32_t>(height)};
-    }
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
-        // A JPEG the decoder does not take for one (cut short, say) is tried
-        // as the formats it recognises further in: SVG and AVIF, which size themselves.
-        if (b.substr(0, 4096).find("<svg") != std::string::npos || (b.size() >= 8 && b.compare(4, 4, "ftyp") == 0))
-            return std::nullopt;
-        return jpegDimensions(b);
-    }
-    return std::nullopt;
-}
-
-bool withinBound(uint32_t width, uint32_t height) {
-    const auto side = static_cast<uint32_t>(AdsCrossPromotion::kMaxPictureSide);
-    return width > 0 && height > 0 && width <= side && height <= side;
 }
 
 // Scales a node whose content is a small square picture to the given size.
@@ -181,24 +116,8 @@ std::vector<AdsCrossPromotion::Entry> AdsCrossPromotion::parseFeed(const std::st
 }
 
 stage::Image* AdsCrossPromotion::decodePicture(const std::string& bytes) {
-    // Other formats (GIF, PNM, XPM, TIFF ...) give the decoder a size nobody checked.
-    std::optional<Dimensions> announced = announcedDimensions(bytes);
-    if (!announced) {
-        stage::log("AdsCrossPromotion: picture of no known format or size, refused");
-        return nullptr;
-    }
-    if (!withinBound(announced->width, announced->height)) {
-        stage::log("AdsCrossPromotion: picture of %ux%u refused", announced->width, announced->height);
-        return nullptr;
-    }
     // Autoreleased: it lives to the end of the frame unless a sprite keeps it.
-    stage::Image* image = stage::Image::fromBytes(bytes.data(), bytes.size(), "cross-promotion picture");
-    if (image == nullptr) return nullptr;
-    if (!withinBound(static_cast<uint32_t>(image->width()), static_cast<uint32_t>(image->height()))) {
-        stage::log("AdsCrossPromotion: picture of %dx%d refused", image->width(), image->height());
-        return nullptr;
-    }
-    return image;
+    return stage::Image::fromBytes(bytes.data(), bytes.size(), "cross-promotion picture", kMaxPictureSide);
 }
 
 std::size_t AdsCrossPromotion::pickIndex(std::size_t count, int32_t launchCounter) {

@@ -55,9 +55,9 @@ public:
     // The entry a launch counter picks: 1, 2, 3 ... take the first, second,
     // third ... cycling. count must be above 0.
     static std::size_t pickIndex(std::size_t count, int32_t launchCounter);
-    // A downloaded picture as an image (autoreleased), or null. Only a PNG,
-    // JPEG or BMP whose header announces a size within kMaxPictureSide is
-    // decoded: the decoder allocates the announced size before it reads a pixel.
+    // A downloaded picture as an image (autoreleased), or null: the engine
+    // decodes only a PNG, JPEG or BMP whose header announces a size within
+    // kMaxPictureSide.
     static stage::Image* decodePicture(const std::string& bytes);
 
     // Keeps the link (the China store page in the China release) and asks for the picture.

@@ -2,6 +2,8 @@
 // software canvas.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,124 @@ TEST_F(ImageTest, BytesDecodeOrFailCleanly) {
     stage::LogCapture log;
     EXPECT_EQ(stage::Image::fromFile("not_an_image.png"), nullptr);
     EXPECT_TRUE(log.contains("not_an_image.png"));
+}
+
+std::string littleEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A BMP of 32-bit pixels with a 40-byte header; a negative height puts rows top to bottom.
+std::string bmpBytes(std::int32_t width, std::int32_t height) {
+    const std::string pixels(16, '\x7f');
+    return "BM" + littleEndian(54 + 16, 4) + littleEndian(0, 4) + littleEndian(54, 4) + littleEndian(40, 4) +
+           littleEndian(static_cast<std::uint32_t>(width), 4) + littleEndian(static_cast<std::uint32_t>(height), 4) +
+           std::string("\x01\x00\x20\x00", 4) + littleEndian(0, 4) + littleEndian(16, 4) + std::string(16, '\0') +
+           pixels;
+}
+
+// A 2 by 2 BMP with the oldest, 12-byte header, whose sides are 16 bits: 24-bit rows padded to 8 bytes.
+std::string oldBmpBytes() {
+    return "BM" + littleEndian(26 + 16, 4) + littleEndian(0, 4) + littleEndian(26, 4) + littleEndian(12, 4) +
+           littleEndian(2, 2) + littleEndian(2, 2) + littleEndian(1, 2) + littleEndian(24, 2) + std::string(16, '\x40');
+}
+
+// A 2 by 2 GIF with a two-colour table and one frame.
+std::string gifBytes() {
+    std::string gif = "GIF89a" + littleEndian(2, 2) + littleEndian(2, 2) + std::string("\x80\x00\x00", 3) +
+                      std::string("\x00\x00\x00\xff\xff\xff", 6);
+    gif += "," + littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(2, 2) + littleEndian(2, 2) + std::string(1, '\0');
+    return gif + std::string("\x02\x02\x44\x01\x00", 5) + ";";
+}
+
+// The smallest baseline JPEG header up to its frame: SOI, then SOF0 of the given size.
+std::string jpegHeader(std::uint16_t width, std::uint16_t height, const std::string& beforeFrame = "") {
+    auto be = [](std::uint16_t v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
+    return std::string("\xff\xd8", 2) + beforeFrame + std::string("\xff\xc0", 2) + be(11) + std::string(1, '\x08') +
+           be(height) + be(width) + std::string("\x01\x01\x11\x00", 4);
+}
+
+// An 8 by 8 grey baseline JPEG: one quantisation table, a one-code table for
+// the DC and for the AC coefficients, and a scan of one block.
+std::string smallJpeg() {
+    std::string jpeg("\xff\xd8", 2);
+    jpeg += std::string("\xff\xdb\x00\x43\x00", 5) + std::string(64, '\x01');
+    jpeg += std::string("\xff\xc0\x00\x0b\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+    const std::string oneCode = std::string("\x01", 1) + std::string(15, '\0') + std::string(1, '\0');
+    jpeg += std::string("\xff\xc4\x00\x14\x00", 5) + oneCode;
+    jpeg += std::string("\xff\xc4\x00\x14\x10", 5) + oneCode;
+    jpeg += std::string("\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 10);
+    return jpeg + std::string("\x3f\xff\xd9", 3);
+}
+
+// Pictures from bytes may come from anywhere, and the decoder allocates what a
+// header announces before it reads a pixel: the size is checked first, and a
+// format whose size is not checked is refused.
+TEST_F(ImageTest, BytesDecodeOnlyWhenTheirHeaderAnnouncesABoundedSize) {
+    const std::vector<uint8_t> file = *stage::FileLookup::readBytes("quadrants_24x16.png");
+    const std::string png(file.begin(), file.end());
+    auto withSize = [&png](std::uint32_t width, std::uint32_t height) {
+        std::string out = png;
+        for (int i = 0; i < 4; ++i) {
+            out[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+            out[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+        }
+        return out;
+    };
+    std::string avif = bmpBytes(2, 2);
+    avif.replace(4, 4, "ftyp");
+    const int bound = stage::Image::kMaxSideFromBytes;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int maxSide;
+        int width;  // 0: refused
+        int height;
+    };
+    const Case cases[] = {
+        {"PNG", png, bound, 24, 16},
+        {"PNG at its side bound", png, 24, 24, 16},
+        {"PNG one pixel over the bound", png, 23, 0, 0},
+        {"PNG announcing 100000 by 100000", withSize(100000, 100000), bound, 0, 0},
+        {"PNG announcing no width", withSize(0, 16), bound, 0, 0},
+        {"PNG under a bound of 0", png, 0, 0, 0},
+        {"PNG under a negative bound", png, -1, 0, 0},
+        {"PNG cut inside its header", png.substr(0, 20), bound, 0, 0},
+        {"BMP", bmpBytes(2, -2), bound, 2, 2},
+        {"BMP with the oldest header", oldBmpBytes(), bound, 2, 2},
+        // Found by fuzzing: SDL asked for a 16 GiB surface.
+        {"BMP announcing 2 by 2147483650", bmpBytes(2, static_cast<std::int32_t>(2147483650u)), bound, 0, 0},
+        {"BMP announcing the most negative height", bmpBytes(2, INT32_MIN), bound, 0, 0},
+        {"BMP announcing 5000 wide", bmpBytes(5000, 2), bound, 0, 0},
+        {"BMP with an AVIF box where its size is", avif, bound, 0, 0},
+        {"JPEG", smallJpeg(), bound, 8, 8},
+        {"JPEG announcing 60000 by 60000", jpegHeader(60000, 60000), bound, 0, 0},
+        {"JPEG with bytes before its frame header", jpegHeader(8, 8, "junk"), bound, 0, 0},
+        {"JPEG that names an SVG inside", jpegHeader(8, 8) + "<svg width='90000' height='90000'/>", bound, 0, 0},
+        {"GIF", gifBytes(), bound, 0, 0},
+        // Found by fuzzing: its first frame is 2 by 2 and fails, and the decoder takes a 45680 by 33281 one.
+        {"GIF whose broken frame leads to a huge one",
+         std::string("\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x80\x00\x42\x4d\x00\x00"
+                     "\x0a\x00\x00\xde\x06\x2f\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00"
+                     "\x02\x00\x02\x00\x5b\x31\x2c\x20\xff\xff\x5f\x70\xb2\x01\x82\x28"
+                     "\x00\x3b\x33\x5d",
+                     52),
+         bound, 0, 0},
+        {"PNM, a format whose size nobody checks", std::string("P6\n2 2\n255\n") + std::string(12, '\x40'), bound, 0, 0},
+    };
+    for (const Case& c : cases) {
+        stage::LogCapture log;
+        stage::RefPtr<stage::Image> image = stage::Image::fromBytes(c.bytes.data(), c.bytes.size(), c.what, c.maxSide);
+        if (c.width == 0) {
+            EXPECT_EQ(image.get(), nullptr) << c.what;
+            EXPECT_EQ(log.count(c.what), 1) << c.what << ": " << log.text();
+            continue;
+        }
+        ASSERT_NE(image.get(), nullptr) << c.what << ": " << log.text();
+        EXPECT_EQ(image->width(), c.width) << c.what;
+        EXPECT_EQ(image->height(), c.height) << c.what;
+    }
 }
 
 TEST_F(ImageTest, CacheDecodesOnceAndTexturesAreMadePerRenderer) {

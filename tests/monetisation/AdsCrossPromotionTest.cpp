@@ -235,88 +235,25 @@ TEST(AdsCrossPromotionFeedTest, LaunchCounterRotatesThroughTheFeed) {
     }
 }
 
-// A 2 by 2 GIF with a two-colour table and one frame.
-std::string gifBytes() {
-    auto le = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
-    std::string gif = "GIF89a" + le(2) + le(2) + std::string("\x80\x00\x00", 3) + std::string("\x00\x00\x00\xff\xff\xff", 6);
-    gif += "," + le(0) + le(0) + le(2) + le(2) + std::string(1, '\0');
-    gif += std::string("\x02\x02\x44\x01\x00", 5) + ";";
-    return gif;
-}
-
-// A 2 by 2 BMP of 32-bit pixels, rows top to bottom.
-std::string bmpBytes() {
-    auto le32 = [](uint32_t v) {
-        std::string out;
-        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        return out;
-    };
-    const std::string pixels(16, '\x7f');
-    return "BM" + le32(54 + 16) + le32(0) + le32(54) + le32(40) + le32(2) + le32(static_cast<uint32_t>(-2)) +
-           std::string("\x01\x00\x20\x00", 4) + le32(0) + le32(16) + le32(0) + le32(0) + le32(0) + le32(0) + pixels;
-}
-
-// The smallest baseline JPEG header up to its frame: SOI, then SOF0 of the given size.
-std::string jpegHeader(uint16_t width, uint16_t height, const std::string& beforeFrame = "") {
-    auto be = [](uint16_t v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
-    return std::string("\xff\xd8", 2) + beforeFrame + std::string("\xff\xc0", 2) + be(11) + std::string(1, '\x08') +
-           be(height) + be(width) + std::string("\x01\x01\x11\x00", 4);
-}
-
-// An 8 by 8 grey baseline JPEG: one quantisation table, a one-code table for
-// the DC and for the AC coefficients, and a scan of one block.
-std::string smallJpeg() {
-    std::string jpeg("\xff\xd8", 2);
-    jpeg += std::string("\xff\xdb\x00\x43\x00", 5) + std::string(64, '\x01');
-    jpeg += std::string("\xff\xc0\x00\x0b\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
-    const std::string oneCode = std::string("\x01", 1) + std::string(15, '\0') + std::string(1, '\0');
-    jpeg += std::string("\xff\xc4\x00\x14\x00", 5) + oneCode;
-    jpeg += std::string("\xff\xc4\x00\x14\x10", 5) + oneCode;
-    jpeg += std::string("\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 10);
-    jpeg += std::string("\x3f\xff\xd9", 3);
-    return jpeg;
-}
-
-// The decoder allocates what a header announces before it reads a pixel: a
-// size is checked first, and a format whose size is not checked is refused.
-TEST(AdsCrossPromotionFeedTest, PicturesDecodeOnlyWhenTheirHeaderAnnouncesABoundedSize) {
+// The engine checks the header of every picture from bytes; the promotion's
+// part is its own side bound, at which a picture is still taken.
+TEST(AdsCrossPromotionFeedTest, PicturesDecodeUpToTheSideBound) {
     const std::string folder = std::string(::testing::TempDir());
-    std::string png = pngBytes(folder, 4, 3);
-    std::string hugePng = png;
-    hugePng.replace(16, 8, std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));  // 100000 by 100000
+    const int side = AdsCrossPromotion::kMaxPictureSide;
     struct Case {
-        const char* what;
-        std::string bytes;
-        int width;  // 0: refused
+        int width;
         int height;
+        bool decoded;
     };
-    const Case cases[] = {
-        {"PNG", png, 4, 3},
-        {"PNG announcing 100000 by 100000", hugePng, 0, 0},
-        {"GIF", gifBytes(), 0, 0},
-        // Found by fuzzing: its first frame is 2 by 2 and fails, and the decoder takes a 45680 by 33281 one.
-        {"GIF whose broken frame leads to a huge one", std::string("\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x80\x00\x42\x4d\x00\x00"
-                                                           "\x0a\x00\x00\xde\x06\x2f\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00"
-                                                           "\x02\x00\x02\x00\x5b\x31\x2c\x20\xff\xff\x5f\x70\xb2\x01\x82\x28"
-                                                           "\x00\x3b\x33\x5d", 52), 0, 0},
-        {"BMP", bmpBytes(), 2, 2},
-        {"PNM, a format whose size nobody checks", std::string("P6\n2 2\n255\n") + std::string(12, '\x40'), 0, 0},
-        {"JPEG", smallJpeg(), 8, 8},
-        {"JPEG announcing 60000 by 60000", jpegHeader(60000, 60000), 0, 0},
-        {"JPEG with bytes before its frame header", jpegHeader(60000, 60000, "junk"), 0, 0},
-        {"JPEG that names an SVG inside", jpegHeader(8, 8) + "<svg width='90000' height='90000'/>", 0, 0},
-        {"nothing", "", 0, 0},
-    };
+    const Case cases[] = {{4, 3, true}, {side, 1, true}, {1, side, true}, {side + 1, 1, false}, {1, side + 1, false}};
     for (const Case& c : cases) {
-        stage::RefPtr<stage::Image> image = AdsCrossPromotion::decodePicture(c.bytes);
-        if (c.width == 0) {
-            EXPECT_EQ(image.get(), nullptr) << c.what;
-            continue;
+        stage::RefPtr<stage::Image> image = AdsCrossPromotion::decodePicture(pngBytes(folder, c.width, c.height));
+        EXPECT_EQ(image.get() != nullptr, c.decoded) << c.width << " by " << c.height;
+        if (image) {
+            EXPECT_EQ(image->size(), stage::Size(static_cast<float>(c.width), static_cast<float>(c.height)));
         }
-        ASSERT_NE(image.get(), nullptr) << c.what;
-        EXPECT_EQ(image->width(), c.width) << c.what;
-        EXPECT_EQ(image->height(), c.height) << c.what;
     }
+    EXPECT_EQ(AdsCrossPromotion::decodePicture("GIF89a"), nullptr);
     stage::AutoreleasePool::drain();
 }
 

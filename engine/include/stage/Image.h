@@ -18,12 +18,18 @@ namespace stage {
 /// renderer that draws it. One image pixel is one design unit.
 class Image : public Ref {
 public:
-    /// Decodes a file found through FileLookup. Null (with one log line) when
-    /// the file is missing or is not a picture SDL_image can read.
+    /// Decodes a file found through FileLookup (the game's own files, so of
+    /// any size). Null (with one log line) when the file is missing or is not
+    /// a picture SDL_image can read.
     static Image* fromFile(const std::string& name);
-    /// Decodes a picture held in memory (a download). Null (with one log line)
-    /// on empty or undecodable data; `label` names it in the log.
-    static Image* fromBytes(const void* data, std::size_t size, const std::string& label = "bytes");
+    /// The widest or tallest picture fromBytes decodes unless told otherwise.
+    static constexpr int kMaxSideFromBytes = 4096;
+    /// Decodes a picture held in memory (a download). Only a PNG, JPEG or BMP
+    /// whose header announces at most `maxSide` pixels a side is decoded: the
+    /// decoder allocates the announced size before it reads a pixel. Null (with
+    /// one log line) on empty, refused or undecodable data; `label` names it in the log.
+    static Image* fromBytes(const void* data, std::size_t size, const std::string& label = "bytes",
+                            int maxSide = kMaxSideFromBytes);
     /// Wraps pixels already decoded; takes ownership of `surface` (converted to RGBA32).
     static Image* fromSurface(SDL_Surface* surface, const std::string& label);
 
