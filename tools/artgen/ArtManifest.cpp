@@ -134,10 +134,10 @@ Manifest parseManifest(const std::string& text) {
         std::string pattern, size;
         if (!(fields >> pattern) || pattern[0] == '#') continue;
         auto problem = [&](const std::string& message) { manifest.problems.push_back({number, message}); };
-        ImageSpec spec;
-        spec.line = number;
-        spec.caption = caption;
-        if (!(fields >> size) || !parseSize(size, &spec.width, &spec.height)) {
+        ImageEntry entry;
+        entry.line = number;
+        entry.caption = caption;
+        if (!(fields >> size) || !parseSize(size, &entry.width, &entry.height)) {
             problem("expected a size such as 64x48 after " + pattern);
             continue;
         }
@@ -145,12 +145,12 @@ Manifest parseManifest(const std::string& text) {
         bool bad = false;
         while (fields >> field) {
             if (field[0] == '#') {
-                if (!parseColour(field, &spec.colour, &spec.alpha)) {
+                if (!parseColour(field, &entry.colour, &entry.alpha)) {
                     problem("expected a colour such as #a0b0c0, found " + field);
                     bad = true;
                 }
             } else if (knownShape(field)) {
-                spec.shape = field;
+                entry.shape = field;
             } else {
                 problem("unknown shape " + field);
                 bad = true;
@@ -172,8 +172,8 @@ Manifest parseManifest(const std::string& text) {
                 problem("named twice: " + name);
                 continue;
             }
-            spec.name = name;
-            manifest.images.push_back(spec);
+            entry.name = name;
+            manifest.images.push_back(entry);
         }
     }
     return manifest;

@@ -15,7 +15,7 @@
 // character of a line.
 namespace art {
 
-struct ImageSpec {
+struct ImageEntry {
     std::string name;
     int width = 0;
     int height = 0;
@@ -32,7 +32,7 @@ struct ManifestProblem {
 };
 
 struct Manifest {
-    std::vector<ImageSpec> images;
+    std::vector<ImageEntry> images;
     std::vector<ManifestProblem> problems;
 };
 

@@ -44,25 +44,25 @@ bool insideRounded(int x, int y, int left, int top, int right, int bottom, float
     return dx * dx + dy * dy <= r * r;
 }
 
-void drawShape(SDL_Surface* surface, const art::ImageSpec& spec) {
-    const int w = spec.width, h = spec.height;
-    const Rgba fill = fromHex(spec.colour, spec.alpha);
+void drawShape(SDL_Surface* surface, const art::ImageEntry& entry) {
+    const int w = entry.width, h = entry.height;
+    const Rgba fill = fromHex(entry.colour, entry.alpha);
     const Rgba edge = darker(fill);
     const Rgba none{0, 0, 0, 0};
     const int border = std::clamp(std::min(w, h) / 60, 1, 4);
-    if (spec.shape == "clear" || spec.shape == "digits") {
+    if (entry.shape == "clear" || entry.shape == "digits") {
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
         return;
     }
-    if (spec.shape == "solid" || spec.shape == "box") {
+    if (entry.shape == "solid" || entry.shape == "box") {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const bool onEdge = spec.shape == "box" && (x < border || y < border || x >= w - border || y >= h - border);
+                const bool onEdge = entry.shape == "box" && (x < border || y < border || x >= w - border || y >= h - border);
                 put(surface, x, y, onEdge ? edge : fill);
             }
         return;
     }
-    if (spec.shape == "circle") {
+    if (entry.shape == "circle") {
         const float rx = w / 2.0f, ry = h / 2.0f;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -74,7 +74,7 @@ void drawShape(SDL_Surface* surface, const art::ImageSpec& spec) {
         return;
     }
     // Rounded shapes; a bubble leaves room for its tail on one side.
-    const bool left = spec.shape == "bubble-left", right = spec.shape == "bubble-right";
+    const bool left = entry.shape == "bubble-left", right = entry.shape == "bubble-right";
     const int tail = (left || right) ? std::min(w / 8, 16) : 0;
     const int x0 = left ? tail : 0, x1 = right ? w - tail : w;
     const float r = std::min(std::min(x1 - x0, h) / 3.0f, 24.0f);
@@ -126,27 +126,27 @@ SDL_Surface* fittedLabel(const std::string& fontFile, const std::string& text, i
     return nullptr;
 }
 
-void drawDigits(SDL_Surface* surface, const art::ImageSpec& spec, const std::string& fontFile) {
+void drawDigits(SDL_Surface* surface, const art::ImageEntry& entry, const std::string& fontFile) {
     const int cells = static_cast<int>(sizeof art::kDigitGlyphs - 1);
-    const int cellW = spec.width / cells;
-    const SDL_Color colour{static_cast<Uint8>(spec.colour >> 16), static_cast<Uint8>(spec.colour >> 8),
-                           static_cast<Uint8>(spec.colour), 255};
+    const int cellW = entry.width / cells;
+    const SDL_Color colour{static_cast<Uint8>(entry.colour >> 16), static_cast<Uint8>(entry.colour >> 8),
+                           static_cast<Uint8>(entry.colour), 255};
     for (int i = 0; i < cells; ++i) {
         const std::string glyph(1, art::kDigitGlyphs[i]);
-        SDL_Surface* label = fittedLabel(fontFile, glyph, cellW, spec.height, colour, spec.height);
+        SDL_Surface* label = fittedLabel(fontFile, glyph, cellW, entry.height, colour, entry.height);
         if (!label) continue;
-        SDL_Rect at{i * cellW + (cellW - label->w) / 2, (spec.height - label->h) / 2, label->w, label->h};
+        SDL_Rect at{i * cellW + (cellW - label->w) / 2, (entry.height - label->h) / 2, label->w, label->h};
         SDL_BlitSurface(label, nullptr, surface, &at);
         SDL_FreeSurface(label);
     }
 }
 
 // The picture's own name without its extension, so screenshots show which file is which.
-std::string labelText(const art::ImageSpec& spec) {
-    std::string name = spec.name;
+std::string labelText(const art::ImageEntry& entry) {
+    std::string name = entry.name;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
-    return name + " " + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+    return name + " " + std::to_string(entry.width) + "x" + std::to_string(entry.height);
 }
 
 bool writeImage(SDL_Surface* surface, const std::filesystem::path& target) {
@@ -186,43 +186,43 @@ int main(int argc, char** argv) {
     // Captions may be in any of the four languages: the CJK font also has Latin letters.
     const std::string captionFont = argc == 5 ? argv[4] : argv[3];
     int failures = 0;
-    for (const art::ImageSpec& spec : manifest.images) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 32, SDL_PIXELFORMAT_RGBA32);
+    for (const art::ImageEntry& entry : manifest.images) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, entry.width, entry.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface) {
-            std::fprintf(stderr, "%s: %s\n", spec.name.c_str(), SDL_GetError());
+            std::fprintf(stderr, "%s: %s\n", entry.name.c_str(), SDL_GetError());
             ++failures;
             continue;
         }
-        drawShape(surface, spec);
-        if (spec.shape == "digits") {
-            drawDigits(surface, spec, fontFile);
-        } else if (spec.shape != "solid" && spec.shape != "clear" && spec.height >= 12 && spec.width >= 24) {
+        drawShape(surface, entry);
+        if (entry.shape == "digits") {
+            drawDigits(surface, entry, fontFile);
+        } else if (entry.shape != "solid" && entry.shape != "clear" && entry.height >= 12 && entry.width >= 24) {
             // A small, faded name in a corner: it tells pictures apart in screenshots
             // without hiding the texts the screens draw over them.
-            const bool round = spec.shape == "circle";
-            const int inset = round ? spec.width / 6 : 4;
-            SDL_Surface* label = fittedLabel(fontFile, labelText(spec), spec.width - 2 * inset, spec.height - 4,
-                                             labelColour(spec.colour), std::clamp(spec.height / 6, 8, 14));
+            const bool round = entry.shape == "circle";
+            const int inset = round ? entry.width / 6 : 4;
+            SDL_Surface* label = fittedLabel(fontFile, labelText(entry), entry.width - 2 * inset, entry.height - 4,
+                                             labelColour(entry.colour), std::clamp(entry.height / 6, 8, 14));
             if (label) {
                 SDL_SetSurfaceAlphaMod(label, 150);
-                SDL_Rect at{round ? (spec.width - label->w) / 2 : inset,
-                            round ? (spec.height - label->h) / 2 : 3, label->w, label->h};
+                SDL_Rect at{round ? (entry.width - label->w) / 2 : inset,
+                            round ? (entry.height - label->h) / 2 : 3, label->w, label->h};
                 SDL_BlitSurface(label, nullptr, surface, &at);
                 SDL_FreeSurface(label);
             }
         }
-        if (!spec.caption.empty()) {
-            const SDL_Color ink = labelColour(spec.colour);
-            SDL_Surface* caption = fittedLabel(captionFont, spec.caption, spec.width - 12, spec.height * 3 / 4, ink,
-                                               std::clamp(spec.height / 2, 8, 40));
+        if (!entry.caption.empty()) {
+            const SDL_Color ink = labelColour(entry.colour);
+            SDL_Surface* caption = fittedLabel(captionFont, entry.caption, entry.width - 12, entry.height * 3 / 4, ink,
+                                               std::clamp(entry.height / 2, 8, 40));
             if (caption) {
-                SDL_Rect at{(spec.width - caption->w) / 2, (spec.height - caption->h) / 2 + 4, caption->w, caption->h};
+                SDL_Rect at{(entry.width - caption->w) / 2, (entry.height - caption->h) / 2 + 4, caption->w, caption->h};
                 SDL_BlitSurface(caption, nullptr, surface, &at);
                 SDL_FreeSurface(caption);
             }
         }
-        if (!writeImage(surface, std::filesystem::path(argv[2]) / spec.name)) {
-            std::fprintf(stderr, "%s: cannot write: %s\n", spec.name.c_str(), IMG_GetError());
+        if (!writeImage(surface, std::filesystem::path(argv[2]) / entry.name)) {
+            std::fprintf(stderr, "%s: cannot write: %s\n", entry.name.c_str(), IMG_GetError());
             ++failures;
         }
         SDL_FreeSurface(surface);

@@ -324,7 +324,7 @@ void checkManifest(const std::string& folder, std::vector<Problem>* problems) {
     const art::Manifest manifest = art::parseManifest(text);
     for (const art::ManifestProblem& problem : manifest.problems)
         problems->push_back({kManifest, "line " + std::to_string(problem.line), problem.message});
-    for (const art::ImageSpec& image : manifest.images) {
+    for (const art::ImageEntry& image : manifest.images) {
         const fs::path path = fs::path(folder) / kArtFolder / image.name;
         if (!fs::is_regular_file(path)) {
             problems->push_back({kManifest, image.name, "missing picture (line " + std::to_string(image.line) + ")"});
