@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "monetisation/AdsManager.h"
 #include "stage/FileLookup.h"
 #include "stage/HttpClient.h"
@@ -13,10 +14,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The manager reads and writes stored values; keep them out of the user's folder.
-    char folder[] = "/tmp/velvetine-fuzz-ads-XXXXXX";
-    if (::mkdtemp(folder)) stage::FileLookup::setWritablePath(folder);
-    // Every rejected reply logs a line; millions of them would only slow the run.
-    stage::setLogSink([](const std::string&) {});
+    fuzz::storeInRunFolderQuietly("ads");
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "monetisation/QUILP.h"
 #include "stage/FileLookup.h"
 #include "stage/HttpClient.h"
@@ -12,10 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Answers write the stored device number; keep it out of the user's folder.
-    char folder[] = "/tmp/velvetine-fuzz-login-XXXXXX";
-    if (::mkdtemp(folder)) stage::FileLookup::setWritablePath(folder);
-    // Every rejected reply logs a line; millions of them would only slow the run.
-    stage::setLogSink([](const std::string&) {});
+    fuzz::storeInRunFolderQuietly("login");
     return 0;
 }
 
