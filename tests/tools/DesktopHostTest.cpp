@@ -138,7 +138,8 @@ std::pair<int, int> pngSize(const std::filesystem::path& file) {
 }
 
 int runHost(const std::string& arguments) {
-    const std::string command = std::string(VELVETINE_BIN_DIR) + "/velvetine " + arguments + " > /dev/null 2>&1";
+    // Quoted, so a checkout whose path holds a space still finds the program.
+    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine' " + arguments + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -157,7 +158,7 @@ TEST(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
                                        "tap-node confirmBtn\n"
                                        "wait 1\n"
                                        "shot " + (dir / "main.png").string() + "\n";
-    const std::string common = "--offscreen --resources " VELVETINE_BUILD_RESOURCES_DIR " --data-dir " + (dir / "data").string();
+    const std::string common = "--offscreen --resources '" VELVETINE_BUILD_RESOURCES_DIR "' --data-dir " + (dir / "data").string();
     EXPECT_EQ(runHost(common + " --script " + (dir / "play.txt").string() + " --screenshot " + (dir / "end.png").string()), 0);
     EXPECT_EQ(pngSize(dir / "main.png"), std::make_pair(640, 960));
     EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(640, 960));

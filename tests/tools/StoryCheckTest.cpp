@@ -21,8 +21,11 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun runStoryCheck(const std::string& arguments) {
-    const std::string command = std::string(VELVETINE_BIN_DIR) + "/velvetine-storycheck " + arguments + " 2>&1";
+// Runs the tool on one folder (none when empty); both paths are quoted, so a
+// checkout whose path holds a space still works.
+ToolRun runStoryCheck(const std::string& folder) {
+    const std::string argument = folder.empty() ? std::string() : "'" + folder + "'";
+    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine-storycheck' " + argument + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
