@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TimeServiceTestSupport.h"
+
 #include <atomic>
 
 #include "LoopbackHttp.h"
@@ -22,20 +24,8 @@ struct RecordingListener : TimeUpdateListener {
     void onSleepTime(int64_t seconds) override { sleeps.push_back(seconds); }
 };
 
-class TimeManagerTest : public ::testing::Test {
+class TimeManagerTest : public services_test::TimeServiceTest {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-        TimeManager::destroyInstance();
-    }
-    void TearDown() override {
-        TimeManager::destroyInstance();
-        stage::HttpClient::instance().shutdown();
-        stage::Clock::useRealTime();
-        unsetenv("TZ");
-        tzset();
-    }
     // Sets the engine clock to a local wall time of the test's time zone.
     void setLocal(int year, int month, int day, int hour, int minute, int second) {
         std::tm local{};

@@ -2,6 +2,8 @@
 // what is asked for, and which replies become the time.
 #include <gtest/gtest.h>
 
+#include "TimeServiceTestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -28,21 +30,7 @@ struct TimeRoute {
     std::atomic<int> requests{0};
 };
 
-class TimeServerReplyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-        TimeManager::destroyInstance();
-    }
-    void TearDown() override {
-        TimeManager::destroyInstance();
-        stage::HttpClient::instance().shutdown();
-        stage::Clock::useRealTime();
-        unsetenv("TZ");
-        tzset();
-    }
-};
+class TimeServerReplyTest : public services_test::TimeServiceTest {};
 
 TEST_F(TimeServerReplyTest, OnlyASuccessfulAnswerBecomesTheTime) {
     constexpr int64_t kLocalStamp = 20250601120000;
