@@ -16,6 +16,7 @@
 #include "HostScript.h"
 #include "app/AppDelegate.h"
 #include "services/BuildSettings.h"
+#include "stage/Audio.h"
 #include "stage/Application.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"
@@ -227,6 +228,8 @@ int main(int argc, char** argv) {
         if (!window) return failWith(std::string("cannot open a window: ") + SDL_GetError());
         renderer = std::make_unique<stage::WindowRenderer>(window);
         if (!renderer->isReady()) return failWith(std::string("cannot draw into the window: ") + SDL_GetError());
+        // Sound only with a window: off-screen runs stay silent and repeatable.
+        stage::AudioEngine::install(stage::createSdlMixerAudioEngine());
     }
 
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());
@@ -335,6 +338,7 @@ int main(int argc, char** argv) {
     if (exitCode == 0 && !options.screenshot.empty() && !saveScreen(options, options.screenshot))
         exitCode = failWith("could not write the screenshot " + options.screenshot);
     stage::Application::uninstall();
+    stage::AudioEngine::install(nullptr);
     renderer.reset();
     if (window) SDL_DestroyWindow(window);
     return exitCode;
