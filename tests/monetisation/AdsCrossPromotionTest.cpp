@@ -122,14 +122,7 @@ protected:
     }
 
     void TearDown() override {
-        stage::Director::instance().reset();
-        stage::AutoreleasePool::drain();
-        stage::HttpClient::instance().shutdown();
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        Game::destroyInstance();
-        BuildSettings::getInstance()->reset();
-        Host::reset();
+        adstest::dropGameState();
         app_.reset();
     }
 

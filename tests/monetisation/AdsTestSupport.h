@@ -19,14 +19,17 @@
 
 #include "EngineState.h"
 #include "LoopbackHttp.h"
+#include "app/Game.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/ConsentManager.h"
 #include "monetisation/QUILP.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/LocaleManager.h"
 #include "stage/Director.h"
 #include "stage/HttpClient.h"
 #include "stage/Jni.h"
+#include "stage/Ref.h"
 
 namespace adstest {
 
@@ -107,6 +110,19 @@ private:
         env->DeleteLocalRef(host);
     }
 };
+
+// Drops the scenes and every game singleton a screen test of the ads made, and
+// forgets the host's records, so the next test starts from nothing.
+inline void dropGameState() {
+    stage::Director::instance().reset();
+    stage::AutoreleasePool::drain();
+    stage::HttpClient::instance().shutdown();
+    AdsManager::destroyInstance();
+    LocaleManager::destroyInstance();
+    Game::destroyInstance();
+    BuildSettings::getInstance()->reset();
+    Host::reset();
+}
 
 // The calls in `calls` whose name starts with `prefix`.
 inline std::vector<std::string> callsNamed(const std::vector<std::string>& calls, const std::string& prefix) {

@@ -31,14 +31,7 @@ protected:
 
     void dropEngine() {
         if (!app_) return;
-        stage::Director::instance().reset();
-        stage::AutoreleasePool::drain();
-        stage::HttpClient::instance().shutdown();
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        Game::destroyInstance();
-        BuildSettings::getInstance()->reset();
-        Host::reset();
+        adstest::dropGameState();
         app_.reset();
     }
 
