@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "stage/Director.h"
 #include "stage/Log.h"
 
@@ -49,7 +52,26 @@ struct HttpClient::State {
     std::map<RequestId, std::unique_ptr<Transfer>> transfers;
     // Requests that could not start; reported from the next poll.
     std::vector<std::unique_ptr<Transfer>> failedToStart;
+    // Finished in this poll, waiting for their completion to run; a
+    // completion may cancel the ones after it.
+    std::deque<std::unique_ptr<Transfer>> delivering;
     RequestId nextId = 1;
+
+    // Removes the transfers `drop` picks from every list.
+    template <typename Pick>
+    void dropWhere(Pick drop) {
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            if (drop(*it->second)) {
+                curl_multi_remove_handle(multi, it->second->easy);
+                it = transfers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto dropped = [&](const std::unique_ptr<Transfer>& t) { return drop(*t); };
+        failedToStart.erase(std::remove_if(failedToStart.begin(), failedToStart.end(), dropped), failedToStart.end());
+        delivering.erase(std::remove_if(delivering.begin(), delivering.end(), dropped), delivering.end());
+    }
 };
 
 HttpClient& HttpClient::instance() {
@@ -77,6 +99,9 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
     transfer->response.tag = transfer->request.tag;
+    const RequestId id = state_->nextId++;
+    transfer->id = id;
+    transfer->response.id = id;
     transfer->sink.body = &transfer->response.body;
     transfer->sink.limit = transfer->request.maxBodyBytes;
     ensurePolled();
@@ -87,7 +112,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
         if (easy) curl_easy_cleanup(easy);
         transfer->response.error = "cannot create an HTTP transfer";
         state_->failedToStart.push_back(std::move(transfer));
-        return 0;
+        return id;
     }
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
@@ -121,20 +146,21 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     if (curl_multi_add_handle(state_->multi, easy) != CURLM_OK) {
         transfer->response.error = "cannot start the HTTP transfer";
         state_->failedToStart.push_back(std::move(transfer));
-        return 0;
+        return id;
     }
-    const RequestId id = state_->nextId++;
-    transfer->id = id;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
     state_->transfers[id] = std::move(transfer);
     return id;
 }
 
 void HttpClient::cancel(RequestId id) {
-    auto found = state_->transfers.find(id);
-    if (found == state_->transfers.end()) return;
-    curl_multi_remove_handle(state_->multi, found->second->easy);
-    state_->transfers.erase(found);
+    if (id == 0) return;
+    state_->dropWhere([id](const Transfer& t) { return t.id == id; });
+}
+
+void HttpClient::cancelAll(const void* owner) {
+    if (owner == nullptr) return;
+    state_->dropWhere([owner](const Transfer& t) { return t.request.owner == owner; });
 }
 
 void HttpClient::poll() {
@@ -175,8 +201,12 @@ void HttpClient::poll() {
     if (state_->transfers.empty() && state_->failedToStart.empty())
         Director::instance().scheduler().unschedule(this, kPollKey);
 
-    // Completions run last: they may send or cancel requests.
-    for (std::unique_ptr<Transfer>& transfer : finished) {
+    // Completions run last, one at a time from the queue: they may send,
+    // cancel, or destroy an owner whose reply came in the same poll.
+    for (std::unique_ptr<Transfer>& transfer : finished) state_->delivering.push_back(std::move(transfer));
+    while (!state_->delivering.empty()) {
+        std::unique_ptr<Transfer> transfer = std::move(state_->delivering.front());
+        state_->delivering.pop_front();
         if (transfer->completion) transfer->completion(transfer->response);
     }
 }
@@ -185,9 +215,17 @@ void HttpClient::shutdown() {
     for (auto& [id, transfer] : state_->transfers) curl_multi_remove_handle(state_->multi, transfer->easy);
     state_->transfers.clear();
     state_->failedToStart.clear();
+    state_->delivering.clear();
 }
 
-std::size_t HttpClient::pendingCount() const { return state_->transfers.size() + state_->failedToStart.size(); }
+std::size_t HttpClient::pendingCount() const {
+    return state_->transfers.size() + state_->failedToStart.size() + state_->delivering.size();
+}
+
+std::string HttpResponse::failure() const {
+    if (!succeeded) return error;
+    return "HTTP " + std::to_string(responseCode);
+}
 
 std::string percentEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";

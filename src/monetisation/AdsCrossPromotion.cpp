@@ -138,8 +138,7 @@ AdsCrossPromotion::AdsCrossPromotion(const std::string& imageUrl, const std::str
 }
 
 AdsCrossPromotion::~AdsCrossPromotion() {
-    self_.reset();
-    if (pictureRequest_ != 0) stage::HttpClient::instance().cancel(pictureRequest_);
+    stage::HttpClient::instance().cancelAll(this);
     if (container_) {
         container_->stopAllActions();
         container_->removeFromParent();
@@ -151,28 +150,16 @@ void AdsCrossPromotion::requestPicture(const std::string& imageUrl) {
     request.url = imageUrl;
     request.tag = kPictureTag;
     request.maxBodyBytes = kMaxPictureBytes;
-    // The id is known only after send returns; the completion runs from a later poll.
-    auto id = std::make_shared<std::uint64_t>(0);
-    self_ = std::make_shared<AdsCrossPromotion*>(this);
-    std::weak_ptr<AdsCrossPromotion*> receiver = self_;
+    request.owner = this;
     stage::HttpClient& client = stage::HttpClient::instance();
-    *id = client.send(std::move(request), [receiver, id, &client](const stage::HttpResponse& response) {
-        std::shared_ptr<AdsCrossPromotion*> self = receiver.lock();
-        if (!self) return;
-        AdsCrossPromotion* promotion = *self;
-        if (promotion->pictureRequest_ == *id) promotion->pictureRequest_ = 0;
-        promotion->onAdsImageHttpRequestCompleted(&client, response);
+    client.send(std::move(request), [this, &client](const stage::HttpResponse& response) {
+        onAdsImageHttpRequestCompleted(&client, response);
     });
-    pictureRequest_ = *id;
 }
 
 void AdsCrossPromotion::onAdsImageHttpRequestCompleted(stage::HttpClient*, const stage::HttpResponse& response) {
-    if (!response.succeeded) {
-        stage::log("AdsCrossPromotion: picture request failed: %s", response.error.c_str());
-        return;
-    }
-    if (response.responseCode != 200) {
-        stage::log("AdsCrossPromotion: picture reply has status %ld, no pop-up", response.responseCode);
+    if (!response.ok()) {
+        stage::log("AdsCrossPromotion: picture request failed: %s, no pop-up", response.failure().c_str());
         return;
     }
     stage::Image* image = decodePicture(response.body);

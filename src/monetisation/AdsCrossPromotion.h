@@ -93,8 +93,4 @@ private:
     bool showing_ = false;
     stage::RefPtr<stage::Node> container_;
     std::string link_;
-    std::uint64_t pictureRequest_ = 0;
-    // The picture reply holds this weakly: a request that could not start is
-    // answered on a later poll, and cannot be cancelled.
-    std::shared_ptr<AdsCrossPromotion*> self_;
 };

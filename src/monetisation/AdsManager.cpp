@@ -76,10 +76,7 @@ AdsManager::AdsManager() {
     launchCount_ = DataManager::getInstance()->loadData(kLaunchCountKey, -1, true);
 }
 
-AdsManager::~AdsManager() {
-    // A reply must never reach a destroyed manager.
-    for (std::uint64_t id : requests_) stage::HttpClient::instance().cancel(id);
-}
+AdsManager::~AdsManager() { stage::HttpClient::instance().cancelAll(this); }
 
 void AdsManager::init() {
     if (initialized_) return;
@@ -377,16 +374,8 @@ void AdsManager::sendConfigurationRequest(const std::string& url, const char* ta
     request.tag = tag;
     request.totalTimeoutMs = requestTimeoutMs_;
     request.maxBodyBytes = kMaxReplyBytes;
-    // The id is known only after send returns; the completion runs from a later poll.
-    auto id = std::make_shared<std::uint64_t>(0);
-    *id = stage::HttpClient::instance().send(std::move(request), [id, handler](const stage::HttpResponse& r) {
-        AdsManager* self = _instance;
-        if (self == nullptr) return;
-        self->requests_.erase(std::remove(self->requests_.begin(), self->requests_.end(), *id),
-                              self->requests_.end());
-        (self->*handler)(r);
-    });
-    if (*id != 0) requests_.push_back(*id);
+    request.owner = this;
+    stage::HttpClient::instance().send(std::move(request), [this, handler](const stage::HttpResponse& r) { (this->*handler)(r); });
 }
 
 std::optional<AdsManager::InterstitialShares> AdsManager::parseInterstitialRatio(const std::string& body) {
@@ -412,17 +401,10 @@ std::optional<float> AdsManager::parseVideoNativeReloadTime(const std::string& b
 }
 
 namespace {
-// True when the reply is a 200 answer worth parsing; logs why not otherwise.
+// True when the reply is an answer worth parsing; logs why not otherwise.
 bool usableReply(const stage::HttpResponse& response, const char* what) {
-    if (!response.succeeded) {
-        stage::log("AdsManager: %s request failed: %s", what, response.error.c_str());
-        return false;
-    }
-    if (response.responseCode != 200) {
-        stage::log("AdsManager: %s reply has status %ld, ignored", what, response.responseCode);
-        return false;
-    }
-    return true;
+    if (!response.ok()) stage::log("AdsManager: %s request failed: %s", what, response.failure().c_str());
+    return response.ok();
 }
 }  // namespace
 

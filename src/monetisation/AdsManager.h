@@ -271,7 +271,6 @@ private:
     AdsClickListener* clickListener_ = nullptr;
     int32_t launchCount_ = -1;
     long requestTimeoutMs_ = 15000;
-    std::vector<std::uint64_t> requests_;
     // Shared so this header needs no complete type to destroy it.
     std::shared_ptr<AdsCrossPromotion> crossPromotion_;
 };

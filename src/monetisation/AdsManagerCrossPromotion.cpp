@@ -1,6 +1,5 @@
 // The ad manager's side of the cross-promotion pop-up: the feed request and
 // the pick of one promotion by the launch counter.
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,24 +24,15 @@ void AdsManager::createCrossPromotionAd(const std::string& url) {
     request.tag = kFeedTag;
     request.totalTimeoutMs = requestTimeoutMs_;
     request.maxBodyBytes = AdsCrossPromotion::kMaxFeedBytes;
-    // The id is known only after send returns; the completion runs from a later poll.
-    auto id = std::make_shared<std::uint64_t>(0);
-    *id = stage::HttpClient::instance().send(std::move(request), [id](const stage::HttpResponse& response) {
-        AdsManager* self = _instance;
-        if (self == nullptr) return;
-        self->requests_.erase(std::remove(self->requests_.begin(), self->requests_.end(), *id), self->requests_.end());
-        self->onCrossPromotionAdsHttpRequestCompleted(response);
+    request.owner = this;
+    stage::HttpClient::instance().send(std::move(request), [this](const stage::HttpResponse& response) {
+        onCrossPromotionAdsHttpRequestCompleted(response);
     });
-    if (*id != 0) requests_.push_back(*id);
 }
 
 void AdsManager::onCrossPromotionAdsHttpRequestCompleted(const stage::HttpResponse& response) {
-    if (!response.succeeded) {
-        stage::log("AdsManager: %s request failed: %s", kFeedTag, response.error.c_str());
-        return;
-    }
-    if (response.responseCode != 200) {
-        stage::log("AdsManager: %s reply has status %ld, ignored", kFeedTag, response.responseCode);
+    if (!response.ok()) {
+        stage::log("AdsManager: %s request failed: %s", kFeedTag, response.failure().c_str());
         return;
     }
     const std::vector<AdsCrossPromotion::Entry> entries = AdsCrossPromotion::parseFeed(response.body);

@@ -41,6 +41,7 @@ QUILP* QUILP::getInstance() {
 }
 
 QUILP::~QUILP() {
+    stage::HttpClient::instance().cancelAll(this);
     if (_instance == this) _instance = nullptr;
 }
 
@@ -115,24 +116,19 @@ void QUILP::logIn() {
     request.body = formatBody(host->getPackageName(), host->getPackageVersion(), host->getOSVersion(), language,
                               host->getModelName(), deviceId);
 
-    // The request keeps this object alive until its answer.
-    stage::RefPtr<QUILP> self(this);
-    stage::HttpClient::instance().send(std::move(request), [self](const stage::HttpResponse& response) {
-        self->onHttpRequestCompleted(response);
+    request.owner = this;
+    stage::HttpClient::instance().send(std::move(request), [this](const stage::HttpResponse& response) {
+        onHttpRequestCompleted(response);
     });
 }
 
 void QUILP::onHttpRequestCompleted(const stage::HttpResponse& response) {
     requesting_ = false;
-    if (!response.succeeded) {
-        stage::log("QUILP: login failed: %s", response.error.c_str());
+    if (!response.ok()) {
+        stage::log("QUILP: login failed: %s", response.failure().c_str());
         return;
     }
     if (loggedIn_) return;
-    if (response.responseCode != 200) {
-        stage::log("QUILP: login answered with status %ld", response.responseCode);
-        return;
-    }
     std::optional<Reply> reply = parseReply(response.body);
     if (!reply) {
         stage::log("QUILP: login answer is not a JSON object");

@@ -34,10 +34,7 @@ void saveNumber(const char* key, int64_t value) { DataManager::getInstance()->sa
 
 HeartManager::HeartManager() = default;
 
-HeartManager::~HeartManager() {
-    // A reply must never reach a destroyed clock.
-    if (inFlight_) stage::HttpClient::instance().cancel(inFlight_);
-}
+HeartManager::~HeartManager() { stage::HttpClient::instance().cancelAll(this); }
 
 int64_t HeartManager::deviceTime() {
     long long host = CommonFunction::getInstance()->getCurrentTime();
@@ -56,6 +53,7 @@ void HeartManager::setServerAuth() {
     request_.method = stage::HttpRequest::Method::Post;
     request_.url = address_ + path_;
     request_.tag = "heart-time";
+    request_.owner = this;
     request_.headers.emplace_back("Authorization", "Basic " + stage::base64Encode(credentials_));
 }
 
@@ -66,10 +64,7 @@ void HeartManager::sendRequest() {
         return;
     }
     requesting = true;
-    inFlight_ = stage::HttpClient::instance().send(request_, [this](const stage::HttpResponse& response) {
-        inFlight_ = 0;
-        onServerReply(response);
-    });
+    stage::HttpClient::instance().send(request_, [this](const stage::HttpResponse& response) { onServerReply(response); });
 }
 
 void HeartManager::setCanGetServerTime(bool allowed) {
@@ -87,10 +82,8 @@ void HeartManager::updateCurrentTimeFromLocal() { currentTime = deviceTime(); }
 
 void HeartManager::onServerReply(const stage::HttpResponse& response) {
     requesting = false;
-    // An error page is a failed request too, as for the time service.
-    if (!response.succeeded || response.responseCode < 200 || response.responseCode >= 300) {
-        stage::log("error buffer: %s", response.succeeded ? ("HTTP " + std::to_string(response.responseCode)).c_str()
-                                                          : response.error.c_str());
+    if (!response.ok()) {
+        stage::log("error buffer: %s", response.failure().c_str());
         lastServerTime = 0;
         return;
     }

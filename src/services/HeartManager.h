@@ -55,5 +55,4 @@ private:
     std::string path_;
     std::string credentials_;
     stage::HttpRequest request_;
-    stage::HttpClient::RequestId inFlight_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "stage/Clock.h"
 #include "stage/HttpClient.h"
@@ -11,12 +10,6 @@ namespace {
 TimeManager*& instanceSlot() {
     static TimeManager* instance = nullptr;
     return instance;
-}
-
-// Requests of the current instance; a reply after destroyInstance must find nothing.
-std::vector<stage::HttpClient::RequestId>& inFlight() {
-    static std::vector<stage::HttpClient::RequestId> ids;
-    return ids;
 }
 }  // namespace
 
@@ -30,10 +23,7 @@ void TimeManager::destroyInstance() {
     instanceSlot() = nullptr;
 }
 
-TimeManager::~TimeManager() {
-    for (stage::HttpClient::RequestId id : inFlight()) stage::HttpClient::instance().cancel(id);
-    inFlight().clear();
-}
+TimeManager::~TimeManager() { stage::HttpClient::instance().cancelAll(this); }
 
 void TimeManager::updateTime(const std::string& tag) {
     if (server_.empty()) {
@@ -50,20 +40,10 @@ void TimeManager::updateTimeFromServer(const std::string& tag) {
     stage::HttpRequest request;
     request.url = server_;
     request.tag = tag;
-    auto id = std::make_shared<stage::HttpClient::RequestId>(0);
-    *id = stage::HttpClient::instance().send(request, [this, id](const stage::HttpResponse& response) {
-        auto& ids = inFlight();
-        for (auto it = ids.begin(); it != ids.end(); ++it) {
-            if (*it == *id) {
-                ids.erase(it);
-                break;
-            }
-        }
-        // An error page is a failed request too, not a time.
-        if (!response.succeeded || response.responseCode < 200 || response.responseCode >= 300) return;
-        apply(loadSmartTime(stringToLong(response.body)), response.tag);
+    request.owner = this;
+    stage::HttpClient::instance().send(std::move(request), [this](const stage::HttpResponse& response) {
+        if (response.ok()) apply(loadSmartTime(stringToLong(response.body)), response.tag);
     });
-    if (*id) inFlight().push_back(*id);
 }
 
 void TimeManager::apply(const SmartTime& time, const std::string& tag) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "stage/Director.h"
@@ -73,6 +75,7 @@ TEST_F(HttpClientTest, GetAndPostThroughTheFrameLoop) {
     EXPECT_EQ(hello.responseCode, 200);
     EXPECT_EQ(hello.body, "hello Ada");
     EXPECT_EQ(hello.tag, "greeting");
+    EXPECT_NE(hello.id, 0u);
 
     HttpRequest post;
     post.method = HttpRequest::Method::Post;
@@ -146,6 +149,77 @@ TEST_F(HttpClientTest, CancelAndShutdownNeverCallBack) {
     EXPECT_EQ(HttpClient::instance().pendingCount(), 0u);
     for (int i = 0; i < 10; ++i) stage::Director::instance().mainLoop(0.016f);
     EXPECT_EQ(calls.load(), 0);
+}
+
+// An object that asks for replies and, like every caller, forgets them on the way out.
+struct Owner {
+    explicit Owner(int* deliveries) : deliveries(deliveries) {}
+    ~Owner() { HttpClient::instance().cancelAll(this); }
+    HttpClient::RequestId ask(const std::string& url, std::function<void()> then = {}) {
+        HttpRequest request;
+        request.url = url;
+        request.owner = this;
+        return HttpClient::instance().send(std::move(request), [this, then](const HttpResponse& response) {
+            ++*deliveries;
+            lastId = response.id;
+            if (then) then();
+        });
+    }
+    int* deliveries;
+    HttpClient::RequestId lastId = 0;
+};
+
+TEST_F(HttpClientTest, CancelAllDropsEveryReplyOfAGoneOwner) {
+    int keptCalls = 0;
+    int goneCalls = 0;
+    auto kept = std::make_unique<Owner>(&keptCalls);
+    auto gone = std::make_unique<Owner>(&goneCalls);
+    // The kept owner's first reply destroys the other owner, whose replies may
+    // have come in the same poll and must still never reach it.
+    const HttpClient::RequestId first = kept->ask(server_.url("/hello"), [&] { gone.reset(); });
+    gone->ask(server_.url("/hello"));
+    gone->ask(server_.url("/hello"));
+    gone->ask(server_.url("/slow"));
+    const HttpClient::RequestId second = kept->ask(server_.url("/hello"));
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 5u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the fast replies arrive together
+
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (keptCalls < 2 && std::chrono::steady_clock::now() < until) {
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(keptCalls, 2);
+    EXPECT_EQ(goneCalls, 0) << "no reply reaches an owner after cancelAll";
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_TRUE(kept->lastId == first || kept->lastId == second) << "the response carries the request id";
+    EXPECT_EQ(HttpClient::instance().pendingCount(), 0u) << "the slow request of the gone owner is dropped too";
+    HttpClient::instance().cancelAll(nullptr);  // requests without an owner are nobody's to drop
+}
+
+TEST(HttpResponse, OkIsA2xxResponse) {
+    struct Case {
+        bool succeeded;
+        long code;
+        bool ok;
+    } cases[] = {{true, 200, true},  {true, 201, true},  {true, 204, true},  {true, 299, true},
+                 {true, 199, false}, {true, 301, false}, {true, 304, false}, {true, 404, false},
+                 {true, 500, false}, {true, 0, false},   {false, 200, false}, {false, 0, false}};
+    for (const Case& c : cases) {
+        HttpResponse response;
+        response.succeeded = c.succeeded;
+        response.responseCode = c.code;
+        EXPECT_EQ(response.ok(), c.ok) << "succeeded " << c.succeeded << ", code " << c.code;
+    }
+    HttpResponse cut;
+    cut.error = "connection reset";
+    EXPECT_EQ(cut.failure(), "connection reset");
+    HttpResponse page;
+    page.succeeded = true;
+    page.responseCode = 503;
+    EXPECT_EQ(page.failure(), "HTTP 503");
 }
 
 TEST(PercentEncode, EscapesEverythingButUnreserved) {

@@ -20,6 +20,9 @@ struct HttpRequest {
     std::string body;
     /// The caller's label, handed back with the response.
     std::string tag;
+    /// Whose request this is (any object address, used only as a key):
+    /// HttpClient::cancelAll(owner) drops every pending completion of it.
+    const void* owner = nullptr;
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     /// A longer body fails the request with "response body too large".
@@ -35,6 +38,14 @@ struct HttpResponse {
     std::string body;
     std::string error;
     std::string tag;
+    /// The id send() returned for this request.
+    std::uint64_t id = 0;
+
+    /// The one success rule of the game: a response came and its code is 2xx.
+    /// An error page or a redirect that was not followed is a failure.
+    bool ok() const { return succeeded && responseCode >= 200 && responseCode < 300; }
+    /// Why ok() is false, for a log line: the transport error or "HTTP <code>".
+    std::string failure() const;
 };
 
 /// The engine's HTTP client: libcurl's multi interface pumped from the frame
@@ -48,12 +59,17 @@ public:
 
     static HttpClient& instance();
 
-    /// Starts a request; `completion` runs from a later poll(). Returns an id
-    /// for cancel(); 0 when the request could not be started (the completion
-    /// then runs from the next poll with the error).
+    /// Starts a request; `completion` runs from a later poll(), never from
+    /// inside send(). Returns the request's id (never 0), also handed back in
+    /// the response; a request that could not be started completes with the
+    /// error from the next poll.
     RequestId send(HttpRequest request, Completion completion);
-    /// Drops a request in flight; its completion never runs.
+    /// Drops a pending request; its completion never runs.
     void cancel(RequestId id);
+    /// Drops every pending completion of `owner`, also those of replies that
+    /// arrived in the same poll and have not been delivered yet. An object
+    /// calls this from its destructor, so that no reply reaches it afterwards.
+    void cancelAll(const void* owner);
     /// Advances transfers and runs the completions of finished ones.
     void poll();
     /// Cancels everything in flight (completions are not called).
