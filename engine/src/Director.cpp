@@ -70,6 +70,11 @@ void Director::popScene() {
     change_ = Change::Pop;
 }
 
+Scene* Director::shownScene() const {
+    if (Transition* transition = asTransition(running_.get())) return transition->incoming();
+    return running_.get();
+}
+
 bool Director::isInTransition() const {
     Transition* transition = asTransition(running_.get());
     return transition && !transition->isFinished();

@@ -23,12 +23,12 @@
 #include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
+#include "stage/Inspect.h"
 #include "stage/Key.h"
 #include "stage/Node.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
 #include "stage/Touch.h"
-#include "stage/Transition.h"
 #include "stage/View.h"
 
 namespace {
@@ -43,35 +43,6 @@ constexpr double kDefaultOffscreenSeconds = 10.0;
 int failWith(const std::string& message, int code = 1) {
     std::fprintf(stderr, "velvetine: %s\n", message.c_str());
     return code;
-}
-
-// The scene being shown, or the one coming in while a transition runs.
-stage::Node* shownScene() {
-    stage::Scene* running = stage::Director::instance().runningScene();
-    if (auto* transition = dynamic_cast<stage::Transition*>(running)) return transition->incoming();
-    return running;
-}
-
-stage::Node* findNamed(stage::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    if (node->name() == name) return node;
-    for (stage::Node* child : node->children())
-        if (stage::Node* found = findNamed(child, name)) return found;
-    return nullptr;
-}
-
-void printTree(const stage::Node* node, int depth, std::string& out) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%*s%s", depth * 2, "", node->className());
-    out += line;
-    if (!node->name().empty()) out += " \"" + node->name() + "\"";
-    if (node->tag() != stage::kNoTag) out += " tag=" + std::to_string(node->tag());
-    std::snprintf(line, sizeof line, " z=%d pos=(%g,%g) size=(%g,%g)%s\n", node->localZOrder(),
-                  static_cast<double>(node->position().x), static_cast<double>(node->position().y),
-                  static_cast<double>(node->contentSize().width), static_cast<double>(node->contentSize().height),
-                  node->isVisible() ? "" : " [hidden]");
-    out += line;
-    for (const stage::Node* child : node->children()) printTree(child, depth + 1, out);
 }
 
 bool saveScreen(const HostOptions& options, const std::string& file) {
@@ -98,7 +69,7 @@ bool runStep(const ScriptStep& step, const HostOptions& options, std::string* er
             tapAt({step.x, step.y});
             return true;
         case ScriptStep::Kind::TapNode: {
-            stage::Node* node = findNamed(shownScene(), step.text);
+            stage::Node* node = stage::findByName(stage::Director::instance().shownScene(), step.text);
             if (!node) {
                 *error = "no node named \"" + step.text + "\" in the running scene";
                 return false;
@@ -120,8 +91,7 @@ bool runStep(const ScriptStep& step, const HostOptions& options, std::string* er
             }
             return true;
         case ScriptStep::Kind::Tree: {
-            std::string out;
-            if (stage::Node* scene = shownScene()) printTree(scene, 0, out);
+            const std::string out = stage::dumpTree(stage::Director::instance().shownScene());
             std::fputs(out.empty() ? "(no scene)\n" : out.c_str(), stdout);
             return true;
         }

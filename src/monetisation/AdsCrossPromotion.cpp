@@ -20,7 +20,6 @@
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
 #include "stage/Sprite.h"
-#include "stage/Transition.h"
 
 namespace {
 
@@ -51,13 +50,6 @@ std::string textMember(const rapidjson::Value& object, const char* name) {
 void scaleTo(stage::Node* node, float width, float height) {
     const stage::Size size = node->contentSize();
     node->setScale(size.width > 0 ? width / size.width : width, size.height > 0 ? height / size.height : height);
-}
-
-// The scene the pop-up goes on: during a transition, the scene that stays.
-stage::Scene* hostScene() {
-    stage::Scene* running = stage::Director::instance().runningScene();
-    if (auto* transition = dynamic_cast<stage::Transition*>(running)) return transition->incoming();
-    return running;
 }
 
 // The host draws native ads over everything, the pop-up included: the main
@@ -234,7 +226,7 @@ void AdsCrossPromotion::show() {
     showing_ = true;
     container_->stopAllActions();
     container_->removeFromParent();
-    stage::Scene* scene = hostScene();
+    stage::Scene* scene = stage::Director::instance().shownScene();
     if (scene == nullptr) {
         // Nothing is on screen, so nothing may claim to be.
         showing_ = false;

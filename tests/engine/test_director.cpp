@@ -91,6 +91,24 @@ TEST_F(DirectorTest, FadeTransitionNotifiesInOrderAndLastsItsDuration) {
     EXPECT_EQ(director.sceneCount(), 1u);
 }
 
+TEST_F(DirectorTest, ShownSceneIsTheIncomingOneDuringATransition) {
+    EXPECT_EQ(director.shownScene(), nullptr);
+    Recorded* a = scene("a");
+    director.runWithScene(a);
+    EXPECT_EQ(director.shownScene(), a);
+    Recorded* b = scene("b");
+    auto* fade = stage::make<stage::FadeTransition>(0.5f, b);
+    director.replaceScene(fade);
+    EXPECT_EQ(director.shownScene(), a) << "the change waits for the frame's end";
+    frame();
+    EXPECT_EQ(director.runningScene(), fade);
+    EXPECT_EQ(director.shownScene(), b);
+    frame(0.5f);
+    frame();
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_EQ(director.shownScene(), b);
+}
+
 TEST_F(DirectorTest, FadeCurtainClosesOverTheOldSceneThenOpensOnTheNew) {
     director.runWithScene(scene("a"));
     auto* fade = stage::make<stage::FadeTransition>(1.0f, scene("b"));

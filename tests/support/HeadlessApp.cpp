@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "stage/Clock.h"
-#include "stage/Transition.h"
 #include "stage/View.h"
 
 namespace support {
@@ -40,11 +39,7 @@ void HeadlessApp::run(float seconds, float dt) {
     step(static_cast<int>(std::lround(seconds / dt)), dt);
 }
 
-stage::Scene* HeadlessApp::scene() const {
-    stage::Scene* running = stage::Director::instance().runningScene();
-    if (auto* transition = dynamic_cast<stage::Transition*>(running)) return transition->incoming();
-    return running;
-}
+stage::Scene* HeadlessApp::scene() const { return stage::Director::instance().shownScene(); }
 
 bool HeadlessApp::tap(stage::Node* node) {
     if (!node) {

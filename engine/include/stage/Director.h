@@ -44,6 +44,9 @@ public:
     void popScene();
     /// The scene shown now (a Transition while one runs); null before the first.
     Scene* runningScene() const { return running_.get(); }
+    /// The scene the player is looking at: the running one, or the incoming
+    /// one while a transition runs; null before the first.
+    Scene* shownScene() const;
     /// Number of scenes on the stack (the running one included).
     std::size_t sceneCount() const { return stack_.size(); }
     /// True while a transition runs (touches are ignored then).
