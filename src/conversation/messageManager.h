@@ -5,10 +5,9 @@
 
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
-
-namespace stage {
-class Node;
-}
+#include "stage/Geometry.h"
+#include "stage/Node.h"
+#include "stage/Ref.h"
 
 // The conversation engine of one contact of the current player gender: its
 // script from the language files, its progress in the stored settings, and
@@ -23,6 +22,10 @@ public:
     };
 
     explicit messageManager(int contact);
+    // Takes its profile card and dialog off the screen: their buttons call this object.
+    ~messageManager();
+    messageManager(const messageManager&) = delete;
+    messageManager& operator=(const messageManager&) = delete;
 
     /// Loads the script and profile texts of the current language and the constant tables.
     void setString(int contact);
@@ -69,6 +72,32 @@ public:
     /// true: marks the latest delivery as seen and returns false; false: whether it has been seen.
     bool Readed(bool set);
 
+    // Profile card, large picture and yes/no dialog (messageManagerProfile.cpp).
+    /// Puts this contact's card (playerCard false) or the player's own card on parent.
+    void ShowProfileNode(stage::Node* parent, bool playerCard);
+    /// The large picture and introduction of contact tag - 1, over the card.
+    void seeProfileBtnCallback(stage::Ref* sender, int tag);
+    /// Tag 0: the card's close button. Tag 1: a tap on the large picture
+    /// (the first slides the introduction away, the second closes the picture).
+    void closebtnCallback(stage::Ref* sender, int tag);
+    /// Closes the card when one is showing.
+    void closeProfile();
+    /// Ask before switching the player's gender (dialogKind -1).
+    void switchBtnCallback(stage::Ref* sender);
+    /// Ask before retrying contact tag - 1, or every contact with tag 0.
+    void retryBtnCallback(stage::Ref* sender, int tag);
+    /// The yes/no dialog on parent, texts shown as given; the answer lands in dialogConfirmed.
+    void setupDialog(stage::Node* parent, const std::string& title, const std::string& message,
+                     const std::string& yes, const std::string& no);
+    /// Tag 0 yes, 1 no: records the answer and takes the dialog away.
+    void ynBtnCallback(stage::Ref* sender, int tag);
+    /// Covers swallow touches; pressing one does nothing.
+    void coverBtnCallback(stage::Ref* sender);
+    /// Captures the screen and shares it.
+    void tweetBtnCallback(stage::Ref* sender);
+    /// The capture's completion: shares the picture with the share texts, or nothing when it failed.
+    void shareCapscreen(bool succeeded, const std::string& path);
+
     // State, in the order the rest of the game knows it.
     bool isEnd = false;
     bool isAnswered = true;
@@ -97,13 +126,15 @@ public:
     bool messageReadyFlag = false;
     int32_t randomWait = 0;
     int32_t randomReadWait = 0;
-    // Profile card and dialog nodes, owned by the node tree.
-    stage::Node* profileRoot = nullptr;
+    // Profile card and dialog nodes. The two roots are retained so that a
+    // parent rebuilt under an open card leaves no dangling pointer here; the
+    // large-picture nodes live inside the card's root.
+    stage::RefPtr<stage::Node> profileRoot;
     stage::Node* largePictureRoot = nullptr;
     stage::Node* largePictureFooter = nullptr;
     stage::Node* largePictureIntro = nullptr;
     stage::Node* largePictureShare = nullptr;
-    stage::Node* dialogRoot = nullptr;
+    stage::RefPtr<stage::Node> dialogRoot;
     bool introHidden = false;
     std::array<std::string, conversation::kContactCount> profileNames, profileAges, profileHeights, profileJobs,
         profileBloods, profileStars, profileIntros;
@@ -125,6 +156,11 @@ private:
     std::string announcement(const std::string& senderName);
     int contactDelay() const;
     int storedAnswerIndex(int question);
+    // Profile card parts (messageManagerProfile.cpp).
+    void addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth);
+    void addPlayerFacts(stage::Node* root, stage::Vec2 name);
+    void addCardButtons(stage::Node* root, stage::Vec2 frameCenter, bool playerCard, int tag);
+    void removeLargePicture();
 
     int playerGender_ = 1;
     conversation::keys::ContactKeys keys_;
