@@ -9,6 +9,7 @@
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
+#include "screens/TalkLayer.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
@@ -243,6 +244,7 @@ void GameScene::update(float dt) {
         talkListDirty = false;
         setupTalkSelectNode(true);
     }
+    stepConversation(dt);
     if (currentTab == 1 && !talkOpen) {
         if (videoDialogPending) {
             hideNativeAds();
@@ -325,13 +327,12 @@ void GameScene::onClickYes() { onYes(); }
 
 void GameScene::onClickNo() {
     videoDialogPending = false;
-    // An open conversation screen's pending dialog is cleared here once that screen exists.
+    if (talkOpen && talkLayer != nullptr) talkLayer->onClickNo();
 }
 
 void GameScene::onYes() {
     if (talkOpen && talkLayer != nullptr) {
-        // The conversation screen takes its own confirmations once it exists.
-        stage::log("GameScene: a confirmation for the conversation screen has no screen to go to");
+        talkLayer->onClickYes();
         return;
     }
     if (videoDialogPending) {

@@ -33,7 +33,8 @@ extern int32_t checkPage;
 // offer and lays the native-ad slots over the talk list.
 //
 // The talk list and double speed live in GameSceneTalkList.cpp and
-// GameSceneDoubleSpeed.cpp, the header and tab bar in GameSceneFooter.cpp.
+// GameSceneDoubleSpeed.cpp, the header and tab bar in GameSceneFooter.cpp,
+// the open conversation screen in GameSceneConversation.cpp.
 class GameScene : public stage::Layer, public dialogListener, public AdsVideoListener, public InAppPurchaseListener {
 public:
     static constexpr int kTabs = 4;
@@ -84,7 +85,7 @@ public:
     void setupTalkSelectNode(bool rebuild);
     // Previews and badges of contacts with something new.
     void messageSD();
-    // Opens the conversation of the contact in unlock position index - 1.
+    // Slides in the conversation of the contact in unlock position index - 1.
     void talkBtnCallback(stage::Ref* ref, int index);
     // The friend, gift and other tabs: empty nodes until their screens exist.
     void setupFriendNode(bool rebuild);
@@ -168,7 +169,10 @@ private:
     void stepManagers(float dt);
     void unlockDueContacts();
     void checkDoubleSpeed();
+    void stepConversation(float dt);
     void dispatchConfirmedDialogs();
+    // A good ending's gift asked for by the conversation screen.
+    void openGiftFromTalk(int gift, const std::string& title);
 
     // One counted tab switch (or conversation close); every 40th asks for an interstitial.
     void countNendStep();

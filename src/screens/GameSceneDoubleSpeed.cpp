@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "screens/GameScene.h"
+#include "screens/TalkLayer.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
@@ -76,7 +77,15 @@ void GameScene::onAdsVideoReady() { stage::log("AdsYomob video is ready"); }
 void GameScene::onAdsVideoStarted() { stage::log("AdsYomob Video Started."); }
 
 void GameScene::onAdsVideoReward() {
-    if (talkOpen) return;  // the conversation screen's own reward, once it exists
+    if (talkOpen) {
+        // The conversation screen's recovery video.
+        scheduleOnce(
+            "talkVideoReward", [this](float) {
+                if (talkLayer != nullptr) talkLayer->rewardCallback();
+            },
+            0.5f);
+        return;
+    }
     stage::log("AdsYomob Video Completed.");
     stage::log("sesese hello rewarded");
     DataManager::getInstance()->saveData("lastVideoTime", std::to_string(static_cast<long>(stage::Clock::now())), true);
@@ -86,7 +95,14 @@ void GameScene::onAdsVideoReward() {
 }
 
 void GameScene::onAdsVideoClosed() {
-    if (talkOpen) return;
+    if (talkOpen) {
+        scheduleOnce(
+            "talkVideoClosed", [this](float) {
+                if (talkLayer != nullptr) talkLayer->closeCallback();
+            },
+            0.5f);
+        return;
+    }
     if (doubleSpeed) {
         stage::log("AdsYomob Video End");
         videoEnd();

@@ -326,19 +326,6 @@ void GameScene::messageSD() {
     }
 }
 
-void GameScene::talkBtnCallback(stage::Ref*, int index) {
-    if (talkOpen) return;
-    if (index < 1 || index > game->_contectNum) {
-        stage::log("GameScene: no contact row %d", index);
-        return;
-    }
-    // The conversation screen slides in here once it exists; until then the
-    // tap only says which conversation it would open.
-    const int contact = contactOrder[index - 1];
-    stage::log("GameScene: conversation of contact %d (%s) asked for; no conversation screen yet", contact + 1,
-               talkNames[contact].c_str());
-}
-
 // ---- Native-ad slots -------------------------------------------------------------
 
 void GameScene::showNativeAds() {

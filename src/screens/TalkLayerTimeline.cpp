@@ -1,0 +1,382 @@
+// The conversation timeline: the contact's messages and the player's answers
+// in rows of 120, bubbles sized by their line count, the heart effect on the
+// newest answer, the recovery offer, the mail notices and the ending frame.
+// Bubbles of three lines and more push everything below them down; when a
+// pass finds a different extra height than the last one it runs again, so
+// the inner height holds everything.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Game.h"
+#include "conversation/ScriptTables.h"
+#include "conversation/messageManager.h"
+#include "screens/BubbleText.h"
+#include "screens/TalkLayer.h"
+#include "services/LocaleManager.h"
+#include "stage/Action.h"
+#include "stage/Log.h"
+
+namespace {
+
+constexpr int kItemZ = 3005;
+constexpr int kEffectZ = 3007;
+constexpr float kTextSize = 27.0f;
+constexpr float kSmallTextSize = 18.0f;
+constexpr float kNoticeTextSize = 20.0f;
+// Room added to the inner height: above the first row, for a pending
+// question, per mail notice and for the ending frame.
+constexpr float kTopMargin = 100.0f;
+constexpr float kMailHeight = 250.0f;
+constexpr float kEndingHeight = 240.0f;
+constexpr int kEnglish = 3;
+constexpr int kMultiMailContact = 9;
+const stage::Color kTextColor(51, 51, 51);
+const stage::Color kSmallTextColor(120, 120, 120);
+
+std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
+std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
+
+std::string numbered(const char* pattern, int number) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, number);
+    return name;
+}
+
+// A bubble's label before it knows its bubble: the text wrapped in a column
+// of 340 with the line height raised by 10, which fixes its line count.
+stage::Label* measuredText(const std::string& value, float boxHeight) {
+    auto* label = stage::make<stage::Label>(value, localised("TEXT_FILE"), kTextSize, stage::Size(340.0f, boxHeight));
+    label->setLineHeight(label->lineHeight() + 10.0f);
+    return label;
+}
+
+stage::Label* smallLabel(const std::string& value) {
+    auto* label = stage::make<stage::Label>(value, localised("TEXT_FILE"), kSmallTextSize);
+    label->setColor(kSmallTextColor);
+    return label;
+}
+
+}  // namespace
+
+// What one layout pass has found so far.
+struct TalkLayer::TimelinePass {
+    float innerHeight = 0.0f;
+    // Extra height of the items so far (bubbles of three lines or more, the offer).
+    float shift = 0.0f;
+    // Offset of the mail notices passed so far.
+    float mailOffset = 0.0f;
+    int chars = 0;
+    int items = 0;
+    bool pending = false;
+    bool finalPass = false;
+    float rowY(int item) const { return innerHeight - kTopMargin - kRowPitch * static_cast<float>(item) - shift - mailOffset; }
+};
+
+void TalkLayer::setupScrollView(bool rebuild) {
+    if (!rebuild || scrollView == nullptr) {
+        scrollView = stage::make<stage::ScrollView>();
+        scrollView->setName(kTimelineName);
+        scrollView->setBounceEnabled(false);
+        scrollView->setSwallowTouches(false);
+        restoreTimelineView();
+        talkNode->addChild(scrollView, kItemZ);
+    }
+    layoutTimeline();
+}
+
+void TalkLayer::restoreTimelineView() {
+    const float frameHeight = heartFrame != nullptr ? heartFrame->contentSize().height : 0.0f;
+    const float height = std::max(0.0f, headerBottom - statusBarHeight - frameHeight * 0.5f - kFooterAllowance -
+                                            Game::SCREEN_SAFE_BOTTOM);
+    const stage::Size inner = scrollView->innerContainerSize();
+    scrollView->setAnchorPoint({0.5f, 0.0f});
+    scrollView->setContentSize({Game::SCREEN_SIZE.width, height});
+    scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, std::max(inner.height, height)});
+    // The same bottom wherever the view comes back from: over the footer's
+    // allowance above the safe bottom, on every screen shape.
+    scrollView->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_BOTTOM + kFooterAllowance);
+}
+
+void TalkLayer::layoutTimeline() {
+    for (int passes = 0; passes < 2; ++passes) {
+        scrollView->removeAllItems();
+        messageManager& m = *manager;
+        TimelinePass pass;
+        pass.pending = m.messageReady() && !m.isAnswered;
+        float inner = static_cast<float>(lastExtraHeight) + kMessagePitch * static_cast<float>(m.questionNumber) +
+                      kTopMargin;
+        if (pass.pending) {
+            questionShown = true;
+            inner += kRowPitch;
+        }
+        const int contact = contactTag - 1;
+        const int firstMailAt = std::atoi(m.getMData("No").c_str());
+        const bool firstMail = firstMailAt > 0 && m.questionNumber >= firstMailAt && m.mailFlag;
+        if (firstMail) inner += kMailHeight;
+        if (mail2Shown) inner += kMailHeight;
+        if (mail3Shown) inner += kMailHeight;
+        inner = std::max(inner, scrollView->contentSize().height);
+        if (m.isEnd) inner += kEndingHeight;
+        scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, inner});
+        pass.innerHeight = inner;
+
+        extraHeight = 0;
+        pass.chars = bubble::charsPerLine(localised("TEXT_FILE"), kTextSize, {340.0f, 157.0f});
+        pass.items = 2 * m.questionNumber + (pass.pending ? 1 : 0);
+        // The second pass is the last one whatever it finds: the first already
+        // knew every bubble's height.
+        pass.finalPass = passes == 1;
+        const int mailItems[3] = {2 * firstMailAt - 1,
+                                  contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No2").c_str()) - 1 : -2,
+                                  contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No3").c_str()) - 1 : -2};
+        const bool mailDrawn[3] = {m.mailFlag, mail2Shown, mail3Shown};
+        for (int i = 0; i < pass.items; ++i) {
+            const float itemRow = pass.rowY(i);
+            if (i % 2 == 0) {
+                addContactMessage(pass, i, i / 2);
+            } else {
+                addPlayerAnswer(pass, i, (i - 1) / 2);
+            }
+            if (i == pass.items - 1 && m.isEnd) {
+                addEndingFrame(pass, pass.rowY(i + 1));
+                break;
+            }
+            for (int tag = 0; tag < 3; ++tag) {
+                if (mailItems[tag] == i && mailDrawn[tag]) {
+                    addMailNotice(pass, tag, itemRow);
+                    pass.mailOffset += kMailOffset;
+                }
+            }
+        }
+        if (extraHeight == lastExtraHeight || pass.finalPass) break;
+        lastExtraHeight = extraHeight;
+    }
+    // Drawn once: the next rebuild shows the answer without it.
+    heartEffect = 0;
+}
+
+void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
+    messageManager& m = *manager;
+    const float rowY = pass.rowY(item);
+    const char* letter = conversation::playerLetter(game->gender);
+    char iconFile[64];
+    std::snprintf(iconFile, sizeof iconFile, "talk/talk_icon/talk_icon_%s_%02d.png", letter, contactTag);
+    SmartButton* icon = SmartButton::create(iconFile);
+    icon->setName(kIconNamePrefix + std::to_string(item));
+    icon->setClickListener([this](stage::Ref* sender) { iconBtnCallback(sender); });
+    const stage::Size iconSize = icon->contentSize();
+    icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
+    scrollView->addChild(icon, kItemZ);
+
+    stage::Label* label = measuredText(m.getQ(message), 1000.0f);
+    const int lines = std::max(1, label->lineCount());
+    auto* balloon = stage::make<stage::Sprite>(numbered("TL/tl_fukidashi_%d.png", lines));
+    const stage::Size size = balloon->contentSize();
+    float down = 0.0f;
+    if (lines >= 3) {
+        down = 20.0f * static_cast<float>(lines) - 40.0f;
+        extraHeight += static_cast<int>(2.0f * down);
+        pass.shift += 2.0f * down;
+    }
+    float narrowing = 0.0f;
+    if (lines == 1 && game->selectLanguage != kEnglish) {
+        const float ratio = bubble::narrowRatio(label->string(), pass.chars);
+        if (ratio < 1.0f) {
+            balloon->setScaleX(ratio);
+            narrowing = size.width * (1.0f - ratio);
+        }
+    }
+    balloon->setName("talkBubble" + std::to_string(item));
+    balloon->setPosition(icon->position().x + iconSize.width * 0.5f + 10.0f + size.width * 0.5f - narrowing * 0.5f,
+                         rowY - down);
+    scrollView->addChild(balloon, kItemZ);
+
+    label->setName("talkText" + std::to_string(item));
+    label->setDimensions({size.width - 40.0f, size.height});
+    label->setColor(kTextColor);
+    label->setLineSpacing(-5.0f);
+    label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+    label->setPosition(balloon->position() + stage::Vec2(narrowing * 0.5f + 5.0f, -4.0f));
+    scrollView->addChild(label, kItemZ);
+
+    stage::Label* time = smallLabel(bubble::clockText(m.getQTime(message)));
+    time->setName("talkTime" + std::to_string(item));
+    time->setAnchorPoint({0.0f, 0.5f});
+    time->setPosition(balloon->position().x + (size.width - narrowing) * 0.5f, balloon->position().y);
+    scrollView->addChild(time, kItemZ);
+
+    stage::Label* name = smallLabel(contactName);
+    name->setName("talkName" + std::to_string(item));
+    name->setAnchorPoint({0.0f, 1.0f});
+    name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f,
+                      balloon->position().y + size.height * 0.5f + 20.0f);
+    scrollView->addChild(name, kItemZ);
+}
+
+void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
+    messageManager& m = *manager;
+    const float rowY = pass.rowY(item);
+    const bool newest = message == m.questionNumber - 1;
+
+    stage::Label* label = measuredText(m.getA(message + 3), 400.0f);
+    const int lines = std::max(1, label->lineCount());
+    auto* balloon = stage::make<stage::Sprite>(numbered("TL/tl_fukidashi_player_%d.png", lines));
+    const stage::Size size = balloon->contentSize();
+    float down = 0.0f;
+    if (lines >= 3) {
+        down = 20.0f * static_cast<float>(lines) - 40.0f;
+        extraHeight += static_cast<int>(2.0f * down);
+        pass.shift += 2.0f * down;
+    }
+    float narrowing = 0.0f;
+    if (lines == 1 && game->selectLanguage != kEnglish) {
+        const float ratio = bubble::narrowRatio(label->string(), pass.chars);
+        if (ratio < 1.0f) {
+            balloon->setScaleX(ratio);
+            narrowing = size.width * (1.0f - ratio);
+        }
+    }
+    balloon->setName("talkBubble" + std::to_string(item));
+    balloon->setPosition(Game::SCREEN_SIZE.width - 10.0f - size.width * 0.5f + narrowing * 0.5f, rowY - down);
+    scrollView->addChild(balloon, kItemZ);
+
+    label->setName("talkText" + std::to_string(item));
+    label->setDimensions({size.width - 40.0f, size.height});
+    label->setColor(kTextColor);
+    label->setLineSpacing(-5.0f);
+    label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+    label->setPosition(balloon->position() + stage::Vec2(narrowing * 0.5f - 5.0f, -4.0f));
+    scrollView->addChild(label, kItemZ);
+
+    const float visibleLeft = balloon->position().x - (size.width - narrowing) * 0.5f;
+    stage::Label* time = smallLabel(bubble::clockText(m.getATime(message)));
+    time->setName("talkTime" + std::to_string(item));
+    time->setAnchorPoint({1.0f, 0.5f});
+    time->setPosition(visibleLeft - 10.0f, balloon->position().y);
+    scrollView->addChild(time, kItemZ);
+
+    if (!newest || m.answerRead || pass.pending) {
+        time->setPositionY(time->position().y - 5.0f);
+        time->setAnchorPoint({1.0f, 1.0f});
+        auto* mark = stage::make<stage::Sprite>(localised("TL/txt_Already_read.png"));
+        mark->setName("talkReadMark" + std::to_string(item));
+        mark->setPosition(time->position() + stage::Vec2(-35.5f, 15.0f));
+        scrollView->addChild(mark, kItemZ);
+    }
+    if (!newest) return;
+    // A first pass that is followed by a second loses its effect with its other nodes.
+    if (heartEffect == 1 || heartEffect == 2) addHeartEffect(balloon->position().y);
+    if (m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) addRecoveryOffer(pass, pass.rowY(item + 1));
+}
+
+void TalkLayer::addHeartEffect(float y) {
+    const char* pattern = heartEffect == 2 ? "TL/hart_p_EF_%d.png" : "TL/hart_m_EF_%d.png";
+    auto* effect = stage::make<stage::Sprite>(numbered(pattern, 1));
+    effect->setName("talkHeartEffect");
+    effect->setPosition(Game::SCREEN_SIZE.width - 10.0f - effect->contentSize().width * 0.5f, y);
+    stage::Animation frames;
+    for (int i = 1; i <= 3; ++i) frames.frames.push_back(numbered(pattern, i));
+    frames.delayPerFrame = 0.35f;
+    effect->runAction(stage::sequence(stage::make<stage::Animate>(frames), stage::make<stage::FadeOut>(0.5f),
+                                      stage::make<stage::RemoveSelf>()));
+    scrollView->addChild(effect, kEffectZ);
+}
+
+void TalkLayer::addRecoveryOffer(TimelinePass& pass, float rowY) {
+    char iconFile[64];
+    std::snprintf(iconFile, sizeof iconFile, "talk/talk_icon/talk_icon_%s_%02d.png",
+                  conversation::playerLetter(game->gender), contactTag);
+    auto* icon = stage::make<stage::Sprite>(iconFile);
+    icon->setName("talkVideoIcon");
+    const stage::Size iconSize = icon->contentSize();
+    icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
+    scrollView->addChild(icon, kItemZ);
+
+    SmartButton* frame = SmartButton::create("TL/frame_tl_movie.png");
+    frame->setName(kVideoOfferName);
+    frame->setClickListener([this](stage::Ref* sender) { videoBtnCallback(sender); });
+    const stage::Size frameSize = frame->contentSize();
+    frame->setPosition(icon->position().x + frameSize.width * 0.5f + 10.0f + iconSize.width * 0.5f, rowY - 35.0f);
+    scrollView->addChild(frame, kItemZ);
+
+    auto* movie = stage::make<stage::Sprite>(localised("TL/btn_tl_movie.png"));
+    movie->setName("talkVideoButton");
+    movie->setPosition(frame->position().x, frame->position().y - frameSize.height * 0.5f + 40.0f);
+    scrollView->addChild(movie, kItemZ);
+
+    extraHeight += static_cast<int>(kOfferHeight);
+    pass.shift += kOfferHeight;
+}
+
+void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
+    messageManager& m = *manager;
+    static const char* const iconKeys[3] = {"Icon", "Icon2", "Icon3"};
+    static const char* const nameKeys[3] = {"Name", "Name2", "Name3"};
+    SmartButton* frame = SmartButton::create("mail/tl_mail_get_frame.png");
+    frame->setName(kMailNoticePrefix + std::to_string(tag));
+    frame->setTag(tag);
+    frame->setClickListener([this, tag](stage::Ref* sender) { mailBtnCallback(sender, tag); });
+    frame->setPosition(Game::SCREEN_CENTER.x, rowY - 180.0f);
+    scrollView->addChild(frame, kItemZ);
+    const stage::Size frameSize = frame->contentSize();
+
+    char iconFile[64];
+    std::snprintf(iconFile, sizeof iconFile, "mail/tl_mail_icon_%s_%s.png", conversation::playerLetter(game->gender),
+                  m.getMData(iconKeys[tag]).c_str());
+    auto* icon = stage::make<stage::Sprite>(iconFile);
+    const float iconWidth = icon->contentSize().width;
+    icon->setPosition(frame->position().x - frameSize.width * 0.5f + 20.0f + iconWidth * 0.5f, frame->position().y);
+    scrollView->addChild(icon, kItemZ);
+
+    auto* sender = stage::make<stage::Label>(m.getMData(nameKeys[tag]) + text("RECEIVE_MSG"), localised("TEXT_FILE"),
+                                             kNoticeTextSize);
+    sender->setName("mailNoticeText" + std::to_string(tag));
+    sender->setColor(kTextColor);
+    sender->setAnchorPoint({0.5f, 0.0f});
+    sender->setPosition(frame->position().x + iconWidth * 0.5f, frame->position().y);
+    scrollView->addChild(sender, kItemZ);
+
+    auto* check = stage::make<stage::Label>(text("CHECK_TAG"), localised("TEXT_FILE"), kNoticeTextSize);
+    check->setColor(kTextColor);
+    check->setPosition(frame->position().x + frameSize.width * 0.5f - 30.0f,
+                       frame->position().y - frameSize.height * 0.5f + 30.0f);
+    scrollView->addChild(check, kItemZ);
+}
+
+void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
+    messageManager& m = *manager;
+    const bool good = m.motion >= 80;
+    // The ending texts follow the contacts' letter, not the player's.
+    const std::string letter = conversation::scriptLetter(game->gender);
+    SmartButton* frame = SmartButton::create(good ? "TL/clear_frame.png" : "TL/end_frame.png");
+    frame->setName(kEndFrameName);
+    const int tag = good ? 0 : 1;
+    frame->setTag(tag);
+    frame->setClickListener([this, tag](stage::Ref* sender) { endBtnCallback(sender, tag); });
+    const stage::Size size = frame->contentSize();
+    frame->setPosition(Game::SCREEN_CENTER.x, rowY - size.height * 0.5f);
+    scrollView->addChild(frame, kItemZ);
+    const stage::Vec2 center = frame->position();
+    const std::string font = localised("TEXT_FILE");
+    if (good) {
+        auto* gift = stage::make<stage::Label>(contactName + text("GET_GIFT_MSG"), font, 20.0f);
+        gift->setName("talkEndText");
+        gift->setColor(kTextColor);
+        gift->setAnchorPoint({0.5f, 1.0f});
+        gift->setPosition(center.x, center.y - size.height * 0.25f);
+        scrollView->addChild(gift, kItemZ);
+        return;
+    }
+    auto* bad = stage::make<stage::Label>(text(("BAD_END_" + letter + "_MSG").c_str()), font, 25.0f);
+    bad->setName("talkEndText");
+    bad->setColor(kTextColor);
+    bad->setAnchorPoint({0.5f, 1.0f});
+    bad->setPosition(center.x, center.y + 50.0f);
+    scrollView->addChild(bad, kItemZ);
+    auto* retry = stage::make<stage::Label>(text(("RETRY_" + letter + "_MSG").c_str()), font, 20.0f);
+    retry->setName("talkRetryText");
+    retry->setColor(kTextColor);
+    retry->setAnchorPoint({0.5f, 1.0f});
+    retry->setPosition(center.x, center.y - size.height * 0.25f);
+    scrollView->addChild(retry, kItemZ);
+}

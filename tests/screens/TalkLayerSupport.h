@@ -1,0 +1,67 @@
+#pragma once
+// The conversation screen on the headless application with the sample
+// content (pictures, fonts and the four language files the build makes), a
+// fixed clock, and the main scene with its ad requests recorded.
+#include <filesystem>
+#include <string>
+
+#include "MainSceneSupport.h"
+#include "screens/TalkLayer.h"
+#include "stage/FileLookup.h"
+
+namespace talkscreen {
+
+using mainscene::adsRecord;
+
+inline bool sampleContent() {
+    return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/artworks/TL/tl_fukidashi_1.png") &&
+           std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
+}
+
+class TalkLayerTest : public mainscene::MainSceneTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sampleContent()) << "the build makes the sample content in " << VELVETINE_BUILD_RESOURCES_DIR;
+        begin({});
+    }
+
+    // A fresh engine of this shape with the sample content, a male player
+    // in `language` (0 Japanese, 3 English) whose first play is now.
+    void begin(support::HeadlessConfig config, int language = 3, int gender = 0) {
+        start(std::move(config));
+        stage::FileLookup::setSearchPaths({});
+        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+        stage::FileLookup::addSearchPath("artworks");
+        saveInt("mySelectLanguage", language);
+        saveInt("gender", gender);
+    }
+
+    // The main scene on the talk tab, then the conversation of unlock
+    // position `position` slid in.
+    TalkLayer& openTalk(int position = 0, int contacts = 1) {
+        GameScene& main = open(contacts, 1);
+        app().step(1, 0.0f);
+        EXPECT_TRUE(app().tap(find("talkRow" + std::to_string(position + 1))));
+        app().run(0.2f);
+        EXPECT_NE(main.talkLayer, nullptr);
+        return *main.talkLayer;
+    }
+
+    TalkLayer* talk() { return scene().talkLayer; }
+    messageManager& managerOf(int position = 0) { return *scene().managers[position]; }
+
+    // Frames of one second each until the open conversation has a question
+    // waiting (or has ended); false after `limit` seconds.
+    bool untilQuestion(int limit = 4000) {
+        for (int s = 0; s < limit; ++s) {
+            TalkLayer* layer = talk();
+            if (layer != nullptr && ((layer->manager->messageReady() && !layer->manager->isAnswered) ||
+                                     layer->manager->isEnd))
+                return true;
+            after(1);
+        }
+        return false;
+    }
+};
+
+}  // namespace talkscreen
