@@ -1,6 +1,7 @@
 // The talk list: row layout with and without the offer row, the order by
 // latest activity, unread badges and previews, and the native-ad slots.
 #include "MainSceneSupport.h"
+#include "screens/TalkLayer.h"
 #include "screens/TalkListLayout.h"
 #include "stage/Log.h"
 
@@ -219,13 +220,19 @@ TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
 }
 
-TEST_F(MainSceneTest, TappingARowOpensNothingYet) {
-    GameScene& main = open(1);
-    stage::LogCapture log;
-    app().tap(find("talkRow1"));
-    EXPECT_TRUE(log.contains("conversation of contact 1")) << log.text();
-    EXPECT_FALSE(main.talkOpen);
-    EXPECT_EQ(main.talkLayer, nullptr);
+TEST_F(MainSceneTest, ASecondRowTappedWhileAConversationSlidesInOpensNothing) {
+    saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 100));
+    GameScene& main = open(2);
+    app().step(1, 0.0f);
+    ASSERT_TRUE(app().tap(find("talkRow1")));
+    ASSERT_NE(main.talkLayer, nullptr);
+    TalkLayer* first = main.talkLayer;
+    EXPECT_EQ(first->contactTag, Game::kContactOrder[0] + 1);
+    EXPECT_EQ(first->contactName, main.talkNames[Game::kContactOrder[0]]);
+    app().step(1);
+    main.talkBtnCallback(nullptr, 2);
+    EXPECT_EQ(main.talkLayer, first);
+    EXPECT_EQ(support::findAll(app().scene(), [](stage::Node* n) { return n->name() == "TalkLayer"; }).size(), 1u);
 }
 
 TEST_F(MainSceneTest, TabBadgeCountsEveryContactWithSomethingNew) {
