@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
@@ -94,6 +95,15 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS flushes(id INTEGER PRIMARY KEY CHECK(id = 1), count INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO flushes VALUES(1, 0)";
 
+// Steps a prepared statement to its end and makes it ready to run again.
+int run(sqlite3_stmt* statement) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -107,6 +117,13 @@ struct SettingsStore::Impl {
     std::unordered_set<std::string> unsaved;
     bool changedSinceFlush = false;
     bool memoryOnly = false;
+    // The open group: its nesting depth, the keys it wrote, whether one of its
+    // writes failed (the transaction is then rolled back whole), and whether a
+    // flush waits for its end.
+    int groupDepth = 0;
+    std::unordered_set<std::string> groupKeys;
+    bool groupBroken = false;
+    bool flushWanted = false;
 
     ~Impl() { close(); }
 
@@ -291,6 +308,15 @@ struct SettingsStore::Impl {
     }
 
     bool write(const std::string& key, const Value* value) {
+        if (groupDepth > 0) {
+            groupKeys.insert(key);
+            // After a failed write SQLite may have rolled the transaction back
+            // itself; writing on would commit the rest of the group piecemeal.
+            if (groupBroken || !db || sqlite3_get_autocommit(db)) {
+                groupBroken = true;
+                return false;
+            }
+        }
         if (!db) return false;
         sqlite3_stmt* statement = value ? upsert : erase;
         sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -306,10 +332,41 @@ struct SettingsStore::Impl {
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) {
             log("SettingsStore: cannot write \"%s\" to %s (%s)", key.c_str(), path.c_str(), sqlite3_errmsg(db));
+            if (groupDepth > 0) groupBroken = true;
             return false;
         }
         return true;
     }
+
+    void beginGroup() {
+        if (groupDepth++ > 0) return;
+        groupKeys.clear();
+        groupBroken = false;
+        if (db && exec("BEGIN IMMEDIATE") != SQLITE_OK) {
+            log("SettingsStore: cannot start a group of changes in %s (%s)", path.c_str(), sqlite3_errmsg(db));
+            groupBroken = true;
+        }
+    }
+
+    // Commits the outermost group, or rolls all of it back: its keys then wait
+    // in unsaved for flush() to retry them together.
+    void commitGroup() {
+        if (--groupDepth > 0) return;
+        if (!groupBroken && db && exec("COMMIT") != SQLITE_OK) {
+            log("SettingsStore: cannot commit a group of changes to %s (%s)", path.c_str(), sqlite3_errmsg(db));
+            groupBroken = true;
+        }
+        if (groupBroken) {
+            if (db && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+            unsaved.insert(groupKeys.begin(), groupKeys.end());
+        } else {
+            for (const std::string& key : groupKeys) unsaved.erase(key);
+        }
+        groupKeys.clear();
+        groupBroken = false;
+    }
+
+    bool flush();
 
     void store(const std::string& key, Value value) {
         if (!validKey(key)) {
@@ -463,43 +520,49 @@ void SettingsStore::remove(const std::string& key) {
         impl_->unsaved.insert(key);
 }
 
-namespace {
-// Steps a prepared statement to its end and makes it ready to run again.
-int run(sqlite3_stmt* statement) {
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-}  // namespace
+bool SettingsStore::flush() { return impl_->flush(); }
 
-bool SettingsStore::flush() {
-    Impl& s = *impl_;
-    if (!s.db) return false;
-    for (auto it = s.unsaved.begin(); it != s.unsaved.end();) {
-        const Value* value = s.find(*it);
-        if (s.write(*it, value))
-            it = s.unsaved.erase(it);
-        else
-            ++it;
+bool SettingsStore::Impl::flush() {
+    if (groupDepth > 0) {
+        flushWanted = true;
+        return false;
     }
-    if (!s.unsaved.empty() || s.memoryOnly) return false;
-    if (!s.changedSinceFlush) return true;
+    if (!db) return false;
+    if (!unsaved.empty()) {
+        // Failed writes are retried as one group: the keys of a failed group
+        // must land together or not at all.
+        const std::vector<std::string> retry(unsaved.begin(), unsaved.end());
+        beginGroup();
+        for (const std::string& key : retry) write(key, find(key));
+        commitGroup();
+    }
+    if (!unsaved.empty() || memoryOnly) return false;
+    if (!changedSinceFlush) return true;
     // Sets commit with synchronous=NORMAL: in the journal but not yet synced.
     // One small commit under FULL syncs the whole journal, and with it every
     // earlier commit: one fsync, where a checkpoint would cost two or three.
     // (A pragma acts when it is prepared, so these cannot be kept prepared.)
-    int rc = s.exec("PRAGMA synchronous=FULL");
-    if (rc == SQLITE_OK) rc = run(s.countFlush);
-    int restore = s.exec("PRAGMA synchronous=NORMAL");
+    int rc = exec("PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = run(countFlush);
+    int restore = exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = restore;
     if (rc != SQLITE_OK) {
-        log("SettingsStore: cannot flush %s (%s)", s.path.c_str(), sqlite3_errmsg(s.db));
+        log("SettingsStore: cannot flush %s (%s)", path.c_str(), sqlite3_errmsg(db));
         return false;
     }
-    s.changedSinceFlush = false;
+    changedSinceFlush = false;
     return true;
+}
+
+SettingsStore::Group::Group(SettingsStore& store) : store_(store) { store_.impl_->beginGroup(); }
+
+SettingsStore::Group::~Group() {
+    Impl& s = *store_.impl_;
+    s.commitGroup();
+    if (s.groupDepth == 0 && s.flushWanted) {
+        s.flushWanted = false;
+        s.flush();
+    }
 }
 
 const std::string& SettingsStore::filePath() const { return impl_->path; }

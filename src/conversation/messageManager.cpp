@@ -242,6 +242,8 @@ void messageManager::update(float /*dt*/) {
     answerRead = true;
     // Never answered (a new or retried story): the first message comes at once.
     if (last != 0 && elapsed < randomWait) return;
+    // A delivery, its time stamp and the next waits are stored together.
+    DataManager::SaveGroup group;
     deliver();
     drawWaits();
 }
@@ -356,6 +358,7 @@ int32_t messageManager::playerAnswer(int32_t slot) {
     // Both records name the same moment: two readings of a running clock can
     // fall either side of a second (or, at midnight, of a day).
     const int64_t now = stage::Clock::now();
+    DataManager::SaveGroup group;
     saveText(keys::messageKey(keys::kAnswerTime, letter(), contactNo, questionNumber),
              stampOf(stage::Clock::localTime(now)));
     saveInt(keys::messageKey(keys::kAnswer, letter(), contactNo, questionNumber), answer);
@@ -423,6 +426,7 @@ void messageManager::mailRead() {
         // earlier read. Finish it rather than leave the story stuck.
         stage::log("messageManager: mail of contact %d at message %d was marked read but still waits", contactNo, q);
     }
+    DataManager::SaveGroup group;
     saveBool(keys_.mailReaded, true);
     if (multi) {
         if (q == mail2At) saveBool(keys_.mailReaded2, true);
@@ -437,6 +441,7 @@ void messageManager::mailRead() {
 
 void messageManager::retry() {
     if (!knownContact()) return;
+    DataManager::SaveGroup group;
     saveInt(keys_.questionNumber, 0);
     saveInt(keys_.motion, 50);
     saveBool(keys_.isAnswered, true);

@@ -281,13 +281,16 @@ void OpeningScene::confirmBtnCallback(stage::Ref* ref) {
     std::snprintf(seconds, sizeof seconds, "%" PRId64, now);
 
     DataManager* data = DataManager::getInstance();
-    data->saveData("isFirstTime", false, true);
-    data->saveData("startDate", date, true);
-    data->saveData("startTime", stamp, true);
-    data->saveData("FirstPlayTime", seconds, true);
-    data->saveData(std::string("myname"), playerName, true);
-    Game::getInstance()->gender = genderChoice;
-    data->saveData("gender", static_cast<int>(genderChoice), true);
+    {
+        DataManager::SaveGroup group;  // a kill between these must not skip the form on the next launch
+        data->saveData("isFirstTime", false, true);
+        data->saveData("startDate", date, true);
+        data->saveData("startTime", stamp, true);
+        data->saveData("FirstPlayTime", seconds, true);
+        data->saveData(std::string("myname"), playerName, true);
+        Game::getInstance()->gender = genderChoice;
+        data->saveData("gender", static_cast<int>(genderChoice), true);
+    }
 
     stage::Scene* main = GameScene::scene(0);
     if (main == nullptr) {

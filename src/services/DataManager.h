@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include "stage/SettingsStore.h"
+
 // Where saved values go. Local is the engine's settings store; Cloud mirrors
 // values into a JSON document sent to the games service; Database stores nothing.
 enum class StorageMode : int32_t { Local = 0, Cloud = 1, Database = 2 };
@@ -15,6 +17,18 @@ enum class StorageMode : int32_t { Local = 0, Cloud = 1, Database = 2 };
 class DataManager {
 public:
     static DataManager* getInstance();
+
+    // Saves made while a SaveGroup lives reach the store as one atomic group:
+    // after a crash at any moment it holds all of them or none. Their flush
+    // happens once, when the outermost group ends. Use one wherever values only
+    // make sense together (a delivery and its time stamp, the first-run form).
+    class SaveGroup {
+    public:
+        SaveGroup() : store_(stage::SettingsStore::instance()) {}
+
+    private:
+        stage::SettingsStore::Group store_;
+    };
 
     void setStorageMode(StorageMode mode);
     StorageMode getStorageMode() const { return mode_; }

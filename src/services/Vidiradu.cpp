@@ -71,6 +71,7 @@ void Vidiradu::load() {
 }
 
 void Vidiradu::save() {
+    DataManager::SaveGroup group;  // the counters and the time they were counted at go together
     saveNumber(kTapCount, tapCount);
     saveNumber(kTapScore, tapScore);
     addScore(0, true);
@@ -88,6 +89,7 @@ void Vidiradu::addScore(int64_t amount, bool persist) {
 
 void Vidiradu::saveLocalTime() {
     DataManager* data = DataManager::getInstance();
+    DataManager::SaveGroup group;
     localTime = static_cast<int32_t>(stage::Clock::now());
     data->saveData(kLocalTime, static_cast<int>(localTime), true);
     data->saveData(kFeverTime, feverTime, true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "StoreFaults.h"
 #include "StoreTestFiles.h"
 #include "stage/Log.h"
 #include "stage/SettingsStore.h"
@@ -113,6 +115,31 @@ TEST(SettingsStoreCrash, AKilledWriterLosesNothingWhoseSetReturned) {
     }
     EXPECT_GT(totalReported, 100) << "the writer barely ran; the kills tested little";
     EXPECT_EQ(store_test::fileSize(path + ".broken"), -1) << "the store must never have been set aside";
+}
+
+// A group killed at every write, sync and truncation it makes (and with each
+// write torn in half) reopens cleanly, holding all of it or none of it.
+TEST(SettingsStoreCrash, AGroupKilledAtAnyPointIsAllOrNothing) {
+    store_test::TempFolder folder;
+    const std::string path = folder.file("settings.db");
+    {
+        auto store = stage::SettingsStore::open(path);
+        for (int i = 0; i < 30; ++i) store->setString("key" + std::to_string(i), "old " + std::to_string(i));
+    }
+    const support::CrashPointReport report = support::killAtEveryStorePoint(path, [&] {
+        auto store = stage::SettingsStore::open(path);
+        stage::SettingsStore::Group group(*store);
+        for (int i = 0; i < 30; ++i) store->setString("key" + std::to_string(i), std::string(900, 'n') + std::to_string(i));
+        store->remove("key7");
+        store->setInt("added", 1);
+        store->flush();
+    });
+    EXPECT_GT(report.points, 3) << "the group should span several writes";
+    EXPECT_TRUE(report.mixed.empty()) << testing::PrintToString(report.mixed);
+    EXPECT_GT(report.before, 0);
+    EXPECT_GT(report.after, 0) << "a kill after the commit frame must keep the group";
+    std::printf("group crash points: %ld, kills %d: %d before, %d after, %zu other\n", report.points, report.kills,
+                report.before, report.after, report.mixed.size());
 }
 
 }  // namespace

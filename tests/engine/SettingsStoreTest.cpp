@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "StoreFaults.h"
 #include "StoreTestFiles.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
@@ -276,6 +277,96 @@ TEST(SettingsStore, SharedInstanceLivesInTheWritablePath) {
     EXPECT_EQ(SettingsStore::instance().getInt("shared"), 11);
     SettingsStore::closeInstance();
     stage::FileLookup::reset();
+}
+
+// ---- groups of changes -----------------------------------------------------
+
+// What another reader of the file sees: only committed rows.
+bool committed(const std::string& path, const std::string& key) { return support::storeRows(path).count(key) > 0; }
+
+TEST(SettingsStoreGroup, ChangesReachTheFileTogetherWhenTheOutermostGroupEnds) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    auto store = SettingsStore::open(path);
+    store->setInt("old", 1);
+    {
+        SettingsStore::Group outer(*store);
+        store->setInt("a", 1);
+        store->remove("old");
+        {
+            SettingsStore::Group inner(*store);
+            store->setString("b", "two");
+        }
+        EXPECT_EQ(store->getString("b"), "two") << "reads inside a group see its sets";
+        EXPECT_FALSE(store->has("old"));
+        EXPECT_FALSE(committed(path, "b")) << "an inner group must not commit the outer one";
+        EXPECT_FALSE(store->flush()) << "nothing of the group is durable yet";
+        EXPECT_FALSE(committed(path, "a"));
+        EXPECT_TRUE(committed(path, "old"));
+    }
+    EXPECT_TRUE(committed(path, "a"));
+    EXPECT_TRUE(committed(path, "b"));
+    EXPECT_FALSE(committed(path, "old"));
+    store.reset();
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("a"), 1);
+    EXPECT_EQ(reopened->getString("b"), "two");
+}
+
+TEST(SettingsStoreGroup, AGroupOfUnchangedValuesWritesNothing) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    auto store = SettingsStore::open(path);
+    store->setInt("a", 1);
+    store->setString("b", "x");
+    const long long journal = fileSize(path + "-wal");
+    {
+        SettingsStore::Group group(*store);
+        store->setInt("a", 1);
+        store->setString("b", "x");
+        store->remove("never stored");
+    }
+    EXPECT_EQ(fileSize(path + "-wal"), journal);
+}
+
+// A disk that fills in the middle of a group: none of it is in the file, the
+// values stay readable, and once there is room flush() stores all of them.
+TEST(SettingsStoreGroup, AFailedGroupIsAllOrNothingAndFlushRetriesItWhole) {
+    support::installStoreFaults();
+    for (support::StoreFault fault : {support::StoreFault::DiskFull, support::StoreFault::IoError}) {
+        SCOPED_TRACE(fault == support::StoreFault::DiskFull ? "disk full" : "I/O error");
+        TempFolder folder;
+        std::string path = folder.file("s.db");
+        auto store = SettingsStore::open(path);
+        store->setInt("before", 1);
+        const std::string big(20000, 'p');  // several pages, so the failure can land inside the group
+        for (long point : {1L, 2L, 3L}) {
+            SCOPED_TRACE(testing::Message() << "fault at point " << point);
+            stage::LogCapture capture;
+            {
+                SettingsStore::Group group(*store);
+                support::armStoreFault(fault, point);
+                store->setString("g1", big + std::to_string(point));
+                store->setInt("g2", static_cast<int>(point));
+                store->remove("before");
+            }
+            EXPECT_TRUE(capture.contains("cannot")) << "a failed group must be logged";
+            support::disarmStoreFaults();
+            auto rows = support::storeRows(path);
+            EXPECT_EQ(rows.count("g2"), point == 1 ? 0u : 1u) << "the earlier group's values, or none";
+            if (point > 1) {
+                EXPECT_EQ(rows["g2"], "2:" + std::to_string(point - 1)) << "a part of the group landed";
+            }
+            EXPECT_EQ(store->getInt("g2"), point) << "the cache keeps the group's values";
+            EXPECT_FALSE(store->has("before"));
+            EXPECT_TRUE(store->flush());
+            rows = support::storeRows(path);
+            EXPECT_EQ(rows["g1"], "5:" + big + std::to_string(point));
+            EXPECT_EQ(rows["g2"], "2:" + std::to_string(point));
+            EXPECT_EQ(rows.count("before"), 0u);
+            store->setInt("before", 1);
+        }
+    }
 }
 
 // ---- damaged files ---------------------------------------------------------

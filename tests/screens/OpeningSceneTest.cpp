@@ -1,5 +1,6 @@
 // The first-run form on the headless engine: language picker, name and gender,
 // warnings, what confirming stores, and the slide to the main scene.
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "HeadlessApp.h"
 #include "OpeningSceneResources.h"
+#include "StoreFaults.h"
 #include "app/Game.h"
 #include "monetisation/AdsManager.h"
 #include "screens/GameScene.h"
@@ -172,6 +174,23 @@ TEST_F(OpeningSceneTest, FirstRunPicksEnglishWarnsThenStoresThePlayerAndSlidesTo
     app().run(OpeningScene::kSlideDuration + 2 * kFrame, kFrame);
     EXPECT_NE(app().find("GameScene"), nullptr);
     EXPECT_EQ(app().find("OpeningScene"), nullptr);
+}
+
+// Killed at every write and sync of the store while confirming, the next
+// launch finds either no player at all (the form again) or the whole player.
+TEST_F(OpeningSceneTest, AKillWhileConfirmingLeavesTheFormOrTheWholePlayer) {
+    start();
+    pickLanguage(3);
+    app().tap(find(OpeningScene::kGenderFButtonName));
+    typeName("Mia");
+    const support::CrashPointReport report = support::killAtEveryStorePoint(
+        app().writablePath() + "settings.db", [this] { confirm(); },
+        {"isFirstTime", "startDate", "startTime", "FirstPlayTime", "myname", "gender"});
+    EXPECT_TRUE(report.mixed.empty()) << testing::PrintToString(report.mixed);
+    EXPECT_GT(report.before, 0);
+    EXPECT_GT(report.after, 0);
+    std::printf("first run: %ld store points, %d kills: %d before, %d after, %zu mixed\n", report.points,
+                report.kills, report.before, report.after, report.mixed.size());
 }
 
 TEST_F(OpeningSceneTest, ConfirmingChecksTheGenderBeforeTheNameAndStoresTheNameAsTyped) {

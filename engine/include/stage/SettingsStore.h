@@ -21,6 +21,10 @@ namespace stage {
 /// moved aside as "<file>.broken" with one log line and a fresh store starts;
 /// when no file can be written at all the store keeps values in memory only.
 ///
+/// Values that only make sense together are set inside a Group: its sets and
+/// removes commit as one transaction when the outermost Group ends, so after a
+/// crash at any moment the file holds all of them or none.
+///
 /// Main thread only. Each file is meant to be open in one store at a time: the
 /// cache does not see writes made through another store on the same file.
 class SettingsStore {
@@ -60,6 +64,25 @@ public:
     /// Makes every set so far durable across power loss (retrying any write that
     /// failed). False when the file could not be written or the store is memory-only.
     bool flush();
+
+    /// An atomic group of changes, for as long as the object lives. Reads see
+    /// each set at once and setting the stored value writes nothing, as outside
+    /// a group; the changes reach the file together when the outermost group
+    /// ends. Groups nest: an inner group joins the outer one. A flush() asked
+    /// for inside a group returns false and happens when the group ends. When
+    /// the group cannot be committed (disk full, an I/O error) none of it is in
+    /// the file, the cache keeps its values, and flush() retries them, again
+    /// as one transaction.
+    class Group {
+    public:
+        explicit Group(SettingsStore& store);
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
 
     /// The file this store was opened on.
     const std::string& filePath() const;
