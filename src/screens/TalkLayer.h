@@ -196,7 +196,15 @@ private:
 
     // Timeline (TalkLayerTimeline.cpp).
     struct TimelinePass;
+    struct Bubble {
+        stage::Sprite* balloon = nullptr;
+        stage::Label* label = nullptr;
+        stage::Size size;
+        float narrowing = 0.0f;
+    };
     void layoutTimeline();
+    Bubble addBubble(TimelinePass& pass, int item, const std::string& value, float boxHeight, bool player,
+                     float edge);
     void addContactMessage(TimelinePass& pass, int item, int message);
     void addPlayerAnswer(TimelinePass& pass, int item, int message);
     void addRecoveryOffer(TimelinePass& pass, float rowY);

@@ -155,6 +155,48 @@ void TalkLayer::layoutTimeline() {
     heartEffect = 0;
 }
 
+// One bubble with its text: the text's line count picks the picture, three
+// lines and more move it down and grow the timeline, one line narrows it
+// (except in English). `edge` is the x its visible side keeps: the left edge
+// for the contact, the right edge for the player.
+TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::string& value, float boxHeight,
+                                       bool player, float edge) {
+    Bubble out;
+    const float rowY = pass.rowY(item);
+    out.label = measuredText(value, boxHeight);
+    const int lines = std::max(1, out.label->lineCount());
+    out.balloon = stage::make<stage::Sprite>(
+        numbered(player ? "TL/tl_fukidashi_player_%d.png" : "TL/tl_fukidashi_%d.png", lines));
+    out.size = out.balloon->contentSize();
+    float down = 0.0f;
+    if (lines >= 3) {
+        down = 20.0f * static_cast<float>(lines) - 40.0f;
+        extraHeight += static_cast<int>(2.0f * down);
+        pass.shift += 2.0f * down;
+    }
+    if (lines == 1 && game->selectLanguage != kEnglish) {
+        const float ratio = bubble::narrowRatio(value, pass.chars);
+        if (ratio < 1.0f) {
+            out.balloon->setScaleX(ratio);
+            out.narrowing = out.size.width * (1.0f - ratio);
+        }
+    }
+    const float half = (out.size.width - out.narrowing) * 0.5f;
+    out.balloon->setName("talkBubble" + std::to_string(item));
+    out.balloon->setPosition(player ? edge - half : edge + half, rowY - down);
+    scrollView->addChild(out.balloon, kItemZ);
+
+    out.label->setName("talkText" + std::to_string(item));
+    out.label->setDimensions({std::max(0.0f, out.size.width - 40.0f), out.size.height});
+    out.label->setColor(kTextColor);
+    out.label->setLineSpacing(-5.0f);
+    out.label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+    out.label->setPosition(out.balloon->position() +
+                           stage::Vec2(out.narrowing * 0.5f + (player ? -5.0f : 5.0f), -4.0f));
+    scrollView->addChild(out.label, kItemZ);
+    return out;
+}
+
 void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     messageManager& m = *manager;
     const float rowY = pass.rowY(item);
@@ -168,91 +210,33 @@ void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
     scrollView->addChild(icon, kItemZ);
 
-    stage::Label* label = measuredText(m.getQ(message), 1000.0f);
-    const int lines = std::max(1, label->lineCount());
-    auto* balloon = stage::make<stage::Sprite>(numbered("TL/tl_fukidashi_%d.png", lines));
-    const stage::Size size = balloon->contentSize();
-    float down = 0.0f;
-    if (lines >= 3) {
-        down = 20.0f * static_cast<float>(lines) - 40.0f;
-        extraHeight += static_cast<int>(2.0f * down);
-        pass.shift += 2.0f * down;
-    }
-    float narrowing = 0.0f;
-    if (lines == 1 && game->selectLanguage != kEnglish) {
-        const float ratio = bubble::narrowRatio(label->string(), pass.chars);
-        if (ratio < 1.0f) {
-            balloon->setScaleX(ratio);
-            narrowing = size.width * (1.0f - ratio);
-        }
-    }
-    balloon->setName("talkBubble" + std::to_string(item));
-    balloon->setPosition(icon->position().x + iconSize.width * 0.5f + 10.0f + size.width * 0.5f - narrowing * 0.5f,
-                         rowY - down);
-    scrollView->addChild(balloon, kItemZ);
-
-    label->setName("talkText" + std::to_string(item));
-    label->setDimensions({size.width - 40.0f, size.height});
-    label->setColor(kTextColor);
-    label->setLineSpacing(-5.0f);
-    label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
-    label->setPosition(balloon->position() + stage::Vec2(narrowing * 0.5f + 5.0f, -4.0f));
-    scrollView->addChild(label, kItemZ);
+    const Bubble b = addBubble(pass, item, m.getQ(message), 1000.0f, false,
+                               icon->position().x + iconSize.width * 0.5f + 10.0f);
+    const stage::Vec2 at = b.balloon->position();
 
     stage::Label* time = smallLabel(bubble::clockText(m.getQTime(message)));
     time->setName("talkTime" + std::to_string(item));
     time->setAnchorPoint({0.0f, 0.5f});
-    time->setPosition(balloon->position().x + (size.width - narrowing) * 0.5f, balloon->position().y);
+    time->setPosition(at.x + (b.size.width - b.narrowing) * 0.5f, at.y);
     scrollView->addChild(time, kItemZ);
 
     stage::Label* name = smallLabel(contactName);
     name->setName("talkName" + std::to_string(item));
     name->setAnchorPoint({0.0f, 1.0f});
-    name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f,
-                      balloon->position().y + size.height * 0.5f + 20.0f);
+    name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f, at.y + b.size.height * 0.5f + 20.0f);
     scrollView->addChild(name, kItemZ);
 }
 
 void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
     messageManager& m = *manager;
-    const float rowY = pass.rowY(item);
     const bool newest = message == m.questionNumber - 1;
+    const Bubble b = addBubble(pass, item, m.getA(message + 3), 400.0f, true, Game::SCREEN_SIZE.width - 10.0f);
+    const stage::Vec2 at = b.balloon->position();
 
-    stage::Label* label = measuredText(m.getA(message + 3), 400.0f);
-    const int lines = std::max(1, label->lineCount());
-    auto* balloon = stage::make<stage::Sprite>(numbered("TL/tl_fukidashi_player_%d.png", lines));
-    const stage::Size size = balloon->contentSize();
-    float down = 0.0f;
-    if (lines >= 3) {
-        down = 20.0f * static_cast<float>(lines) - 40.0f;
-        extraHeight += static_cast<int>(2.0f * down);
-        pass.shift += 2.0f * down;
-    }
-    float narrowing = 0.0f;
-    if (lines == 1 && game->selectLanguage != kEnglish) {
-        const float ratio = bubble::narrowRatio(label->string(), pass.chars);
-        if (ratio < 1.0f) {
-            balloon->setScaleX(ratio);
-            narrowing = size.width * (1.0f - ratio);
-        }
-    }
-    balloon->setName("talkBubble" + std::to_string(item));
-    balloon->setPosition(Game::SCREEN_SIZE.width - 10.0f - size.width * 0.5f + narrowing * 0.5f, rowY - down);
-    scrollView->addChild(balloon, kItemZ);
-
-    label->setName("talkText" + std::to_string(item));
-    label->setDimensions({size.width - 40.0f, size.height});
-    label->setColor(kTextColor);
-    label->setLineSpacing(-5.0f);
-    label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
-    label->setPosition(balloon->position() + stage::Vec2(narrowing * 0.5f - 5.0f, -4.0f));
-    scrollView->addChild(label, kItemZ);
-
-    const float visibleLeft = balloon->position().x - (size.width - narrowing) * 0.5f;
     stage::Label* time = smallLabel(bubble::clockText(m.getATime(message)));
     time->setName("talkTime" + std::to_string(item));
     time->setAnchorPoint({1.0f, 0.5f});
-    time->setPosition(visibleLeft - 10.0f, balloon->position().y);
+    time->setPosition(at.x - (b.size.width - b.narrowing) * 0.5f - 10.0f, at.y);
     scrollView->addChild(time, kItemZ);
 
     if (!newest || m.answerRead || pass.pending) {
@@ -265,7 +249,7 @@ void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
     }
     if (!newest) return;
     // A first pass that is followed by a second loses its effect with its other nodes.
-    if (heartEffect == 1 || heartEffect == 2) addHeartEffect(balloon->position().y);
+    if (heartEffect == 1 || heartEffect == 2) addHeartEffect(at.y);
     if (m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) addRecoveryOffer(pass, pass.rowY(item + 1));
 }
 

@@ -58,9 +58,23 @@ protected:
             if (layer != nullptr && ((layer->manager->messageReady() && !layer->manager->isAnswered) ||
                                      layer->manager->isEnd))
                 return true;
-            after(1);
+            // A second on the clock and one frame, so actions move on too.
+            stage::Clock::advance(1.0 - 1.0 / 60.0);
+            app().step(1);
         }
         return false;
+    }
+
+    // Opens the chooser with the message button and taps screen slot `slot`
+    // by their names, the way a player answers; false when a part is missing.
+    bool answerSlot(int slot) {
+        stage::Node* button = find(TalkLayer::kMessageButtonName);
+        if (button == nullptr || !app().tap(button)) return false;
+        app().step(1, 0.0f);
+        stage::Node* answer = find(TalkLayer::kAnswerNamePrefix + std::to_string(slot));
+        if (answer == nullptr || !app().tap(answer)) return false;
+        app().step(1, 0.0f);
+        return true;
     }
 };
 
