@@ -36,6 +36,7 @@ TEST_F(TalkLayerScreenshots, TimelineInEnglishAndJapanese) {
             ASSERT_TRUE(answerSlot(q % 3));
         }
         ASSERT_TRUE(untilQuestion());
+        app().run(2.0f);  // the heart animation of the last answer has played
         shoot(std::string("talk_timeline_") + (language == 3 ? "en" : "ja") + ".png");
     }
 }

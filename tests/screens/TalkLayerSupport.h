@@ -58,9 +58,7 @@ protected:
             if (layer != nullptr && ((layer->manager->messageReady() && !layer->manager->isAnswered) ||
                                      layer->manager->isEnd))
                 return true;
-            // A second on the clock and one frame, so actions move on too.
-            stage::Clock::advance(1.0 - 1.0 / 60.0);
-            app().step(1);
+            after(1);
         }
         return false;
     }
