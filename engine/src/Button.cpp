@@ -75,6 +75,10 @@ Label* Button::titleLabel() {
     return title_.get();
 }
 
+void Button::setSwallowTouches(bool swallow) { listener_->swallowTouches = swallow; }
+
+bool Button::isSwallowTouches() const { return listener_->swallowTouches; }
+
 void Button::setTitleText(const std::string& text) { titleLabel()->setString(text); }
 
 std::string Button::titleText() const { return title_ ? title_->string() : std::string(); }

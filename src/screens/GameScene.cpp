@@ -9,6 +9,7 @@
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
+#include "screens/ScreenContext.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
@@ -207,31 +208,6 @@ void GameScene::ChangeNodeBtnCallback(stage::Ref*, int tab) {
     currentTab = tab;
 }
 
-// The friend, gift and other tabs get their content with their own screens;
-// until then each is an empty node that the tab bar shows and hides.
-void GameScene::setupFriendNode(bool rebuild) {
-    if (rebuild && friendNode != nullptr) removeChild(friendNode, true);
-    friendNode = stage::make<stage::Node>();
-    friendNode->setName("friendNode");
-    friendNode->setVisible(currentTab == 0);
-    addChild(friendNode, kContentZ);
-}
-
-void GameScene::setupGiftNode(bool rebuild) {
-    if (rebuild && giftNode != nullptr) removeChild(giftNode, true);
-    giftNode = stage::make<stage::Node>();
-    giftNode->setName("giftNode");
-    giftNode->setVisible(currentTab == 2);
-    addChild(giftNode, kContentZ);
-}
-
-void GameScene::setupOtherNode() {
-    otherNode = stage::make<stage::Node>();
-    otherNode->setName("otherNode");
-    otherNode->setVisible(currentTab == 3);
-    addChild(otherNode, kContentZ);
-}
-
 // ---- Frame ---------------------------------------------------------------------
 
 void GameScene::update(float dt) {
@@ -351,9 +327,7 @@ void GameScene::onYes() {
         }
         return;
     }
-    // A gender switch or a story retry confirmed on a profile card; the friend
-    // tab carries these out once it is built.
-    stage::log("GameScene: profile action confirmed, no friend tab to carry it out yet");
+    confirmProfileAction();
 }
 
 void GameScene::coverBtnCallback(stage::Ref*) {}
@@ -397,10 +371,20 @@ void GameScene::showBanner() { ads->showBanner(0); }
 
 bool GameScene::crossPromotionShowing() { return ads->isCrossPromotionAdShowing(); }
 
+void GameScene::hideBanner() { ads->hideBanner(true); }
+void GameScene::removeAds() { ads->removeAds(); }
+
+// The more-apps page comes with the web view; until then there is no page to show.
+bool GameScene::showMoreApp() {
+    stage::log("GameScene: no more-apps page to show");
+    return false;
+}
+void GameScene::hideMoreApp() {}
+
 // The web-view ads have no ad-manager side yet; these are the one place that will call it.
 void GameScene::hideWebViewAds() {}
 void GameScene::showWebViewAds() {}
 
 // The host answers on a device; the engine's tablet flag covers the desktop build and tests.
-bool GameScene::hostIsTablet() { return CommonFunction::getInstance()->isTablet() || stage::Device::isTablet(); }
+bool GameScene::hostIsTablet() { return screens::deviceIsTablet(); }
 float GameScene::hostStatusBarHeight() { return CommonFunction::getInstance()->getStatusBar(); }

@@ -12,6 +12,7 @@
 #include "services/SmartButton.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
+#include "stage/Layout.h"
 #include "stage/Menu.h"
 #include "stage/Scene.h"
 #include "stage/ScrollView.h"
@@ -34,7 +35,9 @@ extern int32_t checkPage;
 //
 // The talk list and double speed live in GameSceneTalkList.cpp and
 // GameSceneDoubleSpeed.cpp, the header and tab bar in GameSceneFooter.cpp,
-// the open conversation screen in GameSceneConversation.cpp.
+// the open conversation screen in GameSceneConversation.cpp, the friend, gift
+// and other tabs in GameSceneFriendTab.cpp, GameSceneGiftTab.cpp and
+// GameSceneOtherTab.cpp, the purchase dialog in GameScenePurchaseDialog.cpp.
 class GameScene : public stage::Layer, public dialogListener, public AdsVideoListener, public InAppPurchaseListener {
 public:
     static constexpr int kTabs = 4;
@@ -87,10 +90,40 @@ public:
     void messageSD();
     // Slides in the conversation of the contact in unlock position index - 1.
     void talkBtnCallback(stage::Ref* ref, int index);
-    // The friend, gift and other tabs: empty nodes until their screens exist.
+    // The friend tab: the player and every unlocked contact; a row opens its profile card.
     void setupFriendNode(bool rebuild);
+    // Index 0 the player's card, k the card of the contact in unlock position k - 1.
+    void profileBtnCallback(stage::Ref* ref, int index);
+
+    // The gift album: one cell per unlock position, "new" and "complete" marks, the tab badge.
     void setupGiftNode(bool rebuild);
+    void updateGiftNumLabel();
+    // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing.
+    void presentBtnCallback(stage::Ref* ref, int contact);
+    // Opens the gift viewer; mode 0 message card only, 1 finished well, 2 opened from a conversation's ending.
+    void createGiftScene(int contact, const std::string& name, int mode);
+    // The viewer's close callback; may show the sequel promotion.
+    void closeGiftScene(stage::Ref* ref);
+    void showNextChapterMenu();
+
+    // The other tab: services, purchases, the language picker and the notice switch.
     void setupOtherNode();
+    void tweetBtnCallback(stage::Ref* ref);
+    void reviewBtnCallback(stage::Ref* ref);
+    void emailBtnCallback(stage::Ref* ref);
+    void appBtnCallback(stage::Ref* ref);
+    void fbBtnCallback(stage::Ref* ref);
+    // 0 remove-ads button, 3 starter-pack button, 2 restore, 1 and 4 buy in their dialogs.
+    void iapBtnCallback(stage::Ref* ref, int type);
+    // Language index 0 Japanese, 1 and 2 Chinese, 3 English; rebuilds the whole scene onto this tab.
+    void languageBtnCallback(stage::Ref* ref, int index);
+    void pushBtnCallback(stage::Ref* ref);
+    // which 0 closes the more-apps page, any other the purchase dialog.
+    void closeBtnCallback(stage::Ref* ref, int which);
+    // The purchase dialog of the starter pack (true) or of remove ads.
+    void setupIapDialog(bool starterPack);
+    void onInAppPurchaseSuccess(const stage::PurchaseProduct& product) override;
+    void onInAppPurchaseRestored(const stage::PurchaseProduct& product) override;
 
     // Double speed: the offer row, a granted period on screen.
     void videoBtnCallback(stage::Ref* ref);
@@ -142,6 +175,16 @@ public:
     std::array<int32_t, 10> contactOrder{{0, 2, 1, 9, 6, 3, 7, 8, 4, 5}};
     stage::Node* dialogNode = nullptr;
     float tabScale = 1.0f;
+    bool giftOpen = false;
+    stage::ScrollView* friendScroll = nullptr;
+    stage::Sprite* pushImage = nullptr;
+    SmartButton* removeAdsButton = nullptr;
+    SmartButton* starterPackButton = nullptr;
+    std::array<SmartButton*, 4> languageButtons{};
+    stage::Layout* webAdHolder = nullptr;
+    stage::ScrollView* otherScroll = nullptr;
+    stage::Node* iapDialogNode = nullptr;
+    SmartButton* moreAppBackButton = nullptr;
 
 protected:
     GameScene() = default;
@@ -163,6 +206,10 @@ protected:
     virtual bool crossPromotionShowing();
     virtual bool hostIsTablet();
     virtual float hostStatusBarHeight();
+    virtual void hideBanner();
+    virtual void removeAds();
+    virtual bool showMoreApp();
+    virtual void hideMoreApp();
 
 private:
     // Per-frame steps, in the order they run.
@@ -191,6 +238,25 @@ private:
     std::string previewFor(int position);
     SmartButton* addRowButton(float* rowHeight);
     void placeManager(int position);
+
+    // Profile actions confirmed on a card (the friend tab's side of onYes).
+    void confirmProfileAction();
+    void switchGender();
+    void retryStories(int target);
+    // Gift album parts.
+    bool finishedWell(int position);
+    void addGiftCell(stage::Menu* menu, int position, float cellScale);
+    void placeGiftCells(stage::Menu* menu);
+    void checkSequelPromotion();
+    // An open conversation that asked for the gift takes its touches back.
+    void resetConversationAfterGift();
+    // The other tab's parts.
+    void addLanguageAndNotice(stage::Node* border, stage::Sprite* noticeFrame, float noticeScale);
+    // Pointers into the node tree after every child of the layer went.
+    void forgetRemovedNodes();
+    // The "already" picture on a bought product's button.
+    void markBought(SmartButton* button);
+    void unlockPurchase(const std::string& product);
 
     int32_t openedPage_ = 0;
     std::string badFirstPlayTime_;

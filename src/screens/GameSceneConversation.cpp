@@ -58,8 +58,8 @@ void GameScene::stepConversation(float dt) {
     }
 }
 
-void GameScene::openGiftFromTalk(int gift, const std::string& title) {
-    // The gift viewer (mode 2, opened from a conversation) comes with the gift album.
-    stage::log("GameScene: gift %d (%s) asked for by the conversation screen; no gift viewer yet", gift,
-               title.c_str());
+void GameScene::openGiftFromTalk(int gift, const std::string& title) { createGiftScene(gift, title, 2); }
+
+void GameScene::resetConversationAfterGift() {
+    if (talkOpen && talkLayer != nullptr && talkLayer->isGiftSceneShowing()) talkLayer->resetFromGiftScene();
 }

@@ -30,7 +30,7 @@
 namespace mainscene {
 
 struct Picture {
-    const char* name;
+    std::string name;
     int width;
     int height;
     stage::Color color;
@@ -58,32 +58,94 @@ inline const std::vector<Picture>& pictures() {
     return list;
 }
 
+// The friend, gift and other tabs, the gift viewer and the sequel promotion,
+// with the sizes of the content's art manifest.
+inline void addTabPictures(std::vector<Picture>& out) {
+    const stage::Color plain(0xf3, 0xc1, 0xd0);
+    for (const char* name : {"other/bg.jpg", "other/line.jpg", "Ads/black.png", "home/bg_blackout.png"})
+        out.push_back({name, 1, 1, {0xfb, 0xef, 0xf3}});
+    out.push_back({"home/home_friend_on.png", 640, 118, {0xff, 0xe3, 0xec}});
+    out.push_back({"home/home_Border_profile.png", 640, 1, {0xe9, 0xc6, 0xd2}});
+    char name[96];
+    for (const char* letter : {"M", "F"}) {
+        std::snprintf(name, sizeof name, "profile/prpfile_icon_%s_player.png", letter);
+        out.push_back({name, 120, 120, plain});
+        for (int i = 1; i <= 10; ++i) {
+            std::snprintf(name, sizeof name, "profile/prplfile_icon/prpfile_icon_%s_%02d.png", letter, i);
+            out.push_back({name, 120, 120, plain});
+            std::snprintf(name, sizeof name, "present/Icon/present_icon_%s_%02d.png", letter, i);
+            out.push_back({name, 140, 140, plain});
+            std::snprintf(name, sizeof name, "massage_profile/massage_profile_%s_%02d.png", letter, i);
+            out.push_back({name, 60, 90, plain});
+            std::snprintf(name, sizeof name, "present/gift/massage_profile2_%s_%02d.png", letter, i);
+            out.push_back({name, 60, 90, plain});
+        }
+    }
+    const Picture fixed[] = {
+        {"present/album_lock.png", 140, 140, plain},     {"present/new.png", 60, 30, plain},
+        {"present/complete.png", 90, 30, plain},         {"present/illust/indicator_off.png", 24, 24, plain},
+        {"present/illust/indicator_on.png", 24, 24, plain}, {"present/btn_twitter.png", 60, 60, plain},
+        {"talk/btn_back.png", 60, 60, plain},            {"talk/btn_back_backup.png", 60, 60, plain},
+        {"profile/prpfile_close.png", 56, 56, plain},    {"review/prpfile_close.png", 56, 56, plain},
+        {"Ads/btn_back_off.png", 120, 60, plain},        {"other/frame_other_language.png", 640, 100, plain},
+        {"other/frame_push.png", 640, 100, plain},       {"other/btn_push_on.png", 120, 60, plain},
+        {"other/btn_push_off.png", 120, 60, plain},      {"other/popup_restoration.png", 520, 400, plain},
+        {"other/num_restoration.png", 242, 27, plain},   {"other/txt_en.png", 40, 40, plain},
+        {"other/txt_Dollar.png", 40, 40, plain},
+    };
+    for (const Picture& picture : fixed) out.push_back(picture);
+    for (int k = 1; k <= 4; ++k) {
+        for (const char* state : {"off", "on"}) {
+            std::snprintf(name, sizeof name, "other/btn_other_language%d_%s.png", k, state);
+            out.push_back({name, 150, 80, plain});
+        }
+    }
+    for (const char* folder : {"JA/", "SH/", "ZH/", "EN/"})
+        out.push_back({std::string(folder) + "ending/frame_velvetine_1.png", 560, 760, plain});
+    // Pictures a language folder may replace, in the plain folder and in each language's.
+    const Picture localised[] = {
+        {"other/btn_other_twitter.jpg", 213, 200, plain},      {"other/btn_other_review.jpg", 213, 200, plain},
+        {"other/btn_other_mail.jpg", 213, 200, plain},         {"other/btn_other_FB.jpg", 213, 200, plain},
+        {"other/btn_other_moreApp.png", 213, 200, plain},      {"other/btn_other_outAD.png", 213, 200, plain},
+        {"other/btn_other_starter_pack.png", 213, 200, plain}, {"other/btn_other_restoration.png", 213, 200, plain},
+        {"other/btn_other_outAD_Already.png", 213, 200, plain}, {"other/list_border_other.png", 640, 40, plain},
+        {"other/txt_other_language.png", 150, 40, plain},      {"other/txt_popup_restoration.png", 440, 200, plain},
+        {"other/txt_popup_new_comer.png", 440, 200, plain},    {"review/btn_valuation_yes_on.png", 200, 80, plain},
+        {"review/btn_valuation_yes_off.png", 200, 80, plain},  {"review/btn_valuation_no_on.png", 200, 80, plain},
+        {"review/btn_valuation_no_off.png", 200, 80, plain},
+    };
+    for (const char* folder : {"", "SH/", "ZH/", "EN/"}) {
+        for (Picture picture : localised) {
+            picture.name = folder + picture.name;
+            out.push_back(picture);
+        }
+    }
+}
+
 inline std::vector<Picture> allPictures() {
     std::vector<Picture> out = pictures();
-    static std::vector<std::string> names;
-    if (names.empty()) {
-        for (const char* tab : {"friend", "talk", "present", "other"}) {
-            names.push_back(std::string("footer/btn_footer_") + tab + "_off.png");
-            names.push_back(std::string("footer/btn_footer_") + tab + "_on.png");
-        }
-        for (const char* letter : {"F", "M"}) {
-            for (int i = 1; i <= 10; ++i) {
-                char name[64];
-                std::snprintf(name, sizeof name, "talk/talk_icon/talk_icon_%s_%02d.png", letter, i);
-                names.push_back(name);
-            }
+    std::vector<std::string> names;
+    for (const char* tab : {"friend", "talk", "present", "other"}) {
+        names.push_back(std::string("footer/btn_footer_") + tab + "_off.png");
+        names.push_back(std::string("footer/btn_footer_") + tab + "_on.png");
+    }
+    for (const char* letter : {"F", "M"}) {
+        for (int i = 1; i <= 10; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "talk/talk_icon/talk_icon_%s_%02d.png", letter, i);
+            names.push_back(name);
         }
     }
     for (const std::string& name : names) {
         const bool tab = name.rfind("footer/", 0) == 0;
         const bool on = name.find("_on.png") != std::string::npos;
         if (tab) {
-            out.push_back(
-                {name.c_str(), 150, 85, on ? stage::Color(0xe0, 0x70, 0x8f) : stage::Color(0xf3, 0xc1, 0xd0)});
+            out.push_back({name, 150, 85, on ? stage::Color(0xe0, 0x70, 0x8f) : stage::Color(0xf3, 0xc1, 0xd0)});
         } else {
-            out.push_back({name.c_str(), 90, 90, {0x8f, 0xb6, 0xe8}});
+            out.push_back({name, 90, 90, {0x8f, 0xb6, 0xe8}});
         }
     }
+    addTabPictures(out);
     return out;
 }
 

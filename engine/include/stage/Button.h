@@ -62,6 +62,10 @@ public:
 
     /// Called with the button on a release inside it.
     void setClickListener(ClickListener listener) { click_ = std::move(listener); }
+    /// Whether a touch the button takes stops there (true unless set); with
+    /// false the listeners below it hear the touch too.
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const;
 
     /// The rectangle test: does a world point fall on the content rectangle?
     /// `nodePoint`, when given, receives the point in node space.

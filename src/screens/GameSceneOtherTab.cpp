@@ -1,0 +1,377 @@
+// The other tab of the main scene: share, the web-view ad holder, review,
+// mail, more apps, the social page, the two purchases with restore, the
+// language picker and the notice switch; their handlers; and what a purchase
+// or a restore unlocks.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Game.h"
+#include "monetisation/CommonFunction.h"
+#include "screens/GameScene.h"
+#include "screens/ScreenContext.h"
+#include "services/BuildSettings.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Log.h"
+#include "stage/OpenUrl.h"
+
+namespace {
+
+constexpr int kBackgroundZ = 3007;
+constexpr int kScrollZ = 3010;
+constexpr int kItemZ = 3007;
+constexpr int kBackButtonZ = 20000;
+constexpr const char* kRemoveAdsKey = "KEY_IAP_REMOVE_ADS";
+constexpr const char* kNewbiePackKey = "KEY_IAP_NEWBIE_PACK";
+constexpr const char* kPushKey = "isPushUpOn";
+constexpr const char* kLanguageKey = "mySelectLanguage";
+constexpr const char* kRemoveAdsProduct = "remove-ads";
+constexpr const char* kNewbiePackProduct = "newbie-pack";
+constexpr const char* kBoughtImage = "other/btn_other_outAD_Already.png";
+constexpr const char* kPushOn = "other/btn_push_on.png";
+constexpr const char* kPushOff = "other/btn_push_off.png";
+constexpr float kLanguageButtonScale = 0.6f;
+
+LocaleManager* locale() { return LocaleManager::getInstance(); }
+std::string text(const char* key) { return locale()->getString(key, ""); }
+std::string localised(const char* name) { return locale()->getResourceName(name); }
+bool stored(const char* key, bool fallback) { return DataManager::getInstance()->loadData(key, fallback, true); }
+
+std::string languageFolder() { return screens::languageFolder(Game::getInstance()->selectLanguage); }
+
+SmartButton* gridButton(const std::string& image, const char* name, std::function<void(stage::Ref*)> click) {
+    SmartButton* button = SmartButton::create(image);
+    button->setName(name);
+    button->setClickListener(std::move(click));
+    return button;
+}
+
+// A one-unit line stretched to the given size.
+stage::Sprite* line(float scaleX, float scaleY, stage::Vec2 at) {
+    auto* sprite = stage::make<stage::Sprite>("other/line.jpg");
+    sprite->setScale(scaleX, scaleY);
+    sprite->setPosition(at);
+    return sprite;
+}
+
+// The factor that makes a picture as wide as the screen.
+float screenWidthScale(const stage::Node* node) {
+    const float width = node->contentSize().width;
+    return width > 0.0f ? Game::SCREEN_SIZE.width / width : 1.0f;
+}
+
+}  // namespace
+
+void GameScene::setupOtherNode() {
+    const stage::Size screen = Game::SCREEN_SIZE;
+    const stage::Vec2 center = Game::SCREEN_CENTER;
+    otherNode = stage::make<stage::Node>();
+    otherNode->setName("otherNode");
+    otherNode->setVisible(currentTab == 3);
+    addChild(otherNode, kContentZ);
+
+    auto* background = stage::make<stage::Sprite>("other/bg.jpg");
+    background->setScale(screen.width, Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM);
+    background->setPosition(center);
+    otherNode->addChild(background, kBackgroundZ);
+
+    // The inner height needs the cell and notice-frame sizes before anything is placed.
+    SmartButton* share = gridButton(localised("other/btn_other_twitter.jpg"), "otherShare",
+                                    [this](stage::Ref* sender) { tweetBtnCallback(sender); });
+    const stage::Size cell = share->contentSize();
+    auto* noticeFrame = stage::make<stage::Sprite>("other/frame_push.png");
+    const float noticeScale = screenWidthScale(noticeFrame);
+
+    const float tabTop = tabItems[0] != nullptr ? tabItems[0]->boundingBox().maxY() : 0.0f;
+    const float innerHeight =
+        Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + noticeFrame->contentSize().height * noticeScale;
+    otherScroll = stage::make<stage::ScrollView>();
+    otherScroll->setName("otherScroll");
+    otherScroll->setContentSize({screen.width, std::max(0.0f, headerBottom - tabTop)});
+    otherScroll->setInnerContainerSize({screen.width, innerHeight});
+    otherScroll->setAnchorPoint({0.5f, 0.0f});
+    otherScroll->setPosition(center.x, tabTop);
+    otherScroll->setBounceEnabled(false);
+    otherScroll->setSwallowTouches(false);
+    otherNode->addChild(otherScroll, kScrollZ);
+
+    const float w = cell.width;
+    const float h = cell.height;
+    const float column[3] = {center.x - w, center.x, center.x + w};
+    const float row[3] = {innerHeight - h * 0.5f, innerHeight - h * 1.5f, innerHeight - h * 2.5f};
+    const std::string folder = languageFolder();
+
+    share->setPosition(column[0], row[0]);
+    otherScroll->addChild(share, kItemZ);
+    webAdHolder = stage::make<stage::Layout>(stage::Size(140.0f, 140.0f));
+    webAdHolder->setName("otherWebAdHolder");
+    webAdHolder->setBackgroundType(stage::BackgroundType::Solid);
+    webAdHolder->setBackgroundColor(stage::Color(0, 0, 255));
+    webAdHolder->setAnchorPoint({0.5f, 0.5f});
+    webAdHolder->setPosition(column[1], row[0]);
+    otherScroll->addChild(webAdHolder, kItemZ);
+    SmartButton* review = gridButton(localised("other/btn_other_review.jpg"), "otherReview",
+                                     [this](stage::Ref* sender) { reviewBtnCallback(sender); });
+    review->setPosition(column[2], row[0]);
+    otherScroll->addChild(review, kItemZ);
+
+    SmartButton* mail = gridButton(localised("other/btn_other_mail.jpg"), "otherMail",
+                                   [this](stage::Ref* sender) { emailBtnCallback(sender); });
+    mail->setPosition(column[0], row[1]);
+    otherScroll->addChild(mail, kItemZ);
+    SmartButton* moreApps = gridButton(localised("other/btn_other_moreApp.png"), "otherMoreApps",
+                                       [this](stage::Ref* sender) { appBtnCallback(sender); });
+    moreApps->setPosition(column[1], row[1]);
+    otherScroll->addChild(moreApps, kItemZ);
+    SmartButton* social = gridButton(localised("other/btn_other_FB.jpg"), "otherSocial",
+                                     [this](stage::Ref* sender) { fbBtnCallback(sender); });
+    social->setPosition(column[2], row[1]);
+    otherScroll->addChild(social, kItemZ);
+
+    removeAdsButton = gridButton(folder + "other/btn_other_outAD.png", "otherRemoveAds",
+                                 [this](stage::Ref* sender) { iapBtnCallback(sender, 0); });
+    removeAdsButton->setPosition(column[0], row[2]);
+    otherScroll->addChild(removeAdsButton, kItemZ);
+    starterPackButton = gridButton(folder + "other/btn_other_starter_pack.png", "otherStarterPack",
+                                   [this](stage::Ref* sender) { iapBtnCallback(sender, 3); });
+    starterPackButton->setPosition(column[1], row[2]);
+    otherScroll->addChild(starterPackButton, kItemZ);
+    SmartButton* restore = gridButton(folder + "other/btn_other_restoration.png", "otherRestore",
+                                      [this](stage::Ref* sender) { iapBtnCallback(sender, 2); });
+    restore->setPosition(column[2], row[2]);
+    otherScroll->addChild(restore, kItemZ);
+    if (stored(kRemoveAdsKey, false)) markBought(removeAdsButton);
+    if (stored(kNewbiePackKey, false)) markBought(starterPackButton);
+
+    otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[0] - h * 0.5f}), kItemZ);
+    otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[1] - h * 0.5f}), kItemZ);
+    otherScroll->addChild(line(1.0f, 3.0f * h, {column[0] + w * 0.5f, row[1]}), kItemZ);
+    otherScroll->addChild(line(1.0f, 3.0f * h, {column[2] - review->contentSize().width * 0.5f, row[1]}), kItemZ);
+
+    // The China release keeps share, mail (in the middle of the first row) and review.
+    const bool china = CommonFunction::getInstance()->isChinaRelease();
+    if (china) {
+        mail->setPosition(column[1], row[0]);
+        for (SmartButton* hidden : {removeAdsButton, restore, social, moreApps, starterPackButton})
+            hidden->setVisible(false);
+    }
+
+    auto* border = stage::make<stage::Sprite>(localised("other/list_border_other.png"));
+    border->setName("otherBorder");
+    const float borderScale = screenWidthScale(border);
+    border->setScale(borderScale);
+    const float borderHalf = borderScale * border->contentSize().height * 0.5f;
+    border->setPosition(center.x, (china ? row[0] : row[2]) - h * 0.5f - borderHalf);
+    otherScroll->addChild(border, kItemZ);
+
+    addLanguageAndNotice(border, noticeFrame, noticeScale);
+}
+
+void GameScene::addLanguageAndNotice(stage::Node* border, stage::Sprite* noticeFrame, float noticeScale) {
+    const stage::Size screen = Game::SCREEN_SIZE;
+    const bool tablet = hostIsTablet();
+    auto* frame = stage::make<stage::Sprite>("other/frame_other_language.png");
+    frame->setName("otherLanguageFrame");
+    const stage::Size frameSize = frame->contentSize();
+    frame->setPosition(Game::SCREEN_CENTER.x, border->boundingBox().minY() - frameSize.height * 0.5f);
+    otherScroll->addChild(frame, kItemZ);
+
+    auto* caption = stage::make<stage::Sprite>(localised("other/txt_other_language.png"));
+    caption->setAnchorPoint({0.0f, 0.5f});
+    caption->setPosition(tablet ? 90.0f : 120.0f, frameSize.height * 0.5f);
+    frame->addChild(caption);
+
+    for (int k = 1; k <= 4; ++k) {
+        char off[64];
+        char on[64];
+        std::snprintf(off, sizeof off, "other/btn_other_language%d_off.png", k);
+        std::snprintf(on, sizeof on, "other/btn_other_language%d_on.png", k);
+        const int index = k - 1;
+        SmartButton* button = SmartButton::create(off, on);
+        button->setName("otherLanguage" + std::to_string(index));
+        button->setScale(kLanguageButtonScale);
+        button->setClickListener([this, index](stage::Ref* sender) { languageBtnCallback(sender, index); });
+        const float width = button->contentSize().width * kLanguageButtonScale;
+        const float x = tablet ? frameSize.width - (width + 10.0f) * static_cast<float>(5 - k)
+                               : frameSize.width - 5.0f - (width + 5.0f) * static_cast<float>(5 - k);
+        button->setPosition(x, frameSize.height * 0.5f);
+        if (index == game->selectLanguage) {
+            button->loadNormalImage(on);
+            button->setEnabled(false);
+        }
+        frame->addChild(button);
+        languageButtons[index] = button;
+    }
+
+    noticeFrame->setName("otherNoticeFrame");
+    noticeFrame->setScale(noticeScale);
+    noticeFrame->setPosition(Game::SCREEN_CENTER.x,
+                             frame->boundingBox().minY() - noticeFrame->contentSize().height * noticeScale);
+    otherScroll->addChild(noticeFrame, kItemZ);
+
+    pushImage = stage::make<stage::Sprite>(stored(kPushKey, true) ? kPushOn : kPushOff);
+    pushImage->setName("otherPushImage");
+    pushImage->setScale(noticeScale);
+    pushImage->setPosition(noticeFrame->position().x + screen.width * 0.5f -
+                               noticeScale * pushImage->contentSize().width,
+                           noticeFrame->position().y);
+    otherScroll->addChild(pushImage, kItemZ);
+    SmartButton* pushSwitch = SmartButton::create(kPushOn);
+    pushSwitch->setName("otherPushSwitch");
+    pushSwitch->setOpacity(0);
+    pushSwitch->setScale(noticeScale);
+    pushSwitch->setPosition(pushImage->position());
+    pushSwitch->setClickListener([this](stage::Ref* sender) { pushBtnCallback(sender); });
+    otherScroll->addChild(pushSwitch, kItemZ);
+}
+
+// ---- Handlers -----------------------------------------------------------------------
+
+void GameScene::tweetBtnCallback(stage::Ref*) {
+    char descriptionKey[32];
+    std::snprintf(descriptionKey, sizeof descriptionKey, "TEXT_SHARE_DESC_%d", std::rand() % 4 + 1);
+    CommonFunction* host = CommonFunction::getInstance();
+    const std::string link =
+        host->isChinaRelease() ? BuildSettings::getInstance()->chinaStorePage() : text("URL_SHARE_ANDROID");
+    host->setGameShareInfo(text(descriptionKey) + text("TEXT_SHARE_DESC_end"), link, text("TEXT_SHARE_HASHTAG"),
+                           text("IMAGE_SHARE"));
+    host->showGameShare();
+}
+
+void GameScene::reviewBtnCallback(stage::Ref*) {
+    if (!CommonFunction::getInstance()->isChinaRelease()) {
+        game->review();
+        return;
+    }
+    const std::string& page = BuildSettings::getInstance()->chinaStorePage();
+    if (BuildSettings::isConfigured(page, "store.chinaAppPage")) stage::openURL(page);
+}
+
+void GameScene::emailBtnCallback(stage::Ref*) {
+    CommonFunction* host = CommonFunction::getInstance();
+    const std::string& address = BuildSettings::getInstance()->supportEmail();
+    // Without an address the composer still opens; the player can type one.
+    BuildSettings::isConfigured(address, "supportEmail");
+    char subject[512];
+    std::snprintf(subject, sizeof subject, "%s Android v%s", text("TEXT_APP_NAME").c_str(),
+                  host->getPackageVersion().c_str());
+    host->showGameShareMail(address, subject, text("TEXT_HELP_MAIL_ENTER_CONTENT"));
+}
+
+void GameScene::appBtnCallback(stage::Ref*) {
+    showMoreApp();
+    hideBanner();
+    hideWebViewAds();
+    if (moreAppBackButton != nullptr) moreAppBackButton->removeFromParent(true);
+    moreAppBackButton = SmartButton::create("Ads/btn_back_off.png");
+    moreAppBackButton->setName("moreAppBack");
+    moreAppBackButton->setAnchorPoint({1.0f, 1.0f});
+    moreAppBackButton->setPosition(Game::SCREEN_SIZE.width - 6.0f, Game::SCREEN_SIZE.height - 20.0f);
+    moreAppBackButton->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, 0); });
+    addChild(moreAppBackButton, kBackButtonZ);
+    if (headerLabel != nullptr) headerLabel->setString("");
+}
+
+void GameScene::fbBtnCallback(stage::Ref*) { stage::openURL(text("LINK_FB")); }
+
+void GameScene::closeBtnCallback(stage::Ref*, int which) {
+    if (which != 0) {
+        if (iapDialogNode != nullptr) iapDialogNode->removeFromParent(true);
+        iapDialogNode = nullptr;
+        return;
+    }
+    if (moreAppBackButton != nullptr) moreAppBackButton->removeFromParent(true);
+    moreAppBackButton = nullptr;
+    hideMoreApp();
+    if (headerLabel != nullptr) headerLabel->setString(text("OTHER_TAG"));
+    showBanner();
+}
+
+void GameScene::pushBtnCallback(stage::Ref*) {
+    const bool on = !stored(kPushKey, true);
+    DataManager::getInstance()->saveData(kPushKey, on, true);
+    if (pushImage != nullptr) pushImage->setImage(on ? kPushOn : kPushOff);
+}
+
+void GameScene::languageBtnCallback(stage::Ref*, int index) {
+    if (index < 0 || index > 3) {
+        stage::log("GameScene: no language %d", index);
+        return;
+    }
+    DataManager::getInstance()->saveData(kLanguageKey, index, true);
+    game->selectLanguage = index;
+    LocaleManager::getInstance()->changeLanguage();
+    setText(game->gender);
+    for (int p = 0; p < game->_contectNum; ++p)
+        if (managers[p]) managers[p]->changeLanguage();
+
+    // Every node goes, the open viewer, dialogs and promotion with it.
+    removeAllChildren(true);
+    forgetRemovedNodes();
+    setupFooterNode();
+    setupTalkSelectNode(false);
+    setupFriendNode(false);
+    setupGiftNode(false);
+    setupOtherNode();
+    currentTab = -1;
+    ChangeNodeBtnCallback(nullptr, 3);
+}
+
+void GameScene::forgetRemovedNodes() {
+    nextChapterLayer = nullptr;
+    giftScene = nullptr;
+    giftOpen = false;
+    dialogNode = nullptr;
+    iapDialogNode = nullptr;
+    moreAppBackButton = nullptr;
+    giftButtons.clear();
+    nativeSlots.clear();
+}
+
+void GameScene::iapBtnCallback(stage::Ref*, int type) {
+    switch (type) {
+        case 0:
+            if (!stored(kRemoveAdsKey, false)) setupIapDialog(false);
+            break;
+        case 3:
+            if (!stored(kNewbiePackKey, false)) setupIapDialog(true);
+            break;
+        case 2: game->restoreProduct(); break;
+        case 1:
+            game->restoreProduct();
+            game->purchaseProduct(kRemoveAdsProduct);
+            closeBtnCallback(nullptr, 1);
+            break;
+        case 4:
+            game->purchaseProduct(kNewbiePackProduct);
+            closeBtnCallback(nullptr, 1);
+            break;
+        default: break;
+    }
+}
+
+// ---- Purchases ------------------------------------------------------------------------
+
+void GameScene::markBought(SmartButton* button) {
+    if (button != nullptr) button->loadNormalImage(languageFolder() + kBoughtImage);
+}
+
+void GameScene::unlockPurchase(const std::string& product) {
+    DataManager* data = DataManager::getInstance();
+    if (product == kNewbiePackProduct) {
+        data->saveData(kRemoveAdsKey, true, true);
+        data->saveData(kNewbiePackKey, true, true);
+        markBought(starterPackButton);
+        removeAds();
+        markBought(removeAdsButton);
+        game->newbiePackBought = true;
+    } else if (product == kRemoveAdsProduct) {
+        data->saveData(kRemoveAdsKey, true, true);
+        removeAds();
+        markBought(removeAdsButton);
+    }
+}
+
+void GameScene::onInAppPurchaseSuccess(const stage::PurchaseProduct& product) { unlockPurchase(product.name); }
+
+void GameScene::onInAppPurchaseRestored(const stage::PurchaseProduct& product) { unlockPurchase(product.name); }

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "monetisation/CommonFunction.h"
+#include "stage/Device.h"
+
+// Facts several screens lay themselves out by.
+namespace screens {
+
+// A tablet by the host's word, or by the engine's flag where there is no host
+// (the desktop build and tests).
+inline bool deviceIsTablet() { return CommonFunction::getInstance()->isTablet() || stage::Device::isTablet(); }
+
+// The folder of a language's own pictures by language index: none for
+// Japanese (0), "SH/", "ZH/" and "EN/" for 1 to 3.
+inline std::string languageFolder(int language) {
+    switch (language) {
+        case 1: return "SH/";
+        case 2: return "ZH/";
+        case 3: return "EN/";
+        default: return "";
+    }
+}
+
+}  // namespace screens
