@@ -44,7 +44,7 @@ public:
 
     ~Game() override;
 
-    // The one-time start-up; later calls return at once.
+    // The one-time start-up of the services (GameStartup.cpp); later calls return at once.
     void init();
     // Reloads gender and contact count from storage and resets both unlock tables.
     void loadData();
@@ -62,7 +62,7 @@ public:
     // True when the screen is at least 16:9 tall.
     static bool isTallScreenSize();
 
-    // The deferred interstitial, stepped every frame by the main scene and the gift viewer.
+    // The deferred interstitial, stepped every frame by the main scene and the gift viewer (GameStartup.cpp).
     void imobileWithDelate(float dt);
     // Pays the idle income for the time the app was away, in slices of an hour at most.
     void calcVidiraduAfterSleep();
@@ -186,7 +186,7 @@ private:
     void loadSettings();
     void fillUnlockTables();
 
-    // Start-up steps, in order; each later service fills in its own.
+    // Start-up steps, in order (GameStartup.cpp); each later service fills in its own.
     void startPurchasePlugin();
     void prepareHostServices();
     void startSessionLogin();
