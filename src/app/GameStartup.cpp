@@ -60,7 +60,7 @@ void Game::configureAds() {
                               screenWidth, screenHeight, frameWidth, frameHeight, false);
     // Outside China the native slots wait off screen until the talk list moves them in.
     const float nativeY = china ? SCREEN_SAFE_BOTTOM : -200.0f;
-    for (int slot = 0; slot < 3; ++slot)
+    for (int slot = 0; slot < AdsManager::kNativeSlots; ++slot)
         ads->createNativeAnyThink(slot, channel.nativePlacement, SCREEN_CENTER.x, nativeY, 320.0f, 59.0f, screenWidth,
                                   screenHeight, frameWidth, frameHeight, true);
 }

@@ -9,7 +9,6 @@
 
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
-#include "screens/GameScene.h"
 #include "services/BuildSettings.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
@@ -50,15 +49,6 @@ std::string textMember(const rapidjson::Value& object, const char* name) {
 void scaleTo(stage::Node* node, float width, float height) {
     const stage::Size size = node->contentSize();
     node->setScale(size.width > 0 ? width / size.width : width, size.height > 0 ? height / size.height : height);
-}
-
-// The host draws native ads over everything, the pop-up included: the main
-// scene under the pop-up hides them at once. It brings them back by itself,
-// as its talk list asks isCrossPromotionAdShowing() on every frame.
-void hideMainSceneNativeAds(stage::Scene* scene) {
-    if (scene == nullptr) return;
-    for (stage::Node* child : scene->children())
-        if (auto* main = dynamic_cast<GameScene*>(child)) main->hideNativeAds();
 }
 
 }  // namespace
@@ -250,8 +240,13 @@ void AdsCrossPromotion::hide() {
 }
 
 void AdsCrossPromotion::presented() {
-    if (AdsManager* ads = AdsManager::getInstance()) ads->hideBanner(false);
-    if (container_) hideMainSceneNativeAds(dynamic_cast<stage::Scene*>(container_->parent()));
+    // The host draws banners and native ads over everything, the pop-up
+    // included. The main scene brings the native ads back by itself, as its
+    // talk list asks isCrossPromotionAdShowing() on every frame.
+    if (AdsManager* ads = AdsManager::getInstance()) {
+        ads->hideBanner(false);
+        ads->hideNativeAds();
+    }
 }
 
 void AdsCrossPromotion::dismissed() {

@@ -343,6 +343,9 @@ void AdsManager::showNativeAnyThink(int id) {
 void AdsManager::hideNativeAnyThink(int id) {
     if (!adsRemoved_) host().hideAnyThinkNative(id);
 }
+void AdsManager::hideNativeAds() {
+    for (int slot = 0; slot < kNativeSlots; ++slot) hideNativeAnyThink(slot);
+}
 void AdsManager::changeNativePosAnyThink(int id, float y) {
     if (!adsRemoved_) host().changeAnyThinkPosY(id, y);
 }

@@ -172,10 +172,13 @@ public:
     const std::vector<std::unique_ptr<AdsBanner>>& getBanners() const { return banners_; }
 
     // Native ads (AnyThink): the host keeps the views; all refuse work once ads are removed.
+    static constexpr int kNativeSlots = 3;
     void createNativeAnyThink(int id, const std::string& placement, float x, float y, float width, float height,
                               float screenWidth, float screenHeight, float frameWidth, float frameHeight, bool flag);
     void showNativeAnyThink(int id);
     void hideNativeAnyThink(int id);
+    // Hides every native slot, for whatever must not sit under a native view.
+    void hideNativeAds();
     void changeNativePosAnyThink(int id, float y);
 
     // Click-ad answers: the reward is settled, then the click listener hears it.

@@ -361,6 +361,8 @@ void GameScene::registerVideoListener() {
 
 // ---- Ad manager and host requests ---------------------------------------------
 
+static_assert(GameScene::kNativeSlots == AdsManager::kNativeSlots, "the talk list follows every native slot");
+
 bool GameScene::videoReady() { return ads->isVideoReady(); }
 void GameScene::requestVideo() { ads->showVideo(); }
 void GameScene::requestInterstitial() { ads->showInterstitial(true, false); }

@@ -300,9 +300,12 @@ TEST_F(AdsCrossPromotionTest, PopupShowsThePictureThatTheCounterPicksAndRotatesO
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->contentSize(), c.size);
         EXPECT_TRUE(ads.isCrossPromotionAdShowing());
-        EXPECT_EQ(adstest::callsNamed(Host::takeCalls(), "hideAnyThinkBanner"),
-                  std::vector<std::string>{"hideAnyThinkBanner(0)"})
+        const std::vector<std::string> calls = Host::takeCalls();
+        EXPECT_EQ(adstest::callsNamed(calls, "hideAnyThinkBanner"), std::vector<std::string>{"hideAnyThinkBanner(0)"})
             << "banners are hidden for a moment when the pop-up comes";
+        EXPECT_EQ(adstest::callsNamed(calls, "hideAnyThinkNative"),
+                  (std::vector<std::string>{"hideAnyThinkNative(0)", "hideAnyThinkNative(1)", "hideAnyThinkNative(2)"}))
+            << "so are the native ads, which the host also draws over the pop-up";
 
         app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
         EXPECT_FLOAT_EQ(container->scaleX(), 1.0f);
