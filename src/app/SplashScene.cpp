@@ -76,18 +76,15 @@ void SplashScene::requestNoticePermission() { NotificationManager::getInstance()
 
 bool SplashScene::needsConsentForm() { return ConsentManager::getInstance()->requestUserConsent(); }
 
-namespace {
-// The consent form, autoreleased, or null when it could not be built.
-stage::Scene* createConsentScene() { return ConsentScene::create(); }
-}  // namespace
-
 bool SplashScene::showConsentForm() {
-    stage::Scene* form = createConsentScene();
+    ConsentScene* form = ConsentScene::create();
     if (form == nullptr) {
         // Better an undecided consent than a splash that never ends.
         stage::log("SplashScene: the consent form could not be built, going on without it");
         return false;
     }
+    // An answer hands over to a fresh splash, which goes on from the start.
+    form->setNextScene([]() -> stage::Scene* { return SplashScene::create(); });
     stage::Director::instance().pushScene(stage::make<stage::FadeTransition>(kFadeDuration, form));
     return true;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/SplashScene.h"
 #include "monetisation/ConsentManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Button.h"
@@ -107,10 +106,10 @@ void ConsentScene::consentBtnCallback(stage::Ref*, bool consent) {
     ConsentManager* consentManager = ConsentManager::getInstance();
     consentManager->setUserConsent(consent);
     consentManager->updateUserConsent();
-    SplashScene* splash = SplashScene::create();
-    if (splash == nullptr) {
+    stage::Scene* next = next_ ? next_() : nullptr;
+    if (next == nullptr) {
         stage::log("ConsentScene: no splash to go back to, staying");
         return;
     }
-    stage::Director::instance().replaceScene(splash);
+    stage::Director::instance().replaceScene(next);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "stage/Scene.h"
 
 namespace stage {
@@ -7,7 +10,8 @@ class Ref;
 
 // The full-screen question whether the ad networks may use personal data:
 // title, explanation, question, details and a yes and a no button. An answer
-// is stored, handed to the host, and a fresh splash takes over.
+// is stored, handed to the host, and the scene the launch named takes over
+// (a fresh splash).
 class ConsentScene : public stage::Scene {
 public:
     // Node names, for finding the parts.
@@ -25,6 +29,8 @@ public:
 
     // The handler of both buttons: true for yes, false for no.
     void consentBtnCallback(stage::Ref* sender, bool consent);
+    // Makes the scene that replaces the form after an answer (autoreleased, or null).
+    void setNextScene(std::function<stage::Scene*()> next) { next_ = std::move(next); }
 
 protected:
     ConsentScene() = default;
@@ -32,4 +38,6 @@ protected:
 
 private:
     void createConsentForm();
+
+    std::function<stage::Scene*()> next_;
 };
