@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "stage/Director.h"
@@ -32,6 +33,10 @@ void addRoutes(httplib::Server& server) {
     server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         res.set_content("late", "text/plain");
+    });
+    server.Get("/pause", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        res.set_content("paused", "text/plain");
     });
     server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(100000, 'x'), "text/plain");
@@ -151,50 +156,68 @@ TEST_F(HttpClientTest, CancelAndShutdownNeverCallBack) {
     EXPECT_EQ(calls.load(), 0);
 }
 
-// An object that asks for replies and, like every caller, forgets them on the way out.
+// An object that asks for replies and, like every caller, forgets them on the
+// way out. Its completions touch only counters outside it, so a reply that
+// reached it after its end is counted instead of crashing the test.
 struct Owner {
-    explicit Owner(int* deliveries) : deliveries(deliveries) {}
-    ~Owner() { HttpClient::instance().cancelAll(this); }
+    struct Counts {
+        int delivered = 0;
+        int afterEnd = 0;
+        bool ended = false;
+        std::set<HttpClient::RequestId> ids;
+    };
+    explicit Owner(Counts* counts) : counts(counts) {}
+    ~Owner() {
+        HttpClient::instance().cancelAll(this);
+        counts->ended = true;
+    }
     HttpClient::RequestId ask(const std::string& url, std::function<void()> then = {}) {
         HttpRequest request;
         request.url = url;
         request.owner = this;
-        return HttpClient::instance().send(std::move(request), [this, then](const HttpResponse& response) {
-            ++*deliveries;
-            lastId = response.id;
+        Counts* c = counts;
+        return HttpClient::instance().send(std::move(request), [c, then](const HttpResponse& response) {
+            ++c->delivered;
+            if (c->ended) ++c->afterEnd;
+            c->ids.insert(response.id);
             if (then) then();
         });
     }
-    int* deliveries;
-    HttpClient::RequestId lastId = 0;
+    Counts* counts;
 };
 
 TEST_F(HttpClientTest, CancelAllDropsEveryReplyOfAGoneOwner) {
-    int keptCalls = 0;
-    int goneCalls = 0;
-    auto kept = std::make_unique<Owner>(&keptCalls);
-    auto gone = std::make_unique<Owner>(&goneCalls);
-    // The kept owner's first reply destroys the other owner, whose replies may
-    // have come in the same poll and must still never reach it.
-    const HttpClient::RequestId first = kept->ask(server_.url("/hello"), [&] { gone.reset(); });
-    gone->ask(server_.url("/hello"));
-    gone->ask(server_.url("/hello"));
-    gone->ask(server_.url("/slow"));
-    const HttpClient::RequestId second = kept->ask(server_.url("/hello"));
+    Owner::Counts kept;
+    Owner::Counts gone;
+    auto keptOwner = std::make_unique<Owner>(&kept);
+    auto goneOwner = std::make_unique<Owner>(&gone);
+    // The kept owner's first reply ends the other owner, whose replies come in
+    // the same poll, and must still never reach it.
+    const HttpClient::RequestId first = keptOwner->ask(server_.url("/pause"), [&] { goneOwner.reset(); });
+    goneOwner->ask(server_.url("/pause"));
+    goneOwner->ask(server_.url("/pause"));
+    goneOwner->ask(server_.url("/slow"));
+    const HttpClient::RequestId second = keptOwner->ask(server_.url("/pause"));
     EXPECT_NE(first, 0u);
     EXPECT_NE(first, second);
     EXPECT_EQ(HttpClient::instance().pendingCount(), 5u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the fast replies arrive together
+    // A few frames send every request; then every reply but the slow one is
+    // in before the next poll.
+    for (int i = 0; i < 10; ++i) {
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (keptCalls < 2 && std::chrono::steady_clock::now() < until) {
+    while (kept.delivered < 2 && std::chrono::steady_clock::now() < until) {
         stage::Director::instance().mainLoop(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(keptCalls, 2);
-    EXPECT_EQ(goneCalls, 0) << "no reply reaches an owner after cancelAll";
-    EXPECT_EQ(gone, nullptr);
-    EXPECT_TRUE(kept->lastId == first || kept->lastId == second) << "the response carries the request id";
+    EXPECT_EQ(kept.delivered, 2);
+    EXPECT_TRUE(gone.ended);
+    EXPECT_EQ(gone.afterEnd, 0) << "no reply reaches an owner after cancelAll";
+    EXPECT_EQ(kept.ids, (std::set<HttpClient::RequestId>{first, second})) << "each response carries its request's id";
     EXPECT_EQ(HttpClient::instance().pendingCount(), 0u) << "the slow request of the gone owner is dropped too";
     HttpClient::instance().cancelAll(nullptr);  // requests without an owner are nobody's to drop
 }
