@@ -107,7 +107,7 @@ void TalkLayer::storeNoticeText(const char* separator) {
 
 void TalkLayer::setuptalkNode() {
     talkNode = stage::make<stage::Node>();
-    talkNode->setName("talkNode");
+    talkNode->setName("talkScreen");
     addChild(talkNode, kTalkNodeZ);
     buildBackground();
     buildHeader();
@@ -302,13 +302,18 @@ bool TalkLayer::onTouchBegan(const stage::Touch& touch) {
     return true;
 }
 
+// The layer follows the finger from where the touch began. Which way the
+// finger last went decides the flag: a move back to the left (once the layer
+// is out by more than 10) marks the swipe as taken back, a move to the right
+// clears that again.
 void TalkLayer::onTouchMoved(const stage::Touch& touch) {
-    const float moved = touch.location.x - touchStartX;
-    if (moved > 0.0f) {
-        setPositionX(touchStartPosition.x + moved);
+    const float step = touch.location.x - touch.previousLocation.x;
+    const float x = touchStartPosition.x + (touch.location.x - touchStartX);
+    if (step > 0.0f) {
+        setPositionX(x);
         movedLeft = false;
-    } else if (moved < 0.0f && position().x > kSwipeFollowLeft) {
-        setPositionX(touchStartPosition.x + moved);
+    } else if (step < 0.0f && position().x > kSwipeFollowLeft) {
+        setPositionX(x);
         movedLeft = true;
     }
 }

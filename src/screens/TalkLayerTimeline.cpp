@@ -221,7 +221,7 @@ void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     scrollView->addChild(time, kItemZ);
 
     stage::Label* name = smallLabel(contactName);
-    name->setName("talkName" + std::to_string(item));
+    name->setName("talkSender" + std::to_string(item));
     name->setAnchorPoint({0.0f, 1.0f});
     name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f, at.y + b.size.height * 0.5f + 20.0f);
     scrollView->addChild(name, kItemZ);

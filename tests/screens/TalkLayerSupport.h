@@ -48,6 +48,15 @@ protected:
     }
 
     TalkLayer* talk() { return scene().talkLayer; }
+
+    // A node of the open conversation screen first (the talk list under it
+    // has its own "talkIcon<i>"), else of the whole scene.
+    stage::Node* find(const std::string& name) {
+        if (TalkLayer* layer = talk()) {
+            if (stage::Node* node = support::findByName(layer, name)) return node;
+        }
+        return app().find(name);
+    }
     messageManager& managerOf(int position = 0) { return *scene().managers[position]; }
 
     // Frames of one second each until the open conversation has a question
