@@ -124,6 +124,8 @@ struct SettingsStore::Impl {
     std::unordered_set<std::string> groupKeys;
     bool groupBroken = false;
     bool flushWanted = false;
+    // Opened with openInMemory(): no file and no database, by design.
+    bool inMemory = false;
 
     ~Impl() { close(); }
 
@@ -308,6 +310,8 @@ struct SettingsStore::Impl {
     }
 
     bool write(const std::string& key, const Value* value) {
+        // A store opened in memory has nothing to write; the cache is the store.
+        if (inMemory) return true;
         if (groupDepth > 0) {
             groupKeys.insert(key);
             // After a failed write SQLite may have rolled the transaction back
@@ -566,5 +570,24 @@ SettingsStore::Group::~Group() {
 }
 
 const std::string& SettingsStore::filePath() const { return impl_->path; }
+
+std::unique_ptr<SettingsStore> SettingsStore::openInMemory() {
+    auto impl = std::make_unique<Impl>();
+    impl->memoryOnly = true;
+    impl->inMemory = true;
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::copyInMemory() const {
+    std::unique_ptr<SettingsStore> copy = openInMemory();
+    copy->impl_->cache = impl_->cache;
+    return copy;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::replaceInstance(std::unique_ptr<SettingsStore> store) {
+    std::unique_ptr<SettingsStore> previous = std::move(shared());
+    shared() = std::move(store);
+    return previous;
+}
 
 }  // namespace stage

@@ -84,8 +84,19 @@ public:
         SettingsStore& store_;
     };
 
-    /// The file this store was opened on.
+    /// The file this store was opened on (empty for a store in memory).
     const std::string& filePath() const;
+
+    // Stores in memory, for tools and tests that play many fresh games in one
+    // process. The game itself only ever uses the file store of instance().
+
+    /// A store with no file: values live as long as the object, flush() is false.
+    static std::unique_ptr<SettingsStore> openInMemory();
+    /// A store in memory holding the values this one holds now (a snapshot).
+    std::unique_ptr<SettingsStore> copyInMemory() const;
+    /// Makes `store` what instance() returns and hands back the store it
+    /// replaces (null when none was open).
+    static std::unique_ptr<SettingsStore> replaceInstance(std::unique_ptr<SettingsStore> store);
 
 private:
     struct Impl;
