@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "conversation/Affection.h"
 #include "conversation/Draws.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/TimeStamp.h"
@@ -269,7 +270,7 @@ void messageManager::deliver() {
             isEnd = true;
             saveBool(keys_.isEnd, true);
             // A good ending unlocks the gift, not yet viewed.
-            if (motion > 79) saveBool(keys_.giftSee, false);
+            if (isGoodEnding(motion)) saveBool(keys_.giftSee, false);
         }
         return;
     }
@@ -345,10 +346,10 @@ int32_t messageManager::playerAnswer(int32_t slot) {
     }
     const int answer = answerOrder[slot];
     int32_t result = 0;
-    if (answer == 0) {
+    if (answer == kRaisingAnswer) {
         motion += 10;
         result = 1;
-    } else if (answer == 1) {
+    } else if (answer == kLoweringAnswer) {
         motion -= 30;
         result = -1;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "screens/DoubleSpeedPeriod.h"
 #include "screens/GameScene.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
@@ -14,10 +15,8 @@
 
 namespace {
 
-// Active while the time since the grant is at most this.
-constexpr int64_t kPeriodLast = 299;
-// The offer comes back once the time since the grant is over this.
-constexpr int64_t kOfferAfter = 419;
+using doublespeed::kOfferAfter;
+using doublespeed::kPeriodLast;
 
 std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
 

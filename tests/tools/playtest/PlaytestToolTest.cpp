@@ -1,0 +1,110 @@
+// Runs velvetine-playtest as a writer does: its arguments, its exit codes, and
+// the same seed giving the same JSON byte for byte whatever the number of workers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Paths are quoted, so a checkout whose path holds a space still works.
+ToolRun runPlaytest(const std::string& arguments) {
+    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine-playtest' " + arguments + " 2>&1";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string sampleContent() { return "'" + std::string(VELVETINE_BUILD_RESOURCES_DIR) + "'"; }
+
+class PlaytestToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("velvetine-playtest-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string file(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(PlaytestToolTest, TheSameSeedGivesTheSameJsonWithOneWorkerOrFour) {
+    const std::string common = sampleContent() + " --players 40 --contacts 1,9 --double-speed --json ";
+    for (const char* jobs : {"1", "4"}) {
+        const ToolRun run = runPlaytest(common + "'" + file(std::string("seed-jobs") + jobs + ".json") + "' --jobs " + jobs);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    const ToolRun other = runPlaytest(common + "'" + file("other.json") + "' --jobs 4 --seed 2");
+    ASSERT_EQ(other.exitCode, 0) << other.output;
+    const std::string one = readText(file("seed-jobs1.json"));
+    EXPECT_GT(one.size(), 1000u);
+    EXPECT_EQ(one, readText(file("seed-jobs4.json")));
+    EXPECT_NE(one, readText(file("other.json")));
+}
+
+TEST_F(PlaytestToolTest, BadArgumentsAreRefusedWithTheUsage) {
+    const char* cases[] = {
+        "",                                         // no content folder
+        "--players 0",                              //
+        "--strategy mixed:1.5",                     //
+        "--habit weekends",                         //
+        "--contacts 3,10",                          //
+        "--gender 2",                               //
+        "--start 25:00",                            //
+        "--jobs",                                   // a value is missing
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const std::string content = std::string(arguments).empty() ? "" : sampleContent() + " ";
+        const ToolRun run = runPlaytest(content + arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("usage: velvetine-playtest CONTENT_DIR"), std::string::npos);
+    }
+    const ToolRun missing = runPlaytest("'" + file("no such folder") + "'");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("cannot read the content folder"), std::string::npos);
+}
+
+TEST_F(PlaytestToolTest, TheCheckFailsWithWhatAndTheSeedWhenATextIsMissing) {
+    fs::copy_file(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_ja.json", file("localized_ja.json"));
+    // Drop the last message of one contact: every player who gets there meets the key.
+    std::string text = readText(file("localized_ja.json"));
+    const size_t at = text.find("\"QUESTION_F_6\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "\"QUESTION_F_6_GONE\"");
+    std::ofstream(file("localized_ja.json"), std::ios::binary) << text;
+
+    const ToolRun run = runPlaytest("'" + folder_.string() + "' --players 20 --contacts 6 --gender 0 --check --jobs 2");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("check failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("missing-text at message 0 (QUESTION_F_6[0])"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--seed 1 --players 1"), std::string::npos) << run.output;
+}
+
+}  // namespace

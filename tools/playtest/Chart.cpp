@@ -1,0 +1,2 @@
+#include "Chart.h"
+namespace playtest { bool drawChart(const Report&, const std::string&) { return false; } }
