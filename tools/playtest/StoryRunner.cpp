@@ -141,7 +141,9 @@ struct PlayRecord {
     FindingLog* log = nullptr;
     std::set<int>* mailArrivals = nullptr;
     StoryResult* result = nullptr;
+    // With probe set, result and shape are given too.
     bool probe = false;
+    const StoryShaper* shape = nullptr;
 };
 
 PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock clock, PlayerRandom& random,
@@ -149,10 +151,12 @@ PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock cl
 
 // Whether the best answers from here on still reach the good ending: the rest
 // of the story played by a best player on a copy of everything, then undone.
-bool playBestFrom(const messageManager& from, const PlayClock& clock, int64_t deadline) {
+// The probe's manager is built from the store, as after a restart of the game.
+bool playBestFrom(const messageManager& from, const StoryShaper& shape, const PlayClock& clock, int64_t deadline) {
     std::unique_ptr<stage::SettingsStore> saved = stage::SettingsStore::instance().copyInMemory();
     const std::mt19937 savedRandom = stage::Random::engine();
-    messageManager probe = from;
+    messageManager probe(from.contactNo);
+    if (shape) shape(probe);
     PlayerRandom unused(0);
     PlaySettings best;
     best.strategy = Strategy::Best;
@@ -172,12 +176,13 @@ std::map<std::tuple<int, int, int, bool, int>, bool>& probeMemo() {
     return memo;
 }
 
-bool goodEndingReachable(const messageManager& from, const PlayClock& clock, int64_t deadline) {
+bool goodEndingReachable(const messageManager& from, const StoryShaper& shape, const PlayClock& clock,
+                         int64_t deadline) {
     const auto key = std::make_tuple(Game::getInstance()->gender, from.contactNo, from.questionNumber,
                                      from.messageReadyFlag, from.motion);
     auto found = probeMemo().find(key);
     if (found != probeMemo().end()) return found->second;
-    const bool reachable = playBestFrom(from, clock, deadline);
+    const bool reachable = playBestFrom(from, shape, clock, deadline);
     probeMemo().emplace(key, reachable);
     return reachable;
 }
@@ -231,7 +236,7 @@ PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock cl
                 return end;
             }
             if (record.probe && q == 0 && reachable) {
-                reachable = goodEndingReachable(manager, clock, settings.deadline);
+                reachable = goodEndingReachable(manager, *record.shape, clock, settings.deadline);
                 record.result->goodReachableAtStart = reachable;
             }
             const std::array<int, 3> shown = scriptAnswers(manager);
@@ -248,7 +253,7 @@ PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock cl
             }
             // A best answer keeps the good ending as reachable as it was.
             if (record.probe && reachable && slot != bestSlot(shown) &&
-                !goodEndingReachable(manager, clock, settings.deadline)) {
+                !goodEndingReachable(manager, *record.shape, clock, settings.deadline)) {
                 reachable = false;
                 record.result->goodLostAt = q;
             }
@@ -343,6 +348,7 @@ StoryResult playStory(const StoryPlan& plan) {
             record.mailArrivals = &arrivals;
             record.result = &result;
             record.probe = plan.probeGoodEnding;
+            record.shape = &plan.shape;
         }
         const PlayEnd end = play(manager, settings, clock, random, record);
 
