@@ -190,12 +190,16 @@ void GameScene::confirmProfileAction() {
 // unlock count and the time line are shared.
 void GameScene::switchGender() {
     if (managers[0]) managers[0]->closeProfile();
-    game->gender = game->gender == 0 ? 1 : 0;
-    DataManager::getInstance()->saveData("gender", game->gender, true);
-    setText(game->gender);
-    for (int p = 0; p < game->_contectNum; ++p) {
-        placeManager(p);
-        if (doubleSpeed) managers[p]->doubleTime(true);
+    {
+        // The new gender and whatever the new conversations store on their first load go together.
+        DataManager::SaveGroup group;
+        game->gender = game->gender == 0 ? 1 : 0;
+        DataManager::getInstance()->saveData("gender", game->gender, true);
+        setText(game->gender);
+        for (int p = 0; p < game->_contectNum; ++p) {
+            placeManager(p);
+            if (doubleSpeed) managers[p]->doubleTime(true);
+        }
     }
     setupTalkSelectNode(true);
     setupFriendNode(true);
@@ -214,6 +218,8 @@ void GameScene::retryStories(int target) {
     if (profileIndex != 0) {
         if (position < game->_contectNum && managers[position]) managers[position]->retry();
     } else {
+        // Every story starts over, or (after a crash) none does.
+        DataManager::SaveGroup group;
         for (int p = 0; p < game->_contectNum; ++p)
             if (managers[p]) managers[p]->retry();
     }

@@ -358,6 +358,8 @@ void GameScene::markBought(SmartButton* button) {
 
 void GameScene::unlockPurchase(const std::string& product) {
     DataManager* data = DataManager::getInstance();
+    // Both flags of the starter pack, or neither, survive a crash.
+    DataManager::SaveGroup group;
     if (product == kNewbiePackProduct) {
         data->saveData(kRemoveAdsKey, true, true);
         data->saveData(kNewbiePackKey, true, true);

@@ -94,6 +94,15 @@ inline void addTabPictures(std::vector<Picture>& out) {
         {"other/txt_Dollar.png", 40, 40, plain},
     };
     for (const Picture& picture : fixed) out.push_back(picture);
+    // The profile card the friend tab opens.
+    out.push_back({"profile/prpfile_frame_01.png", 560, 760, plain});
+    out.push_back({"profile/wall/profile_frame_02.png", 540, 110, plain});
+    for (const char* button : {"profile", "switch2", "twitter", "retry"}) {
+        for (const char* state : {"off", "on"}) {
+            std::snprintf(name, sizeof name, "profile/btn_%s_%s.png", button, state);
+            out.push_back({name, 150, 80, plain});
+        }
+    }
     for (int k = 1; k <= 4; ++k) {
         for (const char* state : {"off", "on"}) {
             std::snprintf(name, sizeof name, "other/btn_other_language%d_%s.png", k, state);

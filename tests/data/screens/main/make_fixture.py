@@ -22,6 +22,12 @@ SCREEN_TEXTS = {
     "2XSPEED_TAG": "Double speed for 5 minutes?", "2XSPEED_SUCCESS_TAG": "Double speed is on",
     "PLAY_TAG": "Play", "NOPLAY_TAG": "Later", "TEXT_VIDEO_PLAYBACK_FAILED": "The video failed",
     "TEXT_NOTICE": "Notice", "RECEIVE_MSG": " sent you a letter",
+    "PROFILE_TAG": "Profile", "TEXT_APP_NAME": "Velvetine", "URL_SHARE_ANDROID": "https://example.com/app",
+    "TEXT_SHARE_DESC_1": "desc1", "TEXT_SHARE_DESC_2": "desc2", "TEXT_SHARE_DESC_3": "desc3",
+    "TEXT_SHARE_DESC_4": "desc4", "TEXT_SHARE_DESC_end": "-end", "TEXT_SHARE_HASHTAG": "#tag",
+    "IMAGE_SHARE": "share.png", "LINK_FB": "https://example.com/page", "TEXT_HELP_MAIL_ENTER_CONTENT": "Tell us",
+    "SEX_CH_TAG": "Switch?", "DATA_CONTINUE_TAG": "Your data stays", "RETRY_TAG": "Retry?", "YES_TAG": "Yes",
+    "NO_TAG": "No",
 }
 
 
