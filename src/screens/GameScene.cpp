@@ -389,4 +389,5 @@ void GameScene::showWebViewAds() {}
 
 // The host answers on a device; the engine's tablet flag covers the desktop build and tests.
 bool GameScene::hostIsTablet() { return screens::deviceIsTablet(); }
+bool GameScene::hostIsChinaRelease() { return CommonFunction::getInstance()->isChinaRelease(); }
 float GameScene::hostStatusBarHeight() { return CommonFunction::getInstance()->getStatusBar(); }

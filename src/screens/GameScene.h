@@ -205,6 +205,7 @@ protected:
     virtual void showWebViewAds();
     virtual bool crossPromotionShowing();
     virtual bool hostIsTablet();
+    virtual bool hostIsChinaRelease();
     virtual float hostStatusBarHeight();
     virtual void hideBanner();
     virtual void removeAds();
@@ -251,7 +252,8 @@ private:
     // An open conversation that asked for the gift takes its touches back.
     void resetConversationAfterGift();
     // The other tab's parts.
-    void addLanguageAndNotice(stage::Node* border, stage::Sprite* noticeFrame, float noticeScale);
+    void addLanguageAndNotice(stage::Node* border, stage::Sprite* languageFrame, stage::Sprite* noticeFrame,
+                              float noticeScale);
     // Pointers into the node tree after every child of the layer went.
     void forgetRemovedNodes();
     // The "already" picture on a bought product's button.

@@ -75,16 +75,22 @@ void GameScene::setupOtherNode() {
     background->setPosition(center);
     otherNode->addChild(background, kBackgroundZ);
 
-    // The inner height needs the cell and notice-frame sizes before anything is placed.
+    // Everything hangs from the top of the list: the grid, then the border, the
+    // language frame and the notice frame. The list is tall enough for the
+    // notice frame to scroll clear of the tab bar.
     SmartButton* share = gridButton(localised("other/btn_other_twitter.jpg"), "otherShare",
                                     [this](stage::Ref* sender) { tweetBtnCallback(sender); });
     const stage::Size cell = share->contentSize();
+    auto* border = stage::make<stage::Sprite>(localised("other/list_border_other.png"));
+    border->setScale(screenWidthScale(border));
+    auto* languageFrame = stage::make<stage::Sprite>("other/frame_other_language.png");
     auto* noticeFrame = stage::make<stage::Sprite>("other/frame_push.png");
     const float noticeScale = screenWidthScale(noticeFrame);
+    const float underGrid = border->boundingBox().size.height + languageFrame->contentSize().height +
+                            1.5f * noticeFrame->contentSize().height * noticeScale;
 
     const float tabTop = tabItems[0] != nullptr ? tabItems[0]->boundingBox().maxY() : 0.0f;
-    const float innerHeight =
-        Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + noticeFrame->contentSize().height * noticeScale;
+    const float innerHeight = Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + underGrid;
     otherScroll = stage::make<stage::ScrollView>();
     otherScroll->setName("otherScroll");
     otherScroll->setContentSize({screen.width, std::max(0.0f, headerBottom - tabTop)});
@@ -149,28 +155,24 @@ void GameScene::setupOtherNode() {
     otherScroll->addChild(line(1.0f, 3.0f * h, {column[2] - review->contentSize().width * 0.5f, row[1]}), kItemZ);
 
     // The China release keeps share, mail (in the middle of the first row) and review.
-    const bool china = CommonFunction::getInstance()->isChinaRelease();
+    const bool china = hostIsChinaRelease();
     if (china) {
         mail->setPosition(column[1], row[0]);
         for (SmartButton* hidden : {removeAdsButton, restore, social, moreApps, starterPackButton})
             hidden->setVisible(false);
     }
 
-    auto* border = stage::make<stage::Sprite>(localised("other/list_border_other.png"));
     border->setName("otherBorder");
-    const float borderScale = screenWidthScale(border);
-    border->setScale(borderScale);
-    const float borderHalf = borderScale * border->contentSize().height * 0.5f;
-    border->setPosition(center.x, (china ? row[0] : row[2]) - h * 0.5f - borderHalf);
+    border->setPosition(center.x, (china ? row[0] : row[2]) - h * 0.5f - border->boundingBox().size.height * 0.5f);
     otherScroll->addChild(border, kItemZ);
 
-    addLanguageAndNotice(border, noticeFrame, noticeScale);
+    addLanguageAndNotice(border, languageFrame, noticeFrame, noticeScale);
 }
 
-void GameScene::addLanguageAndNotice(stage::Node* border, stage::Sprite* noticeFrame, float noticeScale) {
+void GameScene::addLanguageAndNotice(stage::Node* border, stage::Sprite* frame, stage::Sprite* noticeFrame,
+                                     float noticeScale) {
     const stage::Size screen = Game::SCREEN_SIZE;
     const bool tablet = hostIsTablet();
-    auto* frame = stage::make<stage::Sprite>("other/frame_other_language.png");
     frame->setName("otherLanguageFrame");
     const stage::Size frameSize = frame->contentSize();
     frame->setPosition(Game::SCREEN_CENTER.x, border->boundingBox().minY() - frameSize.height * 0.5f);
@@ -232,14 +234,14 @@ void GameScene::tweetBtnCallback(stage::Ref*) {
     std::snprintf(descriptionKey, sizeof descriptionKey, "TEXT_SHARE_DESC_%d", std::rand() % 4 + 1);
     CommonFunction* host = CommonFunction::getInstance();
     const std::string link =
-        host->isChinaRelease() ? BuildSettings::getInstance()->chinaStorePage() : text("URL_SHARE_ANDROID");
+        hostIsChinaRelease() ? BuildSettings::getInstance()->chinaStorePage() : text("URL_SHARE_ANDROID");
     host->setGameShareInfo(text(descriptionKey) + text("TEXT_SHARE_DESC_end"), link, text("TEXT_SHARE_HASHTAG"),
                            text("IMAGE_SHARE"));
     host->showGameShare();
 }
 
 void GameScene::reviewBtnCallback(stage::Ref*) {
-    if (!CommonFunction::getInstance()->isChinaRelease()) {
+    if (!hostIsChinaRelease()) {
         game->review();
         return;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kDialogZ = 3020;
+constexpr int kPurchaseDialogZ = 3020;
 constexpr int kPriceZ = 5;
 
 struct Price {
@@ -42,7 +42,7 @@ void GameScene::setupIapDialog(bool starterPack) {
     if (iapDialogNode != nullptr) iapDialogNode->removeFromParent(true);
     iapDialogNode = stage::make<stage::Node>();
     iapDialogNode->setName("iapDialog");
-    addChild(iapDialogNode, kDialogZ);
+    addChild(iapDialogNode, kPurchaseDialogZ);
 
     SmartButton* cover = SmartButton::create("profile/bg_blackout.png", "profile/bg_blackout.png");
     cover->setName("iapCover");

@@ -193,6 +193,7 @@ inline void drawPictures(const std::string& folder) {
 struct AdsRecord {
     bool videoReady = false;
     bool crossPromotion = false;
+    bool chinaRelease = false;
     std::vector<std::string> calls;
     int count(const std::string& call) const {
         int n = 0;
@@ -235,6 +236,8 @@ protected:
     }
     void showBanner() override { adsRecord().calls.push_back("showBanner0"); }
     bool crossPromotionShowing() override { return adsRecord().crossPromotion; }
+    void hideBanner() override { adsRecord().calls.push_back("hideBanner"); }
+    bool hostIsChinaRelease() override { return adsRecord().chinaRelease; }
 };
 
 // A clean engine and store, the fixture texts and pictures, a male player
