@@ -1,21 +1,154 @@
-// The ending dialogs and the review prompt of the conversation screen. Until
-// they are built an ending frame and the prompt only log what they would do.
+// The ending dialogs and the review prompt of the conversation screen. An
+// ending frame asks whether to retry (bad ending) or to take the gift (good
+// ending); the yes goes through the main scene to onClickYes. The review
+// prompt comes once per installation, after the first gift viewing: it asks
+// whether the player likes the game and leads to the store review or to a
+// support mail.
+#include <string>
+
+#include "app/Game.h"
+#include "conversation/ScriptTables.h"
+#include "conversation/messageManager.h"
+#include "monetisation/CommonFunction.h"
 #include "screens/TalkLayer.h"
+#include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/LocaleManager.h"
 #include "stage/Log.h"
 
-void TalkLayer::endBtnCallback(stage::Ref*, int tag) {
-    stage::log("TalkLayer: ending frame %d of contact %d tapped; no ending dialog yet", tag, contactTag - 1);
+namespace {
+
+constexpr int kReviewZ = 3020;
+constexpr int kReviewCoverZ = 3006;
+constexpr int kReviewPanelZ = 3007;
+constexpr int kReviewCloseZ = 3008;
+constexpr int kReviewTextZ = 3009;
+constexpr int kCloseReviewTag = 2;
+constexpr int kBadEndingTag = 1;
+constexpr int kGoodEndingTag = 0;
+// "reviewSee": 0 never due, 1 due, 2 shown.
+constexpr const char* kReviewSeeKey = "reviewSee";
+constexpr int kReviewShown = 2;
+
+std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
+std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
+
+SmartButton* reviewButton(const char* stem) {
+    const std::string base = std::string("review/") + stem;
+    return SmartButton::create(localised(base + "_off.png"), localised(base + "_on.png"));
+}
+
+}  // namespace
+
+void TalkLayer::endBtnCallback(stage::Ref* /*sender*/, int tag) {
+    // Titles are the same in every language.
+    if (tag == kBadEndingTag) {
+        manager->setupDialog(talkNode, "BAD END..", text("RETRY_TAG"), text("YES_TAG"), text("NO_TAG"));
+    } else if (tag == kGoodEndingTag) {
+        const std::string congratulation = std::string("CONGRAT_") + conversation::scriptLetter(game->gender) + "_MSG";
+        manager->setupDialog(talkNode, "Congratulations ! ", text(congratulation), text("CONFIRM_TAG"),
+                             text("LEAVE_TAG"));
+    } else {
+        stage::log("TalkLayer: no ending frame %d", tag);
+    }
 }
 
 void TalkLayer::setupReview(int step) {
-    // Shown once: the per-frame check must not ask again.
-    DataManager::getInstance()->saveData("reviewSee", 2, true);
-    stage::log("TalkLayer: review prompt step %d asked for; no prompt yet", step);
+    if (step < 0 || step > 2) {
+        stage::log("TalkLayer: no review step %d", step);
+        return;
+    }
+    DataManager::getInstance()->saveData(kReviewSeeKey, kReviewShown, true);
+    if (reviewNode != nullptr) reviewNode->removeFromParent(true);
+    auto* root = stage::make<stage::Node>();
+    root->setName(kReviewNodeName);
+    addChild(root, kReviewZ);
+    reviewNode = root;
+
+    SmartButton* cover = SmartButton::create("home/bg_blackout.png");
+    cover->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
+    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
+    cover->setOpacity(127);
+    cover->setPosition(Game::SCREEN_CENTER);
+    root->addChild(cover, kReviewCoverZ);
+
+    auto* panel = stage::make<stage::Sprite>("review/evaluation.jpg");
+    panel->setName("reviewPanel");
+    panel->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + 100.0f);
+    root->addChild(panel, kReviewPanelZ);
+    const stage::Rect box = panel->boundingBox();
+
+    SmartButton* close = SmartButton::create("review/prpfile_close.png");
+    close->setName("reviewClose");
+    close->setTag(kCloseReviewTag);
+    close->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, kCloseReviewTag); });
+    close->setAnchorPoint({1.0f, 1.0f});
+    close->setPosition(box.maxX() - 20.0f, box.maxY() - 20.0f);
+    root->addChild(close, kReviewCloseZ);
+
+    struct Choice {
+        const char* stem;
+        const char* name;
+        int tag;
+        float side;  // -1 left of the centre line, 1 right of it, 0 on it
+    };
+    const Choice steps[3][2] = {
+        {{"btn_valuation_yes", "reviewYes", 0, -1.0f}, {"btn_valuation_no", "reviewNo", 1, 1.0f}},
+        {{"btn_valuation", "reviewValuation", 2, 0.0f}, {nullptr, nullptr, 0, 0.0f}},
+        {{"btn_valuation_info", "reviewInfo", 3, 0.0f}, {nullptr, nullptr, 0, 0.0f}},
+    };
+    for (const Choice& choice : steps[step]) {
+        if (choice.stem == nullptr) continue;
+        SmartButton* button = reviewButton(choice.stem);
+        button->setName(choice.name);
+        button->setTag(choice.tag);
+        const int tag = choice.tag;
+        button->setClickListener([this, tag](stage::Ref* sender) { reviewNodeCallback(sender, tag); });
+        const stage::Size size = button->contentSize();
+        button->setPosition(box.midX() + choice.side * size.width * 0.5f, box.minY() - size.height * 0.5f);
+        root->addChild(button, kReviewPanelZ);
+    }
+
+    auto* message = stage::make<stage::Label>(text("REVIEW_MSG_" + std::to_string(step + 1)), localised("TEXT_FILE"),
+                                              23.0f);
+    message->setName("reviewMessage");
+    message->setColor(stage::Color(0, 0, 0));
+    // Wrapped inside the panel: a long message must not run off it.
+    message->setMaxLineWidth(box.size.width - 40.0f);
+    message->setHorizontalAlignment(stage::TextHAlign::Center);
+    message->setAnchorPoint({0.5f, 0.0f});
+    message->setPosition(box.midX(), box.minY() + 30.0f);
+    root->addChild(message, kReviewTextZ);
 }
 
-void TalkLayer::reviewNodeCallback(stage::Ref*, int tag) {
-    stage::log("TalkLayer: review button %d with no prompt", tag);
+void TalkLayer::reviewNodeCallback(stage::Ref* /*sender*/, int tag) {
+    if (reviewNode != nullptr) {
+        reviewNode->removeFromParent(true);
+        reviewNode = nullptr;
+    }
+    switch (tag) {
+        case 0:  // likes the game: the store review
+        case 1:  // does not: the support mail
+            setupReview(tag + 1);
+            break;
+        case 2:
+            game->review();
+            break;
+        case 3:
+            emailBtnCallback(nullptr);
+            break;
+        default:
+            stage::log("TalkLayer: no review button %d", tag);
+    }
 }
 
-void TalkLayer::emailBtnCallback(stage::Ref*) { stage::log("TalkLayer: support mail asked for; not built yet"); }
+void TalkLayer::emailBtnCallback(stage::Ref* /*sender*/) {
+    const std::string& recipient = BuildSettings::getInstance()->supportEmail();
+    if (recipient.empty()) {
+        stage::log("TalkLayer: no support mail address is configured, no mail opens");
+        return;
+    }
+    CommonFunction* host = CommonFunction::getInstance();
+    const std::string subject = text("TEXT_APP_NAME") + " Android v" + host->getPackageVersion();
+    host->showGameShareMail(recipient, subject, text("EMAIL_MSG"));
+}

@@ -51,6 +51,20 @@ inline const Screen kNotch{"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 12
         EXPECT_NEAR(a_.y, e_.y, 0.01) << #actual;            \
     } while (0)
 
+// Renders the running scene at the view's frame size into
+// <build>/screenshots/<name>_<screen>.png and prints the path.
+inline void shootScene(const std::string& name, const Screen& screen) {
+    const std::string folder = std::string(VELVETINE_BIN_DIR) + "/../screenshots/";
+    std::filesystem::create_directories(folder);
+    const stage::Size frame = stage::View::current()->frameSize();
+    stage::OffscreenRenderer renderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    ASSERT_TRUE(renderer.isReady());
+    renderer.renderScene(stage::Color(255, 255, 255));
+    const std::string path = folder + name + "_" + screen.name + ".png";
+    ASSERT_TRUE(renderer.savePng(path)) << path;
+    std::printf("screenshot %s\n", std::filesystem::weakly_canonical(path).c_str());
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override { start(kMalePlayer, kEnglish); }
@@ -131,19 +145,7 @@ protected:
         DataManager::getInstance()->saveData(key, value, true);
     }
 
-    // Renders the running scene at the view's frame size into
-    // <build>/screenshots/<name>_<screen>.png and prints the path.
-    void shoot(const std::string& name, const Screen& screen) {
-        const std::string folder = std::string(VELVETINE_BIN_DIR) + "/../screenshots/";
-        std::filesystem::create_directories(folder);
-        const stage::Size frame = stage::View::current()->frameSize();
-        stage::OffscreenRenderer renderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
-        ASSERT_TRUE(renderer.isReady());
-        renderer.renderScene(stage::Color(255, 255, 255));
-        const std::string path = folder + name + "_" + screen.name + ".png";
-        ASSERT_TRUE(renderer.savePng(path)) << path;
-        std::printf("screenshot %s\n", std::filesystem::weakly_canonical(path).c_str());
-    }
+    void shoot(const std::string& name, const Screen& screen) { shootScene(name, screen); }
 
 private:
     std::optional<support::HeadlessApp> app_;
