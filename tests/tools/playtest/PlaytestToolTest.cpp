@@ -60,12 +60,26 @@ TEST_F(PlaytestToolTest, TheSameSeedGivesTheSameJsonWithOneWorkerOrFour) {
         const ToolRun run = runPlaytest(common + "'" + file(std::string("seed-jobs") + jobs + ".json") + "' --jobs " + jobs);
         ASSERT_EQ(run.exitCode, 0) << run.output;
     }
-    const ToolRun other = runPlaytest(common + "'" + file("other.json") + "' --jobs 4 --seed 2");
+    const ToolRun other =
+        runPlaytest(common + "'" + file("other.json") + "' --jobs 4 --seed 2 --chart '" + file("chart.png") + "'");
     ASSERT_EQ(other.exitCode, 0) << other.output;
     const std::string one = readText(file("seed-jobs1.json"));
     EXPECT_GT(one.size(), 1000u);
     EXPECT_EQ(one, readText(file("seed-jobs4.json")));
     EXPECT_NE(one, readText(file("other.json")));
+
+    // A PNG with a row for each gender and contact: 104 + 4 * 44 + 16 pixels high.
+    const std::string png = readText(file("chart.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    const auto word = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(word(16), 1180u);
+    EXPECT_EQ(word(20), 296u);
 }
 
 TEST_F(PlaytestToolTest, BadArgumentsAreRefusedWithTheUsage) {
