@@ -12,29 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "ToolRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the tool on one folder (none when empty); both paths are quoted, so a
-// checkout whose path holds a space still works.
+// Runs the tool on one folder (none when empty), quoted.
 ToolRun runStoryCheck(const std::string& folder) {
-    const std::string argument = folder.empty() ? std::string() : "'" + folder + "'";
-    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine-storycheck' " + argument + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runTool("velvetine-storycheck", folder.empty() ? std::string() : "'" + folder + "'");
 }
 
 std::string readText(const fs::path& path) {

@@ -154,157 +154,158 @@ std::string reportTable(const Report& report) {
     return out;
 }
 
+namespace {
+
+// Field writers so each figure takes one line.
+class JsonOut {
+public:
+    JsonOut() : writer_(buffer_) {
+        writer_.SetIndent(' ', 2);
+        writer_.SetMaxDecimalPlaces(4);
+    }
+    rapidjson::PrettyWriter<rapidjson::StringBuffer>& w() { return writer_; }
+    void field(const char* name, int value) {
+        writer_.Key(name);
+        writer_.Int(value);
+    }
+    void field(const char* name, int64_t value) {
+        writer_.Key(name);
+        writer_.Int64(value);
+    }
+    void field(const char* name, uint32_t value) {
+        writer_.Key(name);
+        writer_.Uint(value);
+    }
+    void field(const char* name, double value) {
+        writer_.Key(name);
+        writer_.Double(value);
+    }
+    void field(const char* name, bool value) {
+        writer_.Key(name);
+        writer_.Bool(value);
+    }
+    void field(const char* name, const std::string& value) {
+        writer_.Key(name);
+        writer_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void field(const char* name, const char* value) { field(name, std::string(value)); }
+    void array(const char* name, const std::vector<int>& values) {
+        writer_.Key(name);
+        writer_.StartArray();
+        for (int value : values) writer_.Int(value);
+        writer_.EndArray();
+    }
+    void object(const char* name) {
+        writer_.Key(name);
+        writer_.StartObject();
+    }
+    void end() { writer_.EndObject(); }
+    std::string text() const { return std::string(buffer_.GetString(), buffer_.GetSize()) + "\n"; }
+
+private:
+    rapidjson::StringBuffer buffer_;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer_;
+};
+
+double share(int part, int whole) { return whole ? static_cast<double>(part) / whole : 0.0; }
+
+void writeStory(JsonOut& out, const Options& o, const StoryReport& s) {
+    out.w().StartObject();
+    out.field("gender", s.gender);
+    out.field("player", genderName(s.gender));
+    out.field("contact", s.contact);
+    out.field("name", s.name);
+    out.field("players", s.players);
+    out.field("good", s.good);
+    out.field("bad", s.bad);
+    out.field("goodShare", share(s.good, s.players));
+    out.field("badShare", share(s.bad, s.players));
+    out.field("endedAtZero", s.endedAtZero);
+    out.field("notEnded", s.notEnded);
+    out.object("answers");
+    out.field("min", s.answersMin);
+    out.field("mean", s.answersMean);
+    out.field("max", s.answersMax);
+    out.end();
+    out.object("mails");
+    out.field("min", s.mailsMin);
+    out.field("mean", s.mailsMean);
+    out.field("max", s.mailsMax);
+    out.end();
+    out.object("affection");
+    out.field("mean", s.affectionMean);
+    out.field("p10", s.affectionP10);
+    out.field("median", s.affectionMedian);
+    out.field("p90", s.affectionP90);
+    out.array("byTens", std::vector<int>(s.affection.begin(), s.affection.end()));
+    out.end();
+    out.object("goodLost");
+    out.field("fromStart", s.goodLostFromStart);
+    out.array("atMessage", s.goodLostAt);
+    out.field("median", s.goodLostMedian);
+    out.end();
+    out.object("secondsToEnding");
+    for (Habit habit : o.habits) {
+        const TimeFigures& t = s.time[static_cast<int>(habit)];
+        out.object(habitName(habit));
+        out.field("count", t.count);
+        out.field("min", t.min);
+        out.field("p25", t.p25);
+        out.field("median", t.median);
+        out.field("p75", t.p75);
+        out.field("p90", t.p90);
+        out.field("max", t.max);
+        out.end();
+    }
+    out.end();
+    out.field("goodReached", s.goodReached);
+    out.field("badReached", s.badReached);
+    out.w().Key("findings");
+    out.w().StartArray();
+    for (const FindingSummary& f : s.findings) {
+        out.w().StartObject();
+        out.field("kind", findingName(f.kind));
+        out.field("question", f.question);
+        out.field("detail", f.detail);
+        out.field("count", f.count);
+        out.field("seed", f.seed);
+        out.end();
+    }
+    out.w().EndArray();
+    out.end();
+}
+
+}  // namespace
+
 std::string reportJson(const Report& report) {
     const Options& o = report.options;
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
-    w.SetIndent(' ', 2);
-    w.SetMaxDecimalPlaces(4);
-    auto key = [&](const char* name) { w.Key(name); };
-    auto text = [&](const std::string& value) { w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); };
-
-    w.StartObject();
-    key("players");
-    w.Int(o.players);
-    key("seed");
-    w.Uint(o.seed);
-    key("strategy");
-    w.String(strategyName(o.strategy));
-    if (o.strategy == Strategy::Mixed) {
-        key("bestShare");
-        w.Double(o.bestShare);
-    }
-    key("habits");
-    w.StartArray();
-    for (Habit habit : o.habits) w.String(habitName(habit));
-    w.EndArray();
-    key("doubleSpeed");
-    w.Bool(o.doubleSpeed);
-    key("maxDays");
-    w.Double(o.maxDays);
-    key("stories");
-    w.StartArray();
-    for (const StoryReport& s : report.stories) {
-        w.StartObject();
-        key("gender");
-        w.Int(s.gender);
-        key("player");
-        w.String(genderName(s.gender));
-        key("contact");
-        w.Int(s.contact);
-        key("name");
-        text(s.name);
-        key("players");
-        w.Int(s.players);
-        key("good");
-        w.Int(s.good);
-        key("bad");
-        w.Int(s.bad);
-        key("goodShare");
-        w.Double(s.players ? static_cast<double>(s.good) / s.players : 0.0);
-        key("badShare");
-        w.Double(s.players ? static_cast<double>(s.bad) / s.players : 0.0);
-        key("endedAtZero");
-        w.Int(s.endedAtZero);
-        key("notEnded");
-        w.Int(s.notEnded);
-        key("answers");
-        w.StartObject();
-        key("min");
-        w.Int(s.answersMin);
-        key("mean");
-        w.Double(s.answersMean);
-        key("max");
-        w.Int(s.answersMax);
-        w.EndObject();
-        key("mails");
-        w.StartObject();
-        key("min");
-        w.Int(s.mailsMin);
-        key("mean");
-        w.Double(s.mailsMean);
-        key("max");
-        w.Int(s.mailsMax);
-        w.EndObject();
-        key("affection");
-        w.StartObject();
-        key("mean");
-        w.Double(s.affectionMean);
-        key("p10");
-        w.Int(s.affectionP10);
-        key("median");
-        w.Int(s.affectionMedian);
-        key("p90");
-        w.Int(s.affectionP90);
-        key("byTens");
-        w.StartArray();
-        for (int count : s.affection) w.Int(count);
-        w.EndArray();
-        w.EndObject();
-        key("goodLost");
-        w.StartObject();
-        key("fromStart");
-        w.Int(s.goodLostFromStart);
-        key("atMessage");
-        w.StartArray();
-        for (int count : s.goodLostAt) w.Int(count);
-        w.EndArray();
-        key("median");
-        w.Int(s.goodLostMedian);
-        w.EndObject();
-        key("secondsToEnding");
-        w.StartObject();
-        for (Habit habit : o.habits) {
-            const TimeFigures& t = s.time[static_cast<int>(habit)];
-            key(habitName(habit));
-            w.StartObject();
-            key("count");
-            w.Int(t.count);
-            for (const auto& [name, value] : {std::pair<const char*, int64_t>{"min", t.min}, {"p25", t.p25},
-                                               {"median", t.median}, {"p75", t.p75}, {"p90", t.p90}, {"max", t.max}}) {
-                key(name);
-                w.Int64(value);
-            }
-            w.EndObject();
-        }
-        w.EndObject();
-        key("goodReached");
-        w.Bool(s.goodReached);
-        key("badReached");
-        w.Bool(s.badReached);
-        key("findings");
-        w.StartArray();
-        for (const FindingSummary& f : s.findings) {
-            w.StartObject();
-            key("kind");
-            w.String(findingName(f.kind));
-            key("question");
-            w.Int(f.question);
-            key("detail");
-            text(f.detail);
-            key("count");
-            w.Int(f.count);
-            key("seed");
-            w.Uint(f.seed);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
+    JsonOut out;
+    out.w().StartObject();
+    out.field("players", o.players);
+    out.field("seed", o.seed);
+    out.field("strategy", strategyName(o.strategy));
+    if (o.strategy == Strategy::Mixed) out.field("bestShare", o.bestShare);
+    out.w().Key("habits");
+    out.w().StartArray();
+    for (Habit habit : o.habits) out.w().String(habitName(habit));
+    out.w().EndArray();
+    out.field("doubleSpeed", o.doubleSpeed);
+    out.field("maxDays", o.maxDays);
+    out.w().Key("stories");
+    out.w().StartArray();
+    for (const StoryReport& s : report.stories) writeStory(out, o, s);
+    out.w().EndArray();
     if (o.check) {
-        key("check");
-        w.StartObject();
-        key("passed");
-        w.Bool(report.problems.empty());
-        key("problems");
-        w.StartArray();
-        for (const std::string& problem : report.problems) text(problem);
-        w.EndArray();
-        w.EndObject();
+        out.object("check");
+        out.field("passed", report.problems.empty());
+        out.w().Key("problems");
+        out.w().StartArray();
+        for (const std::string& problem : report.problems) out.w().String(problem.c_str());
+        out.w().EndArray();
+        out.end();
     }
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    out.end();
+    return out.text();
 }
 
 }  // namespace playtest

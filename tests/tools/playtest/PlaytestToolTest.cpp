@@ -1,7 +1,6 @@
 // Runs velvetine-playtest as a writer does: its arguments, its exit codes, and
 // the same seed giving the same JSON byte for byte whatever the number of workers.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,28 +9,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "ToolRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Paths are quoted, so a checkout whose path holds a space still works.
-ToolRun runPlaytest(const std::string& arguments) {
-    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine-playtest' " + arguments + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun runPlaytest(const std::string& arguments) { return runTool("velvetine-playtest", arguments); }
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
