@@ -5,11 +5,11 @@
 #include "app/BackgroundNotices.h"
 #include "app/Game.h"
 #include "app/SplashScene.h"
+#include "conversation/GameKeys.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
-#include "services/DataManager.h"
 #include "services/NotificationManager.h"
 #include "services/TimeManager.h"
 #include "services/Vidiradu.h"
@@ -74,7 +74,7 @@ void AppDelegate::didEnterBackground() {
     stage::Director::instance().stopAnimation();
     pauseAudio();
     pauseAds();
-    if (DataManager::getInstance()->loadData("isPushUpOn", true, true)) scheduleBackgroundNotices();
+    if (gamekeys::load(gamekeys::kNoticesOn)) scheduleBackgroundNotices();
     saveIdleIncomeTime();
     stage::attributionPlugin().enteredBackground();
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "app/Game.h"
+#include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
+#include "conversation/ScriptTables.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "services/NotificationManager.h"
@@ -14,6 +17,8 @@
 namespace BackgroundNotices {
 namespace {
 
+namespace keys = conversation::keys;
+
 std::string format(const char* pattern, int value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
@@ -22,6 +27,10 @@ std::string format(const char* pattern, int value) {
 
 int64_t loadSeconds(const std::string& key, const std::string& defaultText) {
     return std::strtoll(DataManager::getInstance()->loadData(key, defaultText, true).c_str(), nullptr, 10);
+}
+
+std::string contactKey(const char* pattern, bool male, int contact) {
+    return conversation::keys::contactKey(pattern, conversation::playerLetter(male ? 0 : 1), contact);
 }
 
 void send(const std::string& text, const std::string& identifier, Delay delay) {
@@ -41,25 +50,25 @@ void scheduleReengagement() {
 void scheduleReplies(bool male, int64_t now) {
     DataManager* data = DataManager::getInstance();
     for (int i = 0; i < Game::kContactSlots; ++i) {
-        const bool ended = data->loadData(format(male ? "isEnd_M_%d" : "isEnd_F_%d", i).c_str(), false, true);
-        const bool answered =
-            data->loadData(format(male ? "isAnswered_M_%d" : "isAnswered_F_%d", i).c_str(), false, true);
+        const bool ended = data->loadData(contactKey(keys::kIsEnd, male, i).c_str(), false, true);
+        const bool answered = data->loadData(contactKey(keys::kIsAnswered, male, i).c_str(), false, true);
         if (ended || !answered) continue;
-        const std::string waitKey = format(male ? "randomWait_M_%d" : "randomWait_F_%d", i);
+        // The wait's key is also the notice's identifier.
+        const std::string waitKey = contactKey(keys::kRandomWait, male, i);
         const int64_t wait = data->loadData(waitKey.c_str(), 0, true);
-        const int64_t answerTime = loadSeconds(format(male ? "lastAnswerTime_M_%d" : "lastAnswerTime_F_%d", i), "0");
-        const std::string text = data->loadData(format(male ? "NotiText_M_%d" : "NotiText_F_%d", i), "", true);
+        const int64_t answerTime = loadSeconds(contactKey(keys::kLastAnswerTime, male, i), "0");
+        const std::string text = data->loadData(contactKey(keys::kNotiText, male, i), "", true);
         send(text, waitKey, splitReplyDelay(wait + answerTime - now));
     }
 }
 
 void scheduleFirstMessages(const Game& game, bool male, int64_t now) {
-    const int64_t first = loadSeconds("FirstPlayTime", std::to_string(now));
+    const int64_t first = gamekeys::firstPlayTime(now);
     stage::log("_contectNum:%d", game._contectNum);
     for (int p = std::max(game._contectNum, 0); p < Game::kContactSlots; ++p) {
         const int contact = game.contactOrder[p];
         const std::string text =
-            DataManager::getInstance()->loadData(format(male ? "NotiText_M_%d" : "NotiText_F_%d", contact), "", true);
+            DataManager::getInstance()->loadData(contactKey(keys::kNotiText, male, contact), "", true);
         // The identifier carries the contact's letter, the other one than the player's.
         const std::string identifier = format(male ? "FristMessage_F_%d" : "FristMessage_M_%d", contact);
         send(text, identifier, splitFirstMessageDelay(game.contactDelays[p] + first - now));
@@ -82,7 +91,7 @@ Delay splitFirstMessageDelay(int64_t d) {
 }
 
 void schedule() {
-    if (!DataManager::getInstance()->loadData("isPushUpOn", true, true)) return;
+    if (!gamekeys::load(gamekeys::kNoticesOn)) return;
     const Game& game = *Game::getInstance();
     const bool male = game.gender == 0;
     const int64_t now = stage::Clock::now();

@@ -10,12 +10,12 @@
 #include "app/CommonListener.h"
 #include "app/GameCenterListener.h"
 #include "app/SocialShareListener.h"
+#include "conversation/GameKeys.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/View.h"
 #include "monetisation/CommonFunction.h"
-#include "services/DataManager.h"
 #include "services/Vidiradu.h"
 
 stage::Size Game::SCREEN_SIZE;
@@ -137,22 +137,21 @@ Game::SafeEdges Game::computeSafeEdges(stage::Size frame, stage::Size screen, st
 }
 
 void Game::loadSettings() {
-    DataManager* data = DataManager::getInstance();
-    selectLanguage = data->loadData("mySelectLanguage", 0, true);
-    newbiePackBought = data->loadData("KEY_IAP_NEWBIE_PACK", false, true);
+    // Before the opening scene asks, the language is the first one.
+    selectLanguage = std::max(0, gamekeys::load(gamekeys::kLanguage));
+    newbiePackBought = gamekeys::load(gamekeys::kNewbiePack);
     loadData();
 }
 
 void Game::loadData() {
-    DataManager* data = DataManager::getInstance();
-    gender = data->loadData("gender", 1, true);
+    gender = gamekeys::load(gamekeys::kGender);
     if (gender != 0 && gender != 1) {
         // An unreadable value (-1) or a damaged store. Text rows and key
         // letters exist for 0 and 1 only; anything else would mix the two.
         stage::log("Game: stored gender %d is neither 0 nor 1, using 1", gender);
         gender = 1;
     }
-    _contectNum = data->loadData("_contectNum", 1, true);
+    _contectNum = gamekeys::load(gamekeys::kContactCount);
     if (_contectNum < 1 || _contectNum > kContactSlots) {
         const int32_t used = _contectNum < 1 ? 1 : kContactSlots;
         stage::log("Game: stored contact count %d is not 1 to %d, using %d", _contectNum, kContactSlots, used);

@@ -1,5 +1,6 @@
 #include "app/SplashScene.h"
 
+#include "conversation/GameKeys.h"
 #include "monetisation/AdsCrossPromotion.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/ConsentManager.h"
@@ -7,7 +8,6 @@
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
 #include "services/BuildSettings.h"
-#include "services/DataManager.h"
 #include "services/NotificationManager.h"
 #include "stage/Action.h"
 #include "stage/Director.h"
@@ -70,7 +70,7 @@ void SplashScene::gotoOpening() { fadeTo(OpeningScene::scene(), "the first-run s
 
 void SplashScene::gotoTitle() { fadeTo(GameScene::scene(0), "the main scene"); }
 
-bool SplashScene::isFirstRun() { return DataManager::getInstance()->loadData("isFirstTime", true, true); }
+bool SplashScene::isFirstRun() { return gamekeys::load(gamekeys::kFirstTime); }
 
 void SplashScene::requestNoticePermission() { NotificationManager::getInstance()->grantPermission(); }
 

@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScreenShare.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/messageManager.h"
@@ -53,10 +54,6 @@ std::string format(const char* pattern, const char* letter, int number) {
     return buffer;
 }
 
-std::string loadText(const std::string& key, const std::string& fallback) {
-    return DataManager::getInstance()->loadData(key, fallback, true);
-}
-
 stage::Label* blackLabel(const std::string& value, float size, stage::Vec2 anchor, stage::Vec2 position) {
     auto* label = stage::make<stage::Label>(value, bodyFont(), size);
     label->setColor(stage::Color(0, 0, 0));
@@ -96,16 +93,13 @@ int goodEndings() {
 
 // "%02d:%02d" hours (unbounded) and minutes since the first play.
 std::string gameTime() {
-    const std::string first = loadText("FirstPlayTime", "");
-    char* end = nullptr;
-    const long long start = std::strtoll(first.c_str(), &end, 10);
-    long long elapsed = 0;
-    if (first.empty() || end == first.c_str()) {
-        stage::log("profile card: first play time \"%s\" cannot be read, game time shows 00:00", first.c_str());
-    } else {
-        // A clock set back before the first play shows no time rather than a negative one.
-        elapsed = std::max(0LL, static_cast<long long>(stage::Clock::now()) - start);
-    }
+    const int64_t now = stage::Clock::now();
+    std::string unreadable;
+    const int64_t start = gamekeys::firstPlayTime(now, &unreadable);
+    if (!unreadable.empty())
+        stage::log("profile card: first play time \"%s\" cannot be read, game time shows 00:00", unreadable.c_str());
+    // A clock set back before the first play shows no time rather than a negative one.
+    const long long elapsed = std::max(0LL, static_cast<long long>(now - start));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", elapsed / 3600, elapsed % 3600 / 60);
     return buffer;
@@ -175,7 +169,7 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     icon->setPosition(picture->position().x, pictureBox.minY());
     root->addChild(icon, kCardTopZ);
 
-    const std::string name = playerCard ? loadText("myname", "") : profileNames[contactNo];
+    const std::string name = playerCard ? gamekeys::load(gamekeys::kPlayerName) : profileNames[contactNo];
     const stage::Vec2 namePosition(icon->position().x, icon->boundingBox().minY() - 30.0f);
     stage::Label* nameLabel = blackLabel(name, kNameSize, {0.5f, 0.5f}, namePosition);
     nameLabel->setName("profileName");
@@ -242,7 +236,7 @@ void messageManager::addPlayerFacts(stage::Node* root, stage::Vec2 name) {
         const char* caption;
         std::string value;
     } facts[] = {
-        {"START_DATE_TAG", loadText("startDate", "00")},
+        {"START_DATE_TAG", gamekeys::load(gamekeys::kStartDate)},
         {"SECRET_NUM_TAG", secret},
         {"COLLECTION_TAG", collection},
         {"GAME_TIME_TAG", gameTime()},

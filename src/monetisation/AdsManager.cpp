@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
@@ -20,7 +21,6 @@ AdsManager* AdsManager::_instance = nullptr;
 namespace {
 
 constexpr const char* kLaunchCountKey = "KEY_ADS_CROSSPROMOTION_LC";
-constexpr const char* kRemoveAdsKey = "KEY_IAP_REMOVE_ADS";
 constexpr const char* kRatioTag = "InterstitialRatio";
 constexpr const char* kReloadTimeTag = "VideoNativeAdfurikunReloadTime";
 // A configuration reply is a few members; anything much larger is not one.
@@ -81,7 +81,7 @@ AdsManager::~AdsManager() { stage::HttpClient::instance().cancelAll(this); }
 void AdsManager::init() {
     if (initialized_) return;
     DataManager* data = DataManager::getInstance();
-    adsRemoved_ = data->loadData(kRemoveAdsKey, false, true);
+    adsRemoved_ = gamekeys::load(gamekeys::kRemoveAds);
     if (adsRemoved_) return;
 
     launchCount_ = launchCount_ > 5 ? 1 : launchCount_ + 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
@@ -29,17 +30,6 @@ constexpr const char* kTabTitleKeys[GameScene::kTabs] = {"FRIEND_TAG", "TALK_TAG
 // The main scene that registered last as the ad manager's video listener: a
 // scene leaving after its successor came in must not unregister the successor.
 const GameScene* videoRegistrant = nullptr;
-
-// A stored epoch-seconds text; nothing when it is empty or not a whole number.
-bool parseEpoch(const std::string& text, int64_t* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-    *value = parsed;
-    return true;
-}
 
 }  // namespace
 
@@ -136,31 +126,30 @@ void GameScene::setText(int gender) {
 
 // ---- Stored values -----------------------------------------------------------
 
-bool GameScene::adsRemoved() { return DataManager::getInstance()->loadData("KEY_IAP_REMOVE_ADS", false, true); }
+// The ad manager holds the removal: it starts from the stored purchase and
+// learns of a new one at once.
+bool GameScene::adsRemoved() { return AdsManager::getInstance()->isRemovedAds(); }
 
 // The frame reads these values sixty times a second: a bad one is logged once.
 void GameScene::logUnreadable(const char* key, const std::string& text, const char* fallback) {
-    std::string& last = std::string(key) == "FirstPlayTime" ? badFirstPlayTime_ : badVideoTime_;
+    std::string& last = std::string(key) == gamekeys::kFirstPlayTime.name ? badFirstPlayTime_ : badVideoTime_;
     if (last == text) return;
     last = text;
     stage::log("GameScene: %s \"%s\" is not a time, %s", key, text.c_str(), fallback);
 }
 
 int64_t GameScene::firstPlayTime() {
-    const std::string text = DataManager::getInstance()->loadData("FirstPlayTime", "", true);
-    int64_t value = 0;
-    if (parseEpoch(text, &value)) return value;
-    // An unreadable first-play time must not unlock every contact at once.
-    if (!text.empty()) logUnreadable("FirstPlayTime", text, "using now");
-    return stage::Clock::now();
+    std::string unreadable;
+    const int64_t first = gamekeys::firstPlayTime(stage::Clock::now(), &unreadable);
+    if (!unreadable.empty()) logUnreadable(gamekeys::kFirstPlayTime.name, unreadable, "using now");
+    return first;
 }
 
 int64_t GameScene::lastVideoTime() {
-    const std::string text = DataManager::getInstance()->loadData("lastVideoTime", "0", true);
-    int64_t value = 0;
-    if (parseEpoch(text, &value)) return value;
-    logUnreadable("lastVideoTime", text, "treated as never");
-    return 0;
+    std::string unreadable;
+    const int64_t last = gamekeys::loadSeconds(gamekeys::kLastVideoTime, 0, &unreadable);
+    if (!unreadable.empty()) logUnreadable(gamekeys::kLastVideoTime.name, unreadable, "treated as never");
+    return last;
 }
 
 // ---- Tabs ----------------------------------------------------------------------
@@ -173,7 +162,7 @@ void GameScene::countNendStep() {
     // At or past the mark, so a damaged larger count cannot stop the cycle.
     if (count >= kNendInterstitialEvery) {
         // A player who paid to remove ads is not shown one.
-        if (!adsRemoved() && !ads->isRemovedAds()) requestInterstitial();
+        if (!adsRemoved()) requestInterstitial();
         count = 0;
     }
     data->saveData(kNendCountKey, count, true);
@@ -251,7 +240,7 @@ void GameScene::unlockDueContacts() {
     for (int p = start; p <= 9; ++p) {
         if (elapsed < game->contactDelays[p]) break;
         ++game->_contectNum;
-        DataManager::getInstance()->saveData("_contectNum", game->_contectNum, true);
+        gamekeys::save(gamekeys::kContactCount, game->_contectNum);
         const int position = game->_contectNum - 1;
         placeManager(position);
         // A period in progress halves every conversation, a newly unlocked one too.
@@ -313,8 +302,7 @@ void GameScene::onYes() {
     }
     if (videoDialogPending) {
         if (game->newbiePackBought) {
-            DataManager::getInstance()->saveData("lastVideoTime",
-                                                 std::to_string(static_cast<long>(stage::Clock::now())), true);
+            gamekeys::saveSeconds(gamekeys::kLastVideoTime, stage::Clock::now());
             videoOfferShown = false;
             videoDialogPending = false;
             doubleSpeed = true;

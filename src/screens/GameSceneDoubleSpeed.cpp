@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "screens/DoubleSpeedPeriod.h"
 #include "screens/GameScene.h"
 #include "screens/TalkLayer.h"
-#include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
 #include "stage/Log.h"
@@ -23,8 +23,7 @@ std::string text(const char* key) { return LocaleManager::getInstance()->getStri
 }  // namespace
 
 void GameScene::resumeDoubleSpeed() {
-    const std::string stored = DataManager::getInstance()->loadData("lastVideoTime", "0", true);
-    if (stored == "0") return;
+    if (gamekeys::load(gamekeys::kLastVideoTime) == gamekeys::kLastVideoTime.fallback) return;
     const int64_t elapsed = stage::Clock::now() - lastVideoTime();
     // A grant stamped in the future (the clock was set back) resumes nothing.
     if (lastVideoTime() == 0 || elapsed < 0 || elapsed > kPeriodLast) return;
@@ -87,7 +86,7 @@ void GameScene::onAdsVideoReward() {
     }
     stage::log("AdsYomob Video Completed.");
     stage::log("sesese hello rewarded");
-    DataManager::getInstance()->saveData("lastVideoTime", std::to_string(static_cast<long>(stage::Clock::now())), true);
+    gamekeys::saveSeconds(gamekeys::kLastVideoTime, stage::Clock::now());
     videoOfferShown = false;
     videoDialogPending = false;
     doubleSpeed = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
@@ -100,7 +101,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     playerIcon->setName("friendPlayerIcon");
     friendNode->addChild(playerIcon, kRowZ);
     stage::Label* playerName =
-        makeName(DataManager::getInstance()->loadData("myname", "", true), playerIcon);
+        makeName(gamekeys::load(gamekeys::kPlayerName), playerIcon);
     playerName->setName("friendPlayerName");
     friendNode->addChild(playerName, kTextZ);
     stage::Sprite* firstLine = makeSeparator(player->position().y - playerHeight * 0.5f);
@@ -194,7 +195,7 @@ void GameScene::switchGender() {
         // The new gender and whatever the new conversations store on their first load go together.
         DataManager::SaveGroup group;
         game->gender = game->gender == 0 ? 1 : 0;
-        DataManager::getInstance()->saveData("gender", game->gender, true);
+        gamekeys::save(gamekeys::kGender, game->gender);
         setText(game->gender);
         for (int p = 0; p < game->_contectNum; ++p) {
             placeManager(p);

@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "screens/GameScene.h"
 #include "screens/GiftScene.h"
@@ -24,9 +25,6 @@ constexpr int kViewerZ = 3020;
 constexpr int kPromotionZ = 8000;
 // A story that ends with at least this much affection ends well.
 constexpr int kGoodEndingMotion = 80;
-constexpr const char* kMaleShownKey = "SHOW_NEXT_CHAPTER_MALE_FLAG";
-constexpr const char* kFemaleShownKey = "SHOW_NEXT_CHAPTER_FEMALE_FLAG";
-constexpr const char* kReviewSeeKey = "reviewSee";
 
 // Column offsets of the ten cells in rows of 3, 2, 3, 2, in units of dx (the
 // rows of two sit between the columns of the rows of three), and their rows.
@@ -189,9 +187,8 @@ void GameScene::closeGiftScene(stage::Ref*) {
         giftScene = nullptr;
     }
     if (fromConversation) {
-        DataManager* data = DataManager::getInstance();
         // The review prompt falls due after the first gift seen from a conversation.
-        if (data->loadData(kReviewSeeKey, 0, true) == 0) data->saveData(kReviewSeeKey, 1, true);
+        if (gamekeys::load(gamekeys::kReviewSee) == 0) gamekeys::save(gamekeys::kReviewSee, 1);
     }
     resetConversationAfterGift();
     checkSequelPromotion();
@@ -210,16 +207,16 @@ void GameScene::checkSequelPromotion() {
     }
     stage::log("hihi count:%d gender:%d", ended, game->gender);
     if (ended != kSlots) return;
-    const bool maleShown = data->loadData(kMaleShownKey, false, true);
-    const bool femaleShown = data->loadData(kFemaleShownKey, false, true);
+    const bool maleShown = gamekeys::load(gamekeys::kSequelShownMale);
+    const bool femaleShown = gamekeys::load(gamekeys::kSequelShownFemale);
     stage::log("hihi:%d %d", maleShown ? 1 : 0, femaleShown ? 1 : 0);
     if (maleShown) {
         if (!femaleShown && game->gender == 1) {
-            data->saveData(kFemaleShownKey, true, true);
+            gamekeys::save(gamekeys::kSequelShownFemale, true);
             showNextChapterMenu();
         }
     } else if (game->gender == 0) {
-        data->saveData(kMaleShownKey, true, true);
+        gamekeys::save(gamekeys::kSequelShownMale, true);
         showNextChapterMenu();
     }
 }

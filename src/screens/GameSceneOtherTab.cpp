@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/GameScene.h"
 #include "screens/ScreenContext.h"
@@ -21,10 +22,6 @@ constexpr int kBackgroundZ = 3007;
 constexpr int kScrollZ = 3010;
 constexpr int kItemZ = 3007;
 constexpr int kBackButtonZ = 20000;
-constexpr const char* kRemoveAdsKey = "KEY_IAP_REMOVE_ADS";
-constexpr const char* kNewbiePackKey = "KEY_IAP_NEWBIE_PACK";
-constexpr const char* kPushKey = "isPushUpOn";
-constexpr const char* kLanguageKey = "mySelectLanguage";
 constexpr const char* kRemoveAdsProduct = "remove-ads";
 constexpr const char* kNewbiePackProduct = "newbie-pack";
 constexpr const char* kBoughtImage = "other/btn_other_outAD_Already.png";
@@ -35,7 +32,6 @@ constexpr float kLanguageButtonScale = 0.6f;
 LocaleManager* locale() { return LocaleManager::getInstance(); }
 std::string text(const char* key) { return locale()->getString(key, ""); }
 std::string localised(const char* name) { return locale()->getResourceName(name); }
-bool stored(const char* key, bool fallback) { return DataManager::getInstance()->loadData(key, fallback, true); }
 
 std::string languageFolder() { return screens::languageFolder(Game::getInstance()->selectLanguage); }
 
@@ -146,8 +142,8 @@ void GameScene::setupOtherNode() {
                                       [this](stage::Ref* sender) { iapBtnCallback(sender, 2); });
     restore->setPosition(column[2], row[2]);
     otherScroll->addChild(restore, kItemZ);
-    if (stored(kRemoveAdsKey, false)) markBought(removeAdsButton);
-    if (stored(kNewbiePackKey, false)) markBought(starterPackButton);
+    if (adsRemoved()) markBought(removeAdsButton);
+    if (gamekeys::load(gamekeys::kNewbiePack)) markBought(starterPackButton);
 
     otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[0] - h * 0.5f}), kItemZ);
     otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[1] - h * 0.5f}), kItemZ);
@@ -211,7 +207,7 @@ void GameScene::addLanguageAndNotice(stage::Node* border, stage::Sprite* frame, 
                              frame->boundingBox().minY() - noticeFrame->contentSize().height * noticeScale);
     otherScroll->addChild(noticeFrame, kItemZ);
 
-    pushImage = stage::make<stage::Sprite>(stored(kPushKey, true) ? kPushOn : kPushOff);
+    pushImage = stage::make<stage::Sprite>(gamekeys::load(gamekeys::kNoticesOn) ? kPushOn : kPushOff);
     pushImage->setName("otherPushImage");
     pushImage->setScale(noticeScale);
     pushImage->setPosition(noticeFrame->position().x + screen.width * 0.5f -
@@ -290,8 +286,8 @@ void GameScene::closeBtnCallback(stage::Ref*, int which) {
 }
 
 void GameScene::pushBtnCallback(stage::Ref*) {
-    const bool on = !stored(kPushKey, true);
-    DataManager::getInstance()->saveData(kPushKey, on, true);
+    const bool on = !gamekeys::load(gamekeys::kNoticesOn);
+    gamekeys::save(gamekeys::kNoticesOn, on);
     if (pushImage != nullptr) pushImage->setImage(on ? kPushOn : kPushOff);
 }
 
@@ -300,7 +296,7 @@ void GameScene::languageBtnCallback(stage::Ref*, int index) {
         stage::log("GameScene: no language %d", index);
         return;
     }
-    DataManager::getInstance()->saveData(kLanguageKey, index, true);
+    gamekeys::save(gamekeys::kLanguage, index);
     game->selectLanguage = index;
     LocaleManager::getInstance()->changeLanguage();
     setText(game->gender);
@@ -333,10 +329,10 @@ void GameScene::forgetRemovedNodes() {
 void GameScene::iapBtnCallback(stage::Ref*, int type) {
     switch (type) {
         case 0:
-            if (!stored(kRemoveAdsKey, false)) setupIapDialog(false);
+            if (!adsRemoved()) setupIapDialog(false);
             break;
         case 3:
-            if (!stored(kNewbiePackKey, false)) setupIapDialog(true);
+            if (!gamekeys::load(gamekeys::kNewbiePack)) setupIapDialog(true);
             break;
         case 2: game->restoreProduct(); break;
         case 1:
@@ -359,18 +355,17 @@ void GameScene::markBought(SmartButton* button) {
 }
 
 void GameScene::unlockPurchase(const std::string& product) {
-    DataManager* data = DataManager::getInstance();
     // Both flags of the starter pack, or neither, survive a crash.
     DataManager::SaveGroup group;
     if (product == kNewbiePackProduct) {
-        data->saveData(kRemoveAdsKey, true, true);
-        data->saveData(kNewbiePackKey, true, true);
+        gamekeys::save(gamekeys::kRemoveAds, true);
+        gamekeys::save(gamekeys::kNewbiePack, true);
         markBought(starterPackButton);
         removeAds();
         markBought(removeAdsButton);
         game->newbiePackBought = true;
     } else if (product == kRemoveAdsProduct) {
-        data->saveData(kRemoveAdsKey, true, true);
+        gamekeys::save(gamekeys::kRemoveAds, true);
         removeAds();
         markBought(removeAdsButton);
     }

@@ -7,6 +7,10 @@
 #include <functional>
 
 #include "app/Game.h"
+#include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
+#include "conversation/ScriptKeys.h"
+#include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
@@ -137,7 +141,7 @@ void OpeningScene::setupLanguageNode() {
 }
 
 void OpeningScene::languageBtnCallback(stage::Ref*, int index) {
-    DataManager::getInstance()->saveData("mySelectLanguage", index, true);
+    gamekeys::save(gamekeys::kLanguage, index);
     Game::getInstance()->selectLanguage = index;
     texts().changeLanguage();
 
@@ -277,19 +281,17 @@ void OpeningScene::confirmBtnCallback(stage::Ref* ref) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%" PRId64, now);
 
     DataManager* data = DataManager::getInstance();
     {
         DataManager::SaveGroup group;  // a kill between these must not skip the form on the next launch
-        data->saveData("isFirstTime", false, true);
-        data->saveData("startDate", date, true);
-        data->saveData("startTime", stamp, true);
-        data->saveData("FirstPlayTime", seconds, true);
-        data->saveData(std::string("myname"), playerName, true);
+        gamekeys::save(gamekeys::kFirstTime, false);
+        gamekeys::save(gamekeys::kStartDate, date);
+        data->saveData(conversation::keys::kStartTime, stamp, true);
+        gamekeys::saveSeconds(gamekeys::kFirstPlayTime, now);
+        gamekeys::save(gamekeys::kPlayerName, playerName);
         Game::getInstance()->gender = genderChoice;
-        data->saveData("gender", static_cast<int>(genderChoice), true);
+        gamekeys::save(gamekeys::kGender, static_cast<int>(genderChoice));
     }
 
     stage::Scene* main = GameScene::scene(0);
@@ -306,14 +308,15 @@ void OpeningScene::saveNotiData() {
     DataManager* data = DataManager::getInstance();
     LocaleManager& locale = texts();
     // Each contact's name comes from the other gender's row; its first line from its own script.
-    for (int i = 0; i < Game::kContactSlots; ++i) {
-        const std::string line = locale.getString("TALK_NAME", {1, i}, std::string()) + " : " +
-                                 locale.getString(formatted("QUESTION_M_%d", i), {0}, std::string());
-        data->saveData(formatted("NotiText_F_%d", i), line, true);
-    }
-    for (int i = 0; i < Game::kContactSlots; ++i) {
-        const std::string line = locale.getString("TALK_NAME", {0, i}, std::string()) + " : " +
-                                 locale.getString(formatted("QUESTION_F_%d", i), {0}, std::string());
-        data->saveData(formatted("NotiText_M_%d", i), line, true);
+    for (int playerGender : {1, 0}) {
+        for (int i = 0; i < Game::kContactSlots; ++i) {
+            const std::string line =
+                locale.getString(conversation::kTalkNameKey, {playerGender, i}, std::string()) + " : " +
+                locale.getString(conversation::scriptKey(conversation::kQuestionKey, playerGender, i), {0},
+                                 std::string());
+            data->saveData(conversation::keys::contactKey(conversation::keys::kNotiText,
+                                                          conversation::playerLetter(playerGender), i),
+                           line, true);
+        }
     }
 }

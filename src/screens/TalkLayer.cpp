@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"
@@ -261,7 +262,7 @@ void TalkLayer::update(float dt) {
             }
         }
     }
-    if (DataManager::getInstance()->loadData("reviewSee", 0, true) == 1) setupReview(0);
+    if (gamekeys::load(gamekeys::kReviewSee) == 1) setupReview(0);
 }
 
 // ---- Closing ---------------------------------------------------------------------

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/Game.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/TalkLayer.h"
 #include "services/BuildSettings.h"
-#include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
 
@@ -26,8 +26,7 @@ constexpr int kReviewTextZ = 3009;
 constexpr int kCloseReviewTag = 2;
 constexpr int kBadEndingTag = 1;
 constexpr int kGoodEndingTag = 0;
-// "reviewSee": 0 never due, 1 due, 2 shown.
-constexpr const char* kReviewSeeKey = "reviewSee";
+// The review prompt's stored state once it was shown (see gamekeys::kReviewSee).
 constexpr int kReviewShown = 2;
 
 std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
@@ -58,7 +57,7 @@ void TalkLayer::setupReview(int step) {
         stage::log("TalkLayer: no review step %d", step);
         return;
     }
-    DataManager::getInstance()->saveData(kReviewSeeKey, kReviewShown, true);
+    gamekeys::save(gamekeys::kReviewSee, kReviewShown);
     if (reviewNode != nullptr) reviewNode->removeFromParent(true);
     auto* root = stage::make<stage::Node>();
     root->setName(kReviewNodeName);

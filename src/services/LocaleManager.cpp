@@ -1,7 +1,7 @@
 #include "services/LocaleManager.h"
 
+#include "conversation/GameKeys.h"
 #include "monetisation/CommonFunction.h"
-#include "services/DataManager.h"
 #include "stage/Device.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
@@ -22,7 +22,7 @@ bool isMainlandCountry(const std::string& country) {
            country.find("MY") != std::string::npos;
 }
 
-int storedChoice() { return DataManager::getInstance()->loadData("mySelectLanguage", -1, true); }
+int storedChoice() { return gamekeys::load(gamekeys::kLanguage); }
 
 const rapidjson::Value* memberOf(const rapidjson::Document& document, const std::string& key) {
     if (!document.IsObject()) return nullptr;
