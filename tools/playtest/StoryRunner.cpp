@@ -13,6 +13,7 @@
 #include "VirtualPlayer.h"
 #include "app/Game.h"
 #include "conversation/Affection.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/TimeStamp.h"
@@ -382,7 +383,7 @@ void preparePlayProcess(const std::string& contentDir, int language) {
     // Language files at the top, fonts (for the chart) under artworks/.
     stage::FileLookup::setSearchPaths({contentDir, contentDir + "/artworks"});
     DataManager::getInstance()->setStorageMode(StorageMode::Local);
-    DataManager::getInstance()->saveData("mySelectLanguage", language, true);
+    gamekeys::save(gamekeys::kLanguage, language);
     LocaleManager::destroyInstance();
     LocaleManager::getInstance();
     Game::getInstance();
