@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/ScreenShare.h"
 #include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
@@ -12,10 +13,8 @@
 #include "services/LocaleManager.h"
 #include "services/SmartButton.h"
 #include "stage/Action.h"
-#include "stage/FileLookup.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
-#include "stage/Random.h"
 #include "stage/Renderer.h"
 #include "stage/Touch.h"
 
@@ -42,7 +41,6 @@ constexpr float kHeaderHiddenLift = 85.0f;
 constexpr float kHeaderSlideSeconds = 0.2f;
 constexpr float kSwipeSlideSeconds = 0.1f;
 
-std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
 
 std::string pictureName(const char* pattern, int number) {
     char name[96];
@@ -344,15 +342,7 @@ void GiftScene::tweetBtnCallback(stage::Ref*) {
                 stage::log("GiftScene: the screenshot failed; nothing is shared");
                 return;
             }
-            char image[1024];
-            std::snprintf(image, sizeof image, "%s%s", stage::FileLookup::writablePath().c_str(), kScreenshotFile);
-            char descriptionKey[32];
-            std::snprintf(descriptionKey, sizeof descriptionKey, "TEXT_SHARE_DESC_%d", stage::Random::range(1, 4));
-            const std::string message =
-                text(descriptionKey) + text("TEXT_SHARE_DESC_end") + "\n" + text("TEXT_SHARE_HASHTAG");
-            CommonFunction* host = CommonFunction::getInstance();
-            host->setGameShareInfo(text("TEXT_APP_NAME"), message, text("URL_SHARE_ANDROID"), image);
-            host->showGameShare();
+            conversation::shareScreenCapture(kScreenshotFile);
         },
         kScreenshotFile);
 }
