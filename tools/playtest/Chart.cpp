@@ -1,6 +1,8 @@
 #include "Chart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 
 #include "services/LocaleManager.h"
@@ -22,9 +24,13 @@ constexpr float kBarLeft = 250;
 constexpr float kBarWidth = 200;
 constexpr float kTimeLeft = 500;
 constexpr float kTimeWidth = 660;
-// The time axis: logarithmic from one minute to thirty days.
+// The time axis: logarithmic from one minute to the first tick past the
+// longest time (a day at least).
 const double kTimeFrom = std::log10(60.0);
-const double kTimeTo = std::log10(30.0 * 86400.0);
+constexpr int64_t kDaySeconds = 86400;
+const std::pair<int64_t, const char*> kTicks[] = {{60, "1m"},          {600, "10m"},        {3600, "1h"},
+                                                 {6 * 3600, "6h"},     {kDaySeconds, "1d"}, {7 * kDaySeconds, "1w"},
+                                                 {30 * kDaySeconds, "30d"}, {365 * kDaySeconds, "1y"}};
 
 const stage::Color kBackground(252, 250, 247);
 const stage::Color kInk(40, 40, 48);
@@ -35,9 +41,15 @@ const stage::Color kStuck(150, 150, 150);
 const stage::Color kHabitColors[kHabitCount] = {
     stage::Color(52, 110, 190), stage::Color(230, 140, 40), stage::Color(140, 80, 170), stage::Color(40, 150, 150)};
 
-float timeX(int64_t seconds) {
-    const double at = std::log10(std::max<double>(static_cast<double>(seconds), 60.0));
-    return kTimeLeft + static_cast<float>((std::min(at, kTimeTo) - kTimeFrom) / (kTimeTo - kTimeFrom)) * kTimeWidth;
+int64_t axisEnd(const Report& report) {
+    int64_t longest = kDaySeconds;
+    for (const StoryReport& story : report.stories) {
+        for (const TimeFigures& t : story.time) longest = std::max(longest, t.count ? t.max : 0);
+    }
+    for (const auto& tick : kTicks) {
+        if (tick.first >= longest) return tick.first;
+    }
+    return std::end(kTicks)[-1].first;
 }
 
 // A font the content ships for its texts, else the Latin system font.
@@ -49,7 +61,14 @@ std::string chartFont() {
 
 class ChartBuilder {
 public:
-    ChartBuilder(stage::Node& root, std::string font) : root_(root), font_(std::move(font)) {}
+    ChartBuilder(stage::Node& root, std::string font, int64_t axisEnd)
+        : root_(root), font_(std::move(font)), timeTo_(std::log10(static_cast<double>(axisEnd))) {}
+
+    float timeX(int64_t seconds) const {
+        const double at = std::log10(std::max<double>(static_cast<double>(seconds), 60.0));
+        return kTimeLeft + static_cast<float>((std::min(at, timeTo_) - kTimeFrom) / (timeTo_ - kTimeFrom)) * kTimeWidth;
+    }
+    bool onAxis(int64_t seconds) const { return std::log10(static_cast<double>(seconds)) <= timeTo_ + 1e-9; }
 
     void box(float x, float y, float width, float height, stage::Color color) {
         if (width <= 0 || height <= 0) return;
@@ -70,6 +89,7 @@ public:
 private:
     stage::Node& root_;
     std::string font_;
+    double timeTo_;
 };
 
 std::string shareText(int part, int whole) {
@@ -99,12 +119,10 @@ void drawHeader(ChartBuilder& chart, const Report& report, float height) {
     }
     chart.text("time to the ending: box p25-p75, line at the median, whiskers min-max", kTimeLeft, height - 78, 13,
                kInk);
-    const std::pair<int64_t, const char*> ticks[] = {{60, "1m"},      {600, "10m"},     {3600, "1h"},
-                                                     {6 * 3600, "6h"}, {86400, "1d"},    {7 * 86400, "1w"},
-                                                     {30 * 86400, "30d"}};
     const float gridTop = height - kHeaderHeight;
-    for (const auto& [seconds, name] : ticks) {
-        const float at = timeX(seconds);
+    for (const auto& [seconds, name] : kTicks) {
+        if (!chart.onAxis(seconds)) break;
+        const float at = chart.timeX(seconds);
         chart.box(at, kFooterHeight, 1, gridTop - kFooterHeight, kGrid);
         chart.text(name, at, gridTop + 10, 12, kInk, true);
     }
@@ -132,9 +150,10 @@ void drawRow(ChartBuilder& chart, const Report& report, const StoryReport& s, fl
         if (t.count == 0) continue;
         const float y = top - 4 - laneHeight * (lane + 1);
         const float centre = y + laneHeight / 2;
-        chart.box(timeX(t.min), centre - 1, timeX(t.max) - timeX(t.min) + 1, 2, kHabitColors[h]);
-        chart.box(timeX(t.p25), y + 1, std::max(2.0f, timeX(t.p75) - timeX(t.p25)), laneHeight - 2, kHabitColors[h]);
-        chart.box(timeX(t.median) - 1, y, 3, laneHeight, kInk);
+        chart.box(chart.timeX(t.min), centre - 1, chart.timeX(t.max) - chart.timeX(t.min) + 1, 2, kHabitColors[h]);
+        chart.box(chart.timeX(t.p25), y + 1, std::max(2.0f, chart.timeX(t.p75) - chart.timeX(t.p25)), laneHeight - 2,
+                  kHabitColors[h]);
+        chart.box(chart.timeX(t.median) - 1, y, 3, laneHeight, kInk);
     }
 }
 
@@ -147,7 +166,7 @@ bool drawChart(const Report& report, const std::string& pngPath) {
     auto* root = stage::make<stage::Node>();
     root->retain();
     {
-        ChartBuilder chart(*root, chartFont());
+        ChartBuilder chart(*root, chartFont(), axisEnd(report));
         drawHeader(chart, report, height);
         float top = height - kHeaderHeight;
         for (const StoryReport& story : report.stories) {

@@ -16,7 +16,7 @@ namespace {
 using namespace playtest;
 
 // Male player stories (scripts "F") of tests/data/playtest, by contact: their length in messages.
-const std::map<int, int> kLengths = {{0, 4}, {5, 6}, {6, 2}, {7, 3}, {8, 3}};
+const std::map<int, int> kLengths = {{0, 4}, {2, 4}, {5, 6}, {6, 2}, {7, 3}, {8, 3}};
 
 void shapeFixture(messageManager& manager) {
     const auto found = kLengths.find(manager.contactNo);
@@ -202,6 +202,26 @@ TEST_F(FixtureStoryTest, TimeToTheEndingOfAOneQuestionStoryUnderEachHabit) {
     // Sixty players spread their replies over the range.
     EXPECT_LT(s.time[0].min, 90);
     EXPECT_GT(s.time[0].max, 150);
+}
+
+// Contact 2 writes half again as slowly: three waits of 90 to 270 seconds.
+// The first double-speed offer comes 420 seconds after the start and halves
+// the wait then running and the next ones drawn while it lasts, so no story
+// takes longer with it and those still running at 420 seconds end sooner.
+TEST_F(FixtureStoryTest, DoubleSpeedTakenWhenOfferedOnlyShortensTheStory) {
+    Options o = options(2, Strategy::Best, 60);
+    o.startMinute = 12 * 60;
+    const TimeFigures plain = only(run(o)).time[0];
+    o.doubleSpeed = true;
+    const StoryReport fast = only(run(o));
+    EXPECT_EQ(fast.good, 60) << "the same answers";
+    const TimeFigures& t = fast.time[0];
+    EXPECT_GE(plain.min, 270);
+    EXPECT_LE(plain.max, 810);
+    EXPECT_LE(t.min, plain.min);
+    EXPECT_LE(t.median, plain.median);
+    EXPECT_LT(t.max, plain.max);
+    EXPECT_GT(t.max, 420) << "a story that outlasts the offer";
 }
 
 }  // namespace
