@@ -26,18 +26,73 @@ protected:
     }
 };
 
+struct Shape {
+    const char* name;
+    stage::Size frame;
+    std::optional<stage::Rect> safe;
+};
+const Shape kShapes[] = {
+    {"640x960", {640, 960}, std::nullopt},
+    // A notch band of 96.7 units over the top, a gesture bar of 40 under the bottom.
+    {"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
+};
+
+support::HeadlessConfig configOf(const Shape& shape) {
+    support::HeadlessConfig config;
+    config.frameSize = shape.frame;
+    config.safeArea = shape.safe;
+    return config;
+}
+
+// Bubbles of one, two and three lines: six answers into the sample story.
 TEST_F(TalkLayerScreenshots, TimelineInEnglishAndJapanese) {
-    for (int language : {3, 0}) {
-        SCOPED_TRACE(language);
-        begin({}, language);
-        openTalk();
-        for (int q = 0; q < 6; ++q) {
+    for (const Shape& shape : kShapes) {
+        for (int language : {3, 0}) {
+            SCOPED_TRACE(std::string(shape.name) + (language == 3 ? " en" : " ja"));
+            begin(configOf(shape), language);
+            openTalk();
+            for (int q = 0; q < 6; ++q) {
+                ASSERT_TRUE(untilQuestion());
+                ASSERT_TRUE(answerSlot(q % 3));
+            }
             ASSERT_TRUE(untilQuestion());
-            ASSERT_TRUE(answerSlot(q % 3));
+            app().run(2.0f);  // the heart animation of the last answer has played
+            const std::string suffix = std::string(language == 3 ? "en_" : "ja_") + shape.name + ".png";
+            shoot("talk_timeline_" + suffix);
+
+            ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
+            app().step(1, 0.0f);
+            shoot("talk_chooser_" + suffix);
+
+            // An answer that raises affection, a third of a second later.
+            int slot = 0;
+            while (talk()->manager->answerOrder[slot] != 0) ++slot;
+            ASSERT_TRUE(app().tap(find(TalkLayer::kAnswerNamePrefix + std::to_string(slot))));
+            app().run(0.3f);
+            shoot("talk_heart_" + suffix);
         }
+    }
+}
+
+TEST_F(TalkLayerScreenshots, RecoveryOfferAndEndingRow) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        begin(configOf(shape));
+        TalkLayer& layer = openTalk();
+        ASSERT_TRUE(answerSlot(2));
         ASSERT_TRUE(untilQuestion());
-        app().run(2.0f);  // the heart animation of the last answer has played
-        shoot(std::string("talk_timeline_") + (language == 3 ? "en" : "ja") + ".png");
+        layer.manager->motion = 20;
+        layer.setupScrollView(true);
+        ASSERT_NE(find(TalkLayer::kVideoOfferName), nullptr);
+        shoot(std::string("talk_recovery_") + shape.name + ".png");
+
+        int slot = 0;
+        while (layer.manager->answerOrder[slot] != 1) ++slot;
+        ASSERT_TRUE(answerSlot(slot));
+        ASSERT_TRUE(layer.manager->isEnd);
+        app().run(2.0f);
+        ASSERT_NE(find(TalkLayer::kEndFrameName), nullptr);
+        shoot(std::string("talk_ending_bad_") + shape.name + ".png");
     }
 }
 
