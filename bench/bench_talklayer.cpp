@@ -1,0 +1,88 @@
+// The conversation screen at 1080x2340 with the sample content: one rebuild
+// of a 45-item timeline (both layout passes), and one frame of the open
+// screen when nothing has changed. Goals: under 4 ms and under 50 us.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "HeadlessApp.h"
+#include "app/Game.h"
+#include "conversation/messageManager.h"
+#include "screens/TalkLayer.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/FileLookup.h"
+#include "stage/Ref.h"
+#include "stage/Scene.h"
+
+namespace {
+
+// A male player's first contact after 22 answered messages with the 23rd
+// waiting: 45 timeline items. The script has 21 messages; the last ones
+// show empty bubbles, which cost the same nodes.
+struct OpenScreen {
+    OpenScreen() {
+        support::HeadlessConfig config;
+        config.frameSize = {1080, 2340};
+        config.safeArea = stage::Rect(0, 40, 640, 1250);
+        app.emplace(config);
+        stage::FileLookup::setSearchPaths({});
+        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+        stage::FileLookup::addSearchPath("artworks");
+        DataManager::getInstance()->setStorageMode(StorageMode::Local);
+        DataManager::getInstance()->saveData("mySelectLanguage", 3, true);
+        DataManager::getInstance()->saveData("gender", 0, true);
+        Game::getInstance();
+        manager = std::make_unique<messageManager>(0);
+        manager->questionNumber = 22;
+        manager->messageReadyFlag = true;
+        manager->isAnswered = false;
+        manager->answerRead = true;
+        auto* scene = stage::make<stage::Scene>();
+        layer = TalkLayer::create(1, "Hana", manager.get());
+        scene->addChild(layer);
+        stage::Director::instance().runWithScene(scene);
+        app->step(2, 0.0f);
+    }
+    ~OpenScreen() {
+        stage::Director::instance().reset();
+        manager.reset();
+        Game::destroyInstance();
+        LocaleManager::destroyInstance();
+    }
+    std::optional<support::HeadlessApp> app;
+    std::unique_ptr<messageManager> manager;
+    TalkLayer* layer = nullptr;
+};
+
+void BM_TimelineRebuild45Items(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
+        state.SkipWithError("the sample content is not built");
+        return;
+    }
+    OpenScreen screen;
+    int items = 0;
+    for (auto _ : state) {
+        // A changed extra height makes every rebuild run its second pass.
+        screen.layer->lastExtraHeight = -1;
+        screen.layer->setupScrollView(true);
+        items = static_cast<int>(screen.layer->scrollView->innerContainer()->childCount());
+        stage::AutoreleasePool::drain();
+    }
+    state.counters["nodes"] = items;
+}
+BENCHMARK(BM_TimelineRebuild45Items)->Unit(benchmark::kMillisecond);
+
+void BM_UnchangedFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
+        state.SkipWithError("the sample content is not built");
+        return;
+    }
+    OpenScreen screen;
+    for (auto _ : state) screen.layer->update(1.0f / 60.0f);
+}
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
