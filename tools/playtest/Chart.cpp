@@ -9,6 +9,7 @@
 #include "stage/FileLookup.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
+#include "stage/Ref.h"
 #include "stage/Renderer.h"
 
 namespace playtest {
@@ -177,6 +178,8 @@ bool drawChart(const Report& report, const std::string& pngPath) {
     renderer.renderTree(*root, kBackground);
     const bool saved = renderer.savePng(pngPath);
     root->release();
+    // No director runs frames here to drain the nodes' autoreleases.
+    stage::AutoreleasePool::drain();
     return saved;
 }
 

@@ -123,7 +123,9 @@ std::string usageText() {
            "  --strategy S       random|best|worst|first|mixed:P (default random)\n"
            "  --habit H[,H...]   instant|hourly|evenings|sleeper|all (default all): when the\n"
            "                     player looks: always, at each full hour, 18:00-23:00, or\n"
-           "                     always but never 23:00-07:00\n"
+           "                     always but never 23:00-07:00 (players live in UTC); the\n"
+           "                     time to the ending runs from the first message falling due\n"
+           "                     to the moment the player sees the ending\n"
            "  --double-speed     take the five-minute double speed whenever it is offered\n"
            "  --contacts LIST    contact numbers, such as 0,3,9 (default all ten)\n"
            "  --gender 0|1|both  player gender: 0 male, 1 female (default both)\n"
@@ -132,7 +134,7 @@ std::string usageText() {
            "  --chart FILE.png   endings and times as a chart\n"
            "  --check            exit 1 when an ending cannot be reached or a story gets stuck\n"
            "  --max-days D       a story running D virtual days is stuck (default 30)\n"
-           "  --start HH:MM      every story starts at this local time (default: spread by seed)\n"
+           "  --start HH:MM      every story starts at this time, UTC (default: spread by seed)\n"
            "  --language L       0 Japanese, 1 Chinese sh, 2 Chinese zh, 3 English (default 0)\n";
 }
 
