@@ -1,6 +1,7 @@
 // Runs velvetine-playtest as a writer does: its arguments, its exit codes, and
 // the same seed giving the same JSON byte for byte whatever the number of workers.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,32 @@ TEST_F(PlaytestToolTest, TheSameSeedGivesTheSameJsonWithOneWorkerOrFour) {
     };
     EXPECT_EQ(word(16), 1180u);
     EXPECT_EQ(word(20), 296u);
+}
+
+// Contact 9 of the sample: nineteen messages, so eighteen answers; mails before
+// messages 14, 16 and 18 for a male player, 13 and 18 for a female one.
+TEST_F(PlaytestToolTest, BestPlayersOfTheSampleGetEveryMailAndTheGoodEnding) {
+    const ToolRun run = runPlaytest(sampleContent() + " --players 3 --contacts 9 --strategy best --habit instant --json '" +
+                                    file("best.json") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    rapidjson::Document report;
+    const std::string text = readText(file("best.json"));
+    report.Parse(text.c_str(), text.size());
+    ASSERT_TRUE(report.IsObject());
+    const auto& stories = report["stories"];
+    ASSERT_EQ(stories.Size(), 2u);
+    for (rapidjson::SizeType i = 0; i < stories.Size(); ++i) {
+        const auto& story = stories[i];
+        SCOPED_TRACE(story["player"].GetString());
+        const int mails = story["gender"].GetInt() == 0 ? 3 : 2;
+        EXPECT_EQ(story["good"].GetInt(), 3);
+        EXPECT_EQ(story["answers"]["min"].GetInt(), 18);
+        EXPECT_EQ(story["answers"]["max"].GetInt(), 18);
+        EXPECT_EQ(story["mails"]["min"].GetInt(), mails);
+        EXPECT_EQ(story["mails"]["max"].GetInt(), mails);
+        EXPECT_EQ(story["affection"]["median"].GetInt(), 100);
+        EXPECT_EQ(story["findings"].Size(), 0u);
+    }
 }
 
 TEST_F(PlaytestToolTest, BadArgumentsAreRefusedWithTheUsage) {
