@@ -8,7 +8,6 @@
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/GameKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"

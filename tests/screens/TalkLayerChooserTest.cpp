@@ -192,6 +192,9 @@ TEST_F(TalkLayerChooserTest, StarterPackRewardsWithoutAVideoAndNoChangesNothing)
     app().step(1, 0.0f);
     EXPECT_EQ(find(conversation::kDialogName), nullptr);
     EXPECT_EQ(layer.manager->motion, 10);
+    // A no reported through the dialog manager clears the screen's pending dialog.
+    dialogManager::getInstance()->onClickNo();
+    EXPECT_FALSE(layer.videoPending);
 
     Game::getInstance()->newbiePackBought = true;
     adsRecord().calls.clear();
