@@ -86,11 +86,13 @@ void GameScene::setupOtherNode() {
                             1.5f * noticeFrame->contentSize().height * noticeScale;
 
     const float tabTop = tabItems[0] != nullptr ? tabItems[0]->boundingBox().maxY() : 0.0f;
-    const float innerHeight = Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + underGrid;
+    const float contentHeight = Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + underGrid;
     otherScroll = stage::make<stage::ScrollView>();
     otherScroll->setName("otherScroll");
     otherScroll->setContentSize({screen.width, std::max(0.0f, headerBottom - tabTop)});
-    otherScroll->setInnerContainerSize({screen.width, innerHeight});
+    otherScroll->setInnerContainerSize({screen.width, contentHeight});
+    // On a tall screen the list is longer than its content: the grid starts at the top all the same.
+    const float innerHeight = otherScroll->innerContainerSize().height;
     otherScroll->setAnchorPoint({0.5f, 0.0f});
     otherScroll->setPosition(center.x, tabTop);
     otherScroll->setBounceEnabled(false);

@@ -2,30 +2,21 @@
 // off-screen into <build>/screenshots/ with the sample content when the build
 // has made it (the fixture pictures otherwise). Regenerate with
 //   build-mainscreen/bin/test_screens --gtest_filter='MainSceneScreenshots.*'
-#include <filesystem>
-
 #include "MainSceneSupport.h"
+#include "Screenshot.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
-#include "stage/View.h"
 
 namespace mainscene {
 namespace {
 
 class MainSceneScreenshots : public MainSceneTest {
 protected:
-    static std::string folder() { return std::string(VELVETINE_BIN_DIR) + "/../screenshots/"; }
-
-    static bool sampleContent() {
-        return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/artworks/home/header_bg.png") &&
-               std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
-    }
-
     // The screen shape, the pictures and texts, and six contacts of whom three
     // have something unread and the double-speed offer is up.
     GameScene& build(const support::HeadlessConfig& config) {
         start(config);
-        if (sampleContent()) {
+        if (support::sampleContentBuilt()) {
             stage::FileLookup::setSearchPaths({});
             stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
             stage::FileLookup::addSearchPath("artworks");
@@ -40,16 +31,7 @@ protected:
         return main;
     }
 
-    void shoot(const std::string& name) {
-        const stage::Size frame = stage::View::current()->frameSize();
-        stage::OffscreenRenderer renderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
-        ASSERT_TRUE(renderer.isReady());
-        renderer.renderScene(stage::Color(255, 255, 255));
-        ASSERT_TRUE(std::filesystem::create_directories(folder()) || std::filesystem::exists(folder()));
-        const std::string path = folder() + name;
-        ASSERT_TRUE(renderer.savePng(path)) << path;
-        std::printf("screenshot %s\n", std::filesystem::weakly_canonical(path).c_str());
-    }
+    void shoot(const std::string& name) { support::saveScreenshot(name); }
 };
 
 TEST_F(MainSceneScreenshots, TalkTabAndDialogOnTwoScreens) {
