@@ -133,6 +133,8 @@ TEST_F(TalkLayerChooserTest, AnswersMoveTheHeartAndRebuildTheTimeline) {
         EXPECT_FALSE(layer.readMarkShown);
         EXPECT_EQ(label(find("talkText1"))->string(), m.getA(3));
         EXPECT_EQ(loadText("NotiText_M_0"), "Hana: " + m.getQ());
+        // The talk list under the screen was rebuilt with the answer as its preview.
+        EXPECT_EQ(scene().talkPreviews[0]->string(), m.getA(3));
         EXPECT_EQ(layer.heartEffect, 0) << "the effect is drawn once";
         stage::Node* heart = find("heartAnimation");
         stage::Node* effect = find("talkHeartEffect");
@@ -152,6 +154,17 @@ TEST_F(TalkLayerChooserTest, AnswersMoveTheHeartAndRebuildTheTimeline) {
         EXPECT_EQ(find("heartAnimation"), nullptr);
         EXPECT_EQ(find("talkHeartEffect"), nullptr);
     }
+}
+
+TEST_F(TalkLayerChooserTest, AnswerBeforeAMailStoresTheMailAsTheNextNotice) {
+    // Contact 1 (unlock position 2) waits for the answer to message 9; its mail comes next.
+    saveInt("QuestionNumber_M_1", 9);
+    saveBool("isAnswered_M_1", false);
+    saveBool("MessageReady_M_1", true);
+    TalkLayer& layer = openTalk(2, 3);
+    ASSERT_EQ(layer.manager->contactNo, 1);
+    ASSERT_TRUE(answerSlot(0));
+    EXPECT_EQ(loadText("NotiText_M_1"), layer.manager->getMData("Name") + " sent you a letter");
 }
 
 TEST_F(TalkLayerChooserTest, RecoveryVideoGivesThirtyAndTheOfferGoes) {
