@@ -116,12 +116,6 @@ public:
     void reviewNodeCallback(stage::Ref* sender, int tag);
     void emailBtnCallback(stage::Ref* sender);
 
-    // The heart label shows affection; the meter's fill image follows the 50 threshold.
-    void showMotion();
-    void setHeartFill();
-    // Gives the timeline its normal height and its bottom above the footer.
-    void restoreTimelineView();
-
     // Members.
     Game* game = nullptr;
     int32_t contactTag = 0;
@@ -193,6 +187,11 @@ private:
     void storeNoticeText(const char* separator);
     void finishSwipe();
     void slideOut(float seconds);
+    // The heart label shows affection; the meter's fill image follows the 50 threshold.
+    void showMotion();
+    void setHeartFill();
+    // Gives the timeline its normal height and its bottom above the footer.
+    void restoreTimelineView();
 
     // Timeline (TalkLayerTimeline.cpp).
     struct TimelinePass;
