@@ -2,6 +2,8 @@
 // The overlays of a conversation (profile card, mail view, endings, review
 // prompt) on the headless application with the sample content the build
 // makes in <build>/resources: its pictures, fonts and language files.
+// The screenshot tests write <build>/screenshots/; regenerate them with
+//   build/bin/test_screens --gtest_filter='*Screenshots*'
 #include <gtest/gtest.h>
 
 #include <array>

@@ -203,6 +203,24 @@ TEST_F(TalkEndingTest, StoryPlayedToItsBadEndingRetriesFromTheFrameWithFreshKeys
     EXPECT_EQ(m.questionNumber, 0);
 }
 
+TEST_F(TalkEndingTest, ContactIconOpensTheCardWhoseRetryRestartsTheStory) {
+    storeEnded(40);
+    TalkLayer& layer = openTalk();
+    // The icon of the closing message, which the ended timeline shows.
+    ASSERT_TRUE(app().tap(find(TalkLayer::kIconNamePrefix + std::to_string(2 * layer.manager->questionNumber))));
+    stage::Node* card = find("profileCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->parent(), &layer);
+    ASSERT_TRUE(app().tap(find("profileRetry")));
+    ASSERT_TRUE(app().tap(find(conversation::kYesButtonName)));
+    app().step(1, 0.0f);
+    EXPECT_EQ(find("profileCard"), nullptr);
+    EXPECT_FALSE(layer.manager->profileShowing);
+    EXPECT_FALSE(layer.manager->isEnd);
+    EXPECT_EQ(loadInt("motion_M_0"), 50);
+    EXPECT_EQ(find(TalkLayer::kEndFrameName), nullptr);
+}
+
 TEST_F(TalkEndingTest, EndingFrameScreenshots) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         for (int motion : {40, 90}) {
