@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "HeadlessApp.h"
+#include "Screenshot.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
@@ -24,9 +23,7 @@
 #include "stage/Image.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
-#include "stage/Renderer.h"
 #include "stage/Scene.h"
-#include "stage/View.h"
 
 namespace overlays {
 
@@ -53,18 +50,9 @@ inline const Screen kNotch{"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 12
         EXPECT_NEAR(a_.y, e_.y, 0.01) << #actual;            \
     } while (0)
 
-// Renders the running scene at the view's frame size into
-// <build>/screenshots/<name>_<screen>.png and prints the path.
+// <build>/screenshots/<name>_<screen>.png.
 inline void shootScene(const std::string& name, const Screen& screen) {
-    const std::string folder = std::string(VELVETINE_BIN_DIR) + "/../screenshots/";
-    std::filesystem::create_directories(folder);
-    const stage::Size frame = stage::View::current()->frameSize();
-    stage::OffscreenRenderer renderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    ASSERT_TRUE(renderer.isReady());
-    renderer.renderScene(stage::Color(255, 255, 255));
-    const std::string path = folder + name + "_" + screen.name + ".png";
-    ASSERT_TRUE(renderer.savePng(path)) << path;
-    std::printf("screenshot %s\n", std::filesystem::weakly_canonical(path).c_str());
+    support::saveScreenshot(name + "_" + screen.name + ".png");
 }
 
 class OverlayTest : public ::testing::Test {
@@ -93,7 +81,7 @@ protected:
         app_.emplace(config);
         stage::ImageCache::purge();
         const std::string resources = VELVETINE_BUILD_RESOURCES_DIR;
-        ASSERT_TRUE(std::filesystem::exists(resources + "/localized_en.json")) << "the build makes the sample content";
+        ASSERT_TRUE(support::sampleContentBuilt()) << "the build makes the sample content in " << resources;
         stage::FileLookup::setResourceRoot(resources);
         stage::FileLookup::addSearchPath("artworks");
         DataManager::getInstance()->setStorageMode(StorageMode::Local);

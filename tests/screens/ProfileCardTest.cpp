@@ -1,6 +1,5 @@
 // The profile card of a contact and of the player, the large picture and the
 // card's dialogs, on a plain scene with the sample content.
-#include <filesystem>
 
 #include "OverlayFixture.h"
 #include "conversation/YesNoDialog.h"
