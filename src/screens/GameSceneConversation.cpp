@@ -51,6 +51,9 @@ void GameScene::stepConversation(float dt) {
     }
     if (talkLayer != nullptr && talkLayer->closed) {
         talkOpen = false;
+        // A card left open on the screen goes with it; a stale "showing" would
+        // turn the next yes on a conversation screen into a retry.
+        if (talkLayer->manager != nullptr) talkLayer->manager->closeProfile();
         removeChild(talkLayer, true);
         talkLayer = nullptr;
         countNendStep();

@@ -221,6 +221,18 @@ TEST_F(TalkEndingTest, ContactIconOpensTheCardWhoseRetryRestartsTheStory) {
     EXPECT_EQ(find(TalkLayer::kEndFrameName), nullptr);
 }
 
+TEST_F(TalkEndingTest, ClosingTheScreenUnderAnOpenCardClosesTheCard) {
+    TalkLayer& layer = openTalk();
+    messageManager& m = *layer.manager;
+    layer.iconBtnCallback(nullptr);
+    ASSERT_TRUE(m.profileShowing);
+    layer.closeBtnCallback(nullptr, 0);
+    app().run(0.3f);
+    EXPECT_EQ(scene().talkLayer, nullptr);
+    EXPECT_FALSE(m.profileShowing);
+    EXPECT_EQ(find("profileCard"), nullptr);
+}
+
 TEST_F(TalkEndingTest, EndingFrameScreenshots) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         for (int motion : {40, 90}) {
