@@ -50,6 +50,14 @@ inline const Screen kNotch{"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 12
         EXPECT_NEAR(a_.y, e_.y, 0.01) << #actual;            \
     } while (0)
 
+// The headless application's shape for a screen.
+inline support::HeadlessConfig configFor(const Screen& screen) {
+    support::HeadlessConfig config;
+    config.frameSize = screen.frame;
+    config.safeArea = screen.safe;
+    return config;
+}
+
 // <build>/screenshots/<name>_<screen>.png.
 inline void shootScene(const std::string& name, const Screen& screen) {
     support::saveScreenshot(name + "_" + screen.name + ".png");
@@ -75,10 +83,7 @@ protected:
         Game::destroyInstance();
         LocaleManager::destroyInstance();
         app_.reset();
-        support::HeadlessConfig config;
-        config.frameSize = screen.frame;
-        config.safeArea = screen.safe;
-        app_.emplace(config);
+        app_.emplace(configFor(screen));
         stage::ImageCache::purge();
         const std::string resources = VELVETINE_BUILD_RESOURCES_DIR;
         ASSERT_TRUE(support::sampleContentBuilt()) << "the build makes the sample content in " << resources;

@@ -237,10 +237,7 @@ TEST_F(TalkEndingTest, EndingFrameScreenshots) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         for (int motion : {40, 90}) {
             SCOPED_TRACE(screen.name);
-            support::HeadlessConfig config;
-            config.frameSize = screen.frame;
-            config.safeArea = screen.safe;
-            begin(config);
+            begin(overlays::configFor(screen));
             storeEnded(motion);
             TalkLayer& layer = openTalk();
             layer.scrollView->jumpToBottom();

@@ -171,10 +171,7 @@ TEST_F(TalkMailTest, ClosingDuringTheRevealTakesThePendingStepsAlong) {
 TEST_F(TalkMailTest, MailScreenshotsDuringAndAfterTheReveal) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         SCOPED_TRACE(screen.name);
-        support::HeadlessConfig config;
-        config.frameSize = screen.frame;
-        config.safeArea = screen.safe;
-        begin(config);
+        begin(overlays::configFor(screen));
         openAtMail(kPositionOfContact1, 1, 0);
         ASSERT_TRUE(app().tap(find("mailNotice0")));
         app().run(2.5f);

@@ -119,10 +119,7 @@ TEST_F(TalkReviewTest, SupportMailWithoutARecipientOpensNothing) {
 TEST_F(TalkReviewTest, PromptScreenshots) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         SCOPED_TRACE(screen.name);
-        support::HeadlessConfig config;
-        config.frameSize = screen.frame;
-        config.safeArea = screen.safe;
-        begin(config);
+        begin(overlays::configFor(screen));
         TalkLayer& layer = openTalk();
         for (int step = 0; step < 3; ++step) {
             layer.setupReview(step);
