@@ -94,6 +94,28 @@ void WindowRenderer::renderFrame(Color background) {
     SDL_RenderPresent(renderer_);
 }
 
+bool WindowRenderer::savePng(const std::string& path, Color background) {
+    if (!renderer_) return false;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    Canvas canvas(renderer_, width, height, sceneScaleFor(width, height));
+    canvas.clear(background);
+    Director::instance().drawScene(canvas);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels) {
+        log("could not write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    bool saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+    if (!saved) log("could not read the window's pixels: %s", SDL_GetError());
+    if (saved && IMG_SavePNG(pixels, path.c_str()) != 0) {
+        log("could not write %s: %s", path.c_str(), IMG_GetError());
+        saved = false;
+    }
+    SDL_FreeSurface(pixels);
+    return saved;
+}
+
 SDL_Window* WindowRenderer::currentWindow() { return liveWindow; }
 
 void captureScreen(const std::function<void(bool, const std::string&)>& done, const std::string& fileName) {

@@ -1,5 +1,6 @@
 #include "stage/SettingsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -588,6 +589,14 @@ std::unique_ptr<SettingsStore> SettingsStore::replaceInstance(std::unique_ptr<Se
     std::unique_ptr<SettingsStore> previous = std::move(shared());
     shared() = std::move(store);
     return previous;
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(impl_->cache.size());
+    for (const auto& entry : impl_->cache) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 }  // namespace stage

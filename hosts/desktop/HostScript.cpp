@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "HostOptions.h"
+
 namespace desktop {
 namespace {
 
@@ -23,30 +25,54 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The line without a trailing comment: a # that starts the line or follows a space or tab.
+std::string withoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
 }  // namespace
+
+bool parseDuration(const std::string& text, double* seconds) {
+    if (text.empty()) return false;
+    double unit = 1;
+    std::string digits = text;
+    switch (text.back()) {
+        case 's': unit = 1; digits.pop_back(); break;
+        case 'm': unit = 60; digits.pop_back(); break;
+        case 'h': unit = 3600; digits.pop_back(); break;
+        default: break;
+    }
+    double value = 0;
+    if (!number(digits, &value) || value <= 0) return false;
+    *seconds = value * unit;
+    return true;
+}
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript parsed;
     std::istringstream lines(text);
     std::string raw;
-    int number_ = 0;
+    int lineNumber = 0;
     while (std::getline(lines, raw)) {
-        ++number_;
-        const std::string line = trimmed(raw);
-        if (line.empty() || line[0] == '#') continue;
+        ++lineNumber;
+        const std::string line = trimmed(withoutComment(raw));
+        if (line.empty()) continue;
         const size_t space = line.find_first_of(" \t");
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : trimmed(line.substr(space));
         auto fail = [&](const std::string& message) {
-            parsed.error = "line " + std::to_string(number_) + ": " + message;
+            parsed.error = "line " + std::to_string(lineNumber) + ": " + message;
             parsed.steps.clear();
             return parsed;
         };
+        auto seconds = [&](ScriptStep& step) { return number(rest, &step.seconds) && step.seconds >= 0; };
         ScriptStep step;
-        step.line = number_;
+        step.line = lineNumber;
         if (word == "wait") {
             step.kind = ScriptStep::Kind::Wait;
-            if (!number(rest, &step.seconds) || step.seconds < 0) return fail("wait expects SECONDS, got \"" + rest + "\"");
+            if (!seconds(step)) return fail("wait expects SECONDS, got \"" + rest + "\"");
         } else if (word == "tap") {
             step.kind = ScriptStep::Kind::Tap;
             std::istringstream fields(rest);
@@ -65,15 +91,34 @@ ParsedScript parseScript(const std::string& text) {
             step.kind = ScriptStep::Kind::Type;
             if (rest.empty()) return fail("type expects the text to type");
             step.text = rest;
+        } else if (word == "answer") {
+            step.kind = ScriptStep::Kind::Answer;
+            if (rest != "0" && rest != "1" && rest != "2") return fail("answer expects SLOT 0, 1 or 2, got \"" + rest + "\"");
+            step.slot = rest[0] - '0';
+        } else if (word == "back") {
+            step.kind = ScriptStep::Kind::Back;
+            if (!rest.empty()) return fail("back takes nothing after it");
+        } else if (word == "until-question" || word == "until-end") {
+            step.kind = word == "until-end" ? ScriptStep::Kind::UntilEnd : ScriptStep::Kind::UntilQuestion;
+            if (!seconds(step) || step.seconds <= 0) return fail(word + " expects SECONDS above 0, got \"" + rest + "\"");
+        } else if (word == "jump") {
+            step.kind = ScriptStep::Kind::Jump;
+            if (rest == "next")
+                step.seconds = -1;
+            else if (!parseDuration(rest, &step.seconds))
+                return fail("jump expects a duration (90, 90s, 5m, 1h) or next, got \"" + rest + "\"");
         } else if (word == "shot") {
             step.kind = ScriptStep::Kind::Shot;
             if (rest.empty()) return fail("shot expects a file name");
+            if (!namesPng(rest)) return fail("shot writes PNG: name the file NAME.png, got \"" + rest + "\"");
             step.text = rest;
-        } else if (word == "tree") {
-            step.kind = ScriptStep::Kind::Tree;
-            if (!rest.empty()) return fail("tree takes nothing after it");
+        } else if (word == "tree" || word == "dump-store") {
+            step.kind = word == "tree" ? ScriptStep::Kind::Tree : ScriptStep::Kind::DumpStore;
+            if (!rest.empty()) return fail(word + " takes nothing after it");
         } else {
-            return fail("unknown step \"" + word + "\" (wait, tap, tap-node, type, shot, tree)");
+            return fail("unknown step \"" + word +
+                        "\" (wait, tap, tap-node, type, answer, back, until-question, until-end, jump, shot, tree, "
+                        "dump-store)");
         }
         parsed.steps.push_back(step);
     }

@@ -3,20 +3,27 @@
 #include <vector>
 
 // Play-through scripts: a plain-text list of steps run in order, one a line.
-//   wait SECONDS    let that much game time pass
-//   tap X Y         a touch at a design point
-//   tap-node NAME   a touch at the centre of the first node with that name
-//   type TEXT       the rest of the line, typed into the focused text box
-//   shot FILE       a PNG of the screen
-//   tree            print the running scene's node tree
-// Blank lines and lines starting with # are skipped.
+//   wait SECONDS            let that much game time pass, 1/60 s a frame
+//   tap X Y                 a touch at a design point
+//   tap-node NAME           a touch at the centre of the first node with that name
+//   type TEXT               the rest of the line, typed into the focused text box
+//   answer SLOT             opens the chooser of the open conversation and taps answer 0, 1 or 2
+//   back                    the conversation's back button
+//   until-question SECONDS  moves the clock on until a question is pending, at most that far
+//   until-end SECONDS       moves the clock on until the story has ended, at most that far
+//   jump DURATION|next      moves the clock on (90, 90s, 5m, 1h) or to the next delivery
+//   shot FILE.png           a PNG of the screen
+//   tree                    print the running scene's node tree
+//   dump-store              print every stored key with its deciphered value
+// Blank lines are skipped; a # at the start of a line or after a space starts a comment.
 namespace desktop {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapNode, Type, Shot, Tree };
+    enum class Kind { Wait, Tap, TapNode, Type, Answer, Back, UntilQuestion, UntilEnd, Jump, Shot, Tree, DumpStore };
     Kind kind = Kind::Wait;
-    double seconds = 0;
+    double seconds = 0;  // wait, until-* bounds and jump (jump: negative is "to the next delivery")
     float x = 0, y = 0;
+    int slot = 0;
     std::string text;  // node name, typed text or file
     int line = 0;
 };
@@ -27,5 +34,8 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(const std::string& text);
+
+/// Seconds of "90", "90s", "5m" or "1h"; false when it is none of those or not above 0.
+bool parseDuration(const std::string& text, double* seconds);
 
 }  // namespace desktop

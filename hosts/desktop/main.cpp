@@ -1,10 +1,10 @@
-// velvetine: the playable desktop build and the off-screen runner.
+// velvetine: the playable desktop build and the off-screen runner. This file
+// reads the options and wires the parts together; the window is SdlPlatform's,
+// scripts are ScriptPlayer's, the clock rules are GameClock's.
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,91 +12,43 @@
 #include <string>
 #include <vector>
 
+#include "ContentWatch.h"
+#include "DataFolder.h"
+#include "GameClock.h"
+#include "GameProbe.h"
+#include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "ScriptPlayer.h"
+#include "SdlPlatform.h"
 #include "app/AppDelegate.h"
+#include "app/Game.h"
+#include "screens/OpeningScene.h"
 #include "services/BuildSettings.h"
-#include "stage/Audio.h"
 #include "stage/Application.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"
 #include "stage/Director.h"
-#include "stage/EditBox.h"
 #include "stage/FileLookup.h"
-#include "stage/Inspect.h"
-#include "stage/Key.h"
-#include "stage/Node.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
-#include "stage/Touch.h"
 #include "stage/View.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktop::HostOptions;
-using desktop::ScriptStep;
+using desktop::LogLevel;
 
 // Without a script or --seconds an off-screen run ends after this much game time.
 constexpr double kDefaultOffscreenSeconds = 10.0;
+// The furthest the next-delivery key looks ahead.
+constexpr double kNextDeliveryBound = 24 * 3600.0;
 
 int failWith(const std::string& message, int code = 1) {
-    std::fprintf(stderr, "velvetine: %s\n", message.c_str());
+    desktop::hostLine(LogLevel::Error, message);
+    desktop::uninstallHostLog();
     return code;
-}
-
-bool saveScreen(const HostOptions& options, const std::string& file) {
-    stage::OffscreenRenderer renderer(static_cast<int>(options.frame.width), static_cast<int>(options.frame.height));
-    if (!renderer.isReady()) return false;
-    renderer.renderScene();
-    if (!renderer.savePng(file)) return false;
-    std::printf("velvetine: screenshot written to %s\n", fs::absolute(file).c_str());
-    return true;
-}
-
-void tapAt(stage::Vec2 design) {
-    stage::Director& director = stage::Director::instance();
-    director.dispatchTouch(stage::TouchPhase::Began, design);
-    director.dispatchTouch(stage::TouchPhase::Ended, design);
-}
-
-// Runs one step; false (with the reason) when it cannot be done.
-bool runStep(const ScriptStep& step, const HostOptions& options, std::string* error) {
-    switch (step.kind) {
-        case ScriptStep::Kind::Wait:
-            return true;
-        case ScriptStep::Kind::Tap:
-            tapAt({step.x, step.y});
-            return true;
-        case ScriptStep::Kind::TapNode: {
-            stage::Node* node = stage::findByName(stage::Director::instance().shownScene(), step.text);
-            if (!node) {
-                *error = "no node named \"" + step.text + "\" in the running scene";
-                return false;
-            }
-            const stage::Size size = node->contentSize();
-            tapAt(node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f}));
-            return true;
-        }
-        case ScriptStep::Kind::Type:
-            if (!stage::TextInput::insertText(step.text)) {
-                *error = "no text box has the focus";
-                return false;
-            }
-            return true;
-        case ScriptStep::Kind::Shot:
-            if (!saveScreen(options, step.text)) {
-                *error = "could not write " + step.text;
-                return false;
-            }
-            return true;
-        case ScriptStep::Kind::Tree: {
-            const std::string out = stage::dumpTree(stage::Director::instance().shownScene());
-            std::fputs(out.empty() ? "(no scene)\n" : out.c_str(), stdout);
-            return true;
-        }
-    }
-    return true;
 }
 
 fs::path defaultResources() {
@@ -105,27 +57,52 @@ fs::path defaultResources() {
     return error ? fs::path("resources") : exe.parent_path().parent_path() / "resources";
 }
 
-// The window: the frame size, shrunk to fit the display's usable area.
-SDL_Window* openWindow(const HostOptions& options) {
-    int width = static_cast<int>(options.frame.width);
-    int height = static_cast<int>(options.frame.height);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const float fit = std::min({1.0f, usable.w * 0.95f / width, usable.h * 0.95f / height});
-        width = std::max(1, static_cast<int>(width * fit));
-        height = std::max(1, static_cast<int>(height * fit));
+bool readScript(const std::string& file, std::vector<desktop::ScriptStep>* steps, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the script " + file;
+        return false;
     }
-    return SDL_CreateWindow(AppDelegate::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                            SDL_WINDOW_ALLOW_HIGHDPI);  // fixed aspect keeps mouse-to-design mapping exact
+    std::stringstream text;
+    text << in.rdbuf();
+    desktop::ParsedScript script = desktop::parseScript(text.str());
+    if (!script.error.empty()) {
+        *error = file + ": " + script.error;
+        return false;
+    }
+    *steps = std::move(script.steps);
+    return true;
 }
 
-// A mouse position in window points to design units, whatever the window's size.
-stage::Vec2 mouseToDesign(SDL_Window* window, int x, int y) {
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window, &w, &h);
-    stage::View* view = stage::View::current();
-    const stage::Size frame = view->frameSize();
-    return view->pixelToDesign({x * frame.width / std::max(w, 1), y * frame.height / std::max(h, 1)});
+bool saveOffscreenPng(const HostOptions& options, const std::string& file) {
+    stage::OffscreenRenderer renderer(static_cast<int>(options.frame.width), static_cast<int>(options.frame.height));
+    if (!renderer.isReady()) return false;
+    renderer.renderScene();
+    return renderer.savePng(file);
+}
+
+// The picker's choice made for the player on a fresh install (--language).
+// True once there is nothing left to do: the choice was made or no picker came.
+bool preselectLanguage(int choice) {
+    stage::Scene* shown = stage::Director::instance().shownScene();
+    if (!shown) return false;
+    for (stage::Node* child : shown->children()) {
+        if (auto* opening = dynamic_cast<OpeningScene*>(child)) {
+            if (opening->getLanguageNode()) opening->languageBtnCallback(nullptr, choice);
+            return true;
+        }
+    }
+    return desktop::mainSceneIn(shown) != nullptr;
+}
+
+std::string windowTitle(const HostOptions& options, bool frameDriven) {
+    std::string title = std::string(AppDelegate::kWindowTitle) + " - " + desktop::gameTimeText();
+    if (!frameDriven && options.timeScale != 1.0) {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, " - clock x%g", options.timeScale);
+        title += scale;
+    }
+    return title;
 }
 
 }  // namespace
@@ -138,20 +115,14 @@ int main(int argc, char** argv) {
     }
     const HostOptions& options = parsed.options;
     if (options.help) {
-        std::fputs(desktop::usageText(), stdout);
+        desktop::hostOutput(desktop::usageText());
         return 0;
     }
+    desktop::installHostLog(options.logLevel ? *options.logLevel : isatty(STDERR_FILENO) ? LogLevel::Info : LogLevel::Warn);
 
-    std::vector<ScriptStep> steps;
-    if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        if (!in) return failWith("cannot read the script " + options.scriptFile, 2);
-        std::stringstream text;
-        text << in.rdbuf();
-        desktop::ParsedScript script = desktop::parseScript(text.str());
-        if (!script.error.empty()) return failWith(options.scriptFile + ": " + script.error, 2);
-        steps = std::move(script.steps);
-    }
+    std::vector<desktop::ScriptStep> steps;
+    std::string error;
+    if (!options.scriptFile.empty() && !readScript(options.scriptFile, &steps, &error)) return failWith(error, 2);
 
     const fs::path resources = options.resourcesDir.empty() ? defaultResources() : fs::path(options.resourcesDir);
     if (!fs::is_directory(resources))
@@ -161,8 +132,21 @@ int main(int argc, char** argv) {
         if (!stage::makeFolders(options.dataDir)) return failWith("cannot create the data folder " + options.dataDir);
         stage::FileLookup::setWritablePath(fs::absolute(options.dataDir).string());
     }
+    const std::string dataFolder = stage::FileLookup::writablePath();
+    desktop::hostLine(LogLevel::Info, "data folder " + dataFolder);
+    if (options.reset) {
+        const std::string aside = desktop::setDataAside(dataFolder, std::time(nullptr), &error);
+        if (!error.empty()) return failWith(error);
+        desktop::hostLine(LogLevel::Info, aside.empty() ? "fresh install (the data folder was empty)"
+                                                        : "fresh install; the old data is kept in " + aside);
+    }
     if (!options.settingsFile.empty() && !BuildSettings::getInstance()->load(options.settingsFile))
         return failWith("cannot read the settings file " + options.settingsFile);
+    if (options.dumpStore) {
+        desktop::hostOutput(desktop::storeListing());
+        desktop::uninstallHostLog();
+        return 0;
+    }
 
     if (options.language) stage::Device::setLanguage(*options.language);
     if (options.country) stage::Device::setCountry(*options.country);
@@ -181,135 +165,85 @@ int main(int argc, char** argv) {
         view->setSafeArea({origin.x, origin.y + options.safeBottom, visible.width, height});
     }
 
-    // Off screen the clock moves with the frames, so a run does the same every time.
+    std::unique_ptr<desktop::SdlPlatform> platform;
     if (options.offscreen) {
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-        stage::Clock::setFixed(static_cast<double>(stage::Clock::now()));
-    } else if (options.timeScale != 1.0) {
-        stage::Clock::useScaled(options.timeScale);
+    } else {
+        platform = desktop::SdlPlatform::open(options, &error);
+        if (!platform) return failWith(error);
     }
-
-    SDL_Window* window = nullptr;
-    std::unique_ptr<stage::WindowRenderer> renderer;
-    if (!options.offscreen) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            return failWith(std::string("no display (") + SDL_GetError() + "); try --offscreen");
-        window = openWindow(options);
-        if (!window) return failWith(std::string("cannot open a window: ") + SDL_GetError());
-        renderer = std::make_unique<stage::WindowRenderer>(window);
-        if (!renderer->isReady()) return failWith(std::string("cannot draw into the window: ") + SDL_GetError());
-        // Sound only with a window: off-screen runs stay silent and repeatable.
-        stage::AudioEngine::install(stage::createSdlMixerAudioEngine());
-    }
+    // Scripts and off-screen runs move the clock with the frames, so they do the same every time.
+    const bool frameDriven = options.offscreen || !steps.empty();
+    desktop::startGameClock(options, frameDriven);
 
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());
     (void)app->surfaceAttributes();
     if (!app->didFinishLaunching()) return failWith("the game could not start");
 
     stage::Director& director = stage::Director::instance();
-    const double stopAt = options.seconds ? *options.seconds
-                                          : (options.offscreen && steps.empty() ? kDefaultOffscreenSeconds : -1.0);
-    double gameTime = 0.0;
-    double waitUntil = 0.0;
-    size_t nextStep = 0;
-    int exitCode = 0;
-    bool quit = false;
-    bool background = false;
+    auto frame = [&](double seconds) {
+        if (frameDriven) stage::Clock::advance(seconds);
+        director.mainLoop(static_cast<float>(seconds));
+    };
+    const desktop::FrameRunner oneFrame = [&] { frame(desktop::kFrameSeconds); };
+    auto shot = [&](const std::string& file) {
+        const bool saved = platform ? platform->saveWindowPng(file) : saveOffscreenPng(options, file);
+        if (saved) desktop::hostOutput("velvetine: screenshot written to " + fs::absolute(file).string() + "\n");
+        return saved;
+    };
     int screenshots = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-
-    while (!quit) {
-        if (window) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                switch (event.type) {
-                    case SDL_QUIT:
-                        quit = true;
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                    case SDL_MOUSEBUTTONUP:
-                        if (event.button.button == SDL_BUTTON_LEFT)
-                            director.dispatchTouch(event.type == SDL_MOUSEBUTTONDOWN ? stage::TouchPhase::Began
-                                                                                      : stage::TouchPhase::Ended,
-                                                   mouseToDesign(window, event.button.x, event.button.y));
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (event.motion.state & SDL_BUTTON_LMASK)
-                            director.dispatchTouch(stage::TouchPhase::Moved,
-                                                   mouseToDesign(window, event.motion.x, event.motion.y));
-                        break;
-                    case SDL_TEXTINPUT:
-                        stage::TextInput::insertText(event.text.text);
-                        break;
-                    case SDL_KEYDOWN:
-                        if (event.key.keysym.sym == SDLK_BACKSPACE) stage::TextInput::deleteBackward();
-                        if (event.key.keysym.sym == SDLK_RETURN) stage::TextInput::pressReturn();
-                        if (event.key.keysym.sym == SDLK_ESCAPE) director.dispatchKey(stage::Key::Back);
-                        if (event.key.keysym.sym == SDLK_F12)
-                            saveScreen(options, "velvetine-screenshot-" + std::to_string(++screenshots) + ".png");
-                        break;
-                    case SDL_WINDOWEVENT:
-                        // Minimising is the desktop's way of leaving the app.
-                        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
-                            background = true;
-                            app->didEnterBackground();
-                        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && background) {
-                            background = false;
-                            app->willEnterForeground();
-                        }
-                        break;
-                    default:
-                        break;
-                }
-            }
-            if (stage::TextInput::isActive() != static_cast<bool>(SDL_IsTextInputActive())) {
-                if (stage::TextInput::isActive())
-                    SDL_StartTextInput();
-                else
-                    SDL_StopTextInput();
-            }
-        }
-
-        // Script steps that are due run before the frame, in order, up to the next wait.
-        while (nextStep < steps.size() && gameTime >= waitUntil) {
-            const ScriptStep& step = steps[nextStep++];
-            std::string error;
-            if (!runStep(step, options, &error)) {
-                std::fprintf(stderr, "velvetine: %s: line %d: %s\n", options.scriptFile.c_str(), step.line, error.c_str());
-                exitCode = 1;
-                quit = true;
+    auto onHostKey = [&](desktop::HostKey key) {
+        switch (key) {
+            case desktop::HostKey::MinuteOn: desktop::moveClock(60, oneFrame); break;
+            case desktop::HostKey::HourOn: desktop::moveClock(3600, oneFrame); break;
+            case desktop::HostKey::NextDelivery: {
+                const std::string before = desktop::deliveryMark(director.shownScene());
+                if (!desktop::moveClockUntil([&] { return desktop::deliveryMark(director.shownScene()) != before; },
+                                             kNextDeliveryBound, oneFrame))
+                    desktop::hostLine(LogLevel::Info, "nothing is due within a day");
                 break;
             }
-            if (step.kind == ScriptStep::Kind::Wait) waitUntil = gameTime + step.seconds;
+            case desktop::HostKey::Screenshot:
+                shot("velvetine-screenshot-" + std::to_string(++screenshots) + ".png");
+                break;
         }
-        if (quit) break;
-        const bool scriptDone = nextStep >= steps.size() && gameTime >= waitUntil;
-        if (stopAt >= 0.0 ? gameTime >= stopAt : (options.offscreen && scriptDone)) break;
+    };
 
-        double dt = director.frameInterval();
-        if (window) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::clamp(static_cast<double>(now - last) / SDL_GetPerformanceFrequency(), 0.0, 0.25);
-            last = now;
+    std::unique_ptr<desktop::ScriptPlayer> player;
+    if (!steps.empty())
+        player = std::make_unique<desktop::ScriptPlayer>(options.scriptFile, std::move(steps),
+                                                         desktop::ScriptServices{oneFrame, shot});
+    std::unique_ptr<desktop::ContentWatch> watch;
+    if (options.watch) watch = std::make_unique<desktop::ContentWatch>(stage::FileLookup::resourceRoot());
+    bool languagePending = options.languageChoice >= 0;
+
+    const double stopAt = options.seconds ? *options.seconds
+                                          : (options.offscreen && !player ? kDefaultOffscreenSeconds : -1.0);
+    double runTime = 0.0;
+    int exitCode = 0;
+    while (true) {
+        if (platform && !platform->pumpEvents(*app, onHostKey)) break;
+        if (languagePending) languagePending = !preselectLanguage(options.languageChoice);
+        if (player && !player->runDueSteps()) {
+            exitCode = 1;
+            break;
         }
-        const double gameDt = dt * options.timeScale;
-        if (options.offscreen) stage::Clock::advance(gameDt);
-        director.mainLoop(static_cast<float>(gameDt));
-        gameTime += gameDt;
+        if (stopAt >= 0.0 ? runTime >= stopAt : (options.offscreen && player && player->done())) break;
+        if (watch) watch->check();
 
-        if (renderer) {
-            renderer->renderFrame();
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / SDL_GetPerformanceFrequency();
-            const double rest = director.frameInterval() - spent;
-            if (rest > 0.0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        const double seconds = frameDriven ? desktop::kFrameSeconds : platform->frameSeconds();
+        frame(seconds);
+        runTime += seconds;
+        if (platform) {
+            platform->setTitle(windowTitle(options, frameDriven));
+            platform->drawFrame();
         }
     }
 
-    if (exitCode == 0 && !options.screenshot.empty() && !saveScreen(options, options.screenshot))
+    if (exitCode == 0 && !options.screenshot.empty() && !shot(options.screenshot))
         exitCode = failWith("could not write the screenshot " + options.screenshot);
     stage::Application::uninstall();
-    stage::AudioEngine::install(nullptr);
-    renderer.reset();
-    if (window) SDL_DestroyWindow(window);
+    platform.reset();
+    desktop::uninstallHostLog();
     return exitCode;
 }

@@ -212,6 +212,8 @@ TEST(SettingsStore, RemoveIsKeptAcrossReopen) {
     EXPECT_FALSE(store->has("gone"));
     EXPECT_EQ(store->getInt("gone", -5), -5);
     EXPECT_EQ(store->getInt("kept"), 2);
+    store->setString("a first", "x");
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"a first", "kept"}));  // sorted, the removed key gone
 }
 
 TEST(SettingsStore, KeysThatAreNotPrintableAsciiAreRefusedWithALogLine) {

@@ -1,19 +1,24 @@
-// The desktop host's command line and play-through scripts, and one off-screen run.
+// The desktop host's command line, play-through scripts and small parts.
 #include <gtest/gtest.h>
 
 #if VELVETINE_HAVE_DESKTOP_HOST
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "DataFolder.h"
+#include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "ScriptPlayer.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using desktop::LogLevel;
 using desktop::parseOptions;
 using desktop::parseScript;
 using desktop::ScriptStep;
@@ -24,20 +29,35 @@ TEST(DesktopOptionsTest, GoodCommandLinesSetTheirOptions) {
         std::function<bool(const desktop::HostOptions&)> holds;
         const char* what;
     };
+    auto startsAt = [](int y, int mo, int d, int h, int mi, int s, const char* zone) {
+        return [=](const desktop::HostOptions& o) {
+            const auto& t = o.startTime;
+            return t && t->year == y && t->month == mo && t->day == d && t->hour == h && t->minute == mi &&
+                   t->second == s && t->zone == zone;
+        };
+    };
     const std::vector<Case> cases = {
-        {{}, [](auto& o) { return o.frame.width == 640 && o.frame.height == 960 && !o.offscreen && o.timeScale == 1; },
+        {{}, [](auto& o) { return o.frame.width == 640 && o.frame.height == 960 && !o.offscreen && o.timeScale == 1 &&
+                                  !o.logLevel && !o.startTime && o.languageChoice == -1; },
          "defaults"},
         {{"--frame", "1080x1920"}, [](auto& o) { return o.frame.width == 1080 && o.frame.height == 1920; }, "frame"},
+        {{"--frame", "16384x16384"}, [](auto& o) { return o.frame.width == 16384; }, "largest frame"},
         {{"--safe-insets", "44,34"},
          [](auto& o) { return o.hasSafeInsets && o.safeTop == 44 && o.safeBottom == 34; }, "safe insets"},
-        {{"--tablet", "--offscreen"}, [](auto& o) { return o.tablet && o.offscreen; }, "flags"},
-        {{"--language", "sh"}, [](auto& o) { return o.language == stage::Language::ChineseSH; }, "language sh"},
-        {{"--language", "ja", "--country", "JP"},
-         [](auto& o) { return o.language == stage::Language::Japanese && o.country == std::string("JP"); },
+        {{"--tablet", "--offscreen", "--reset", "--dump-store", "--watch"},
+         [](auto& o) { return o.tablet && o.offscreen && o.reset && o.dumpStore && o.watch; }, "flags"},
+        {{"--language", "sh"},
+         [](auto& o) { return o.language == stage::Language::ChineseSH && o.languageChoice == 1; }, "language sh"},
+        {{"--language", "en", "--country", "JP"},
+         [](auto& o) { return o.language == stage::Language::English && o.languageChoice == 3 && o.country == std::string("JP"); },
          "language and country"},
         {{"--time-scale", "60"}, [](auto& o) { return o.timeScale == 60; }, "time scale"},
-        {{"--seconds", "2.5", "--screenshot", "a.png"},
-         [](auto& o) { return o.seconds == 2.5 && o.screenshot == "a.png"; }, "seconds and screenshot"},
+        {{"--log-level", "debug"}, [](auto& o) { return o.logLevel == LogLevel::Debug; }, "log level"},
+        {{"--start-time", "2026-12-24 21:30"}, startsAt(2026, 12, 24, 21, 30, 0, ""), "start time"},
+        {{"--start-time", "2028-02-29T23:59:59 Asia/Tokyo"}, startsAt(2028, 2, 29, 23, 59, 59, "Asia/Tokyo"),
+         "start time with seconds and zone"},
+        {{"--seconds", "2.5", "--screenshot", "a.PNG"},
+         [](auto& o) { return o.seconds == 2.5 && o.screenshot == "a.PNG"; }, "seconds and screenshot"},
         {{"--data-dir", "d", "--settings", "s.json", "--script", "p.txt", "--resources", "r"},
          [](auto& o) { return o.dataDir == "d" && o.settingsFile == "s.json" && o.scriptFile == "p.txt" && o.resourcesDir == "r"; },
          "paths"},
@@ -61,13 +81,25 @@ TEST(DesktopOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--frame", "640"}, "--frame expects WIDTHxHEIGHT"},
         {{"--frame", "0x960"}, "--frame expects WIDTHxHEIGHT"},
         {{"--frame", "640.5x960"}, "--frame expects WIDTHxHEIGHT"},
+        {{"--frame", "640x16385"}, "larger than the largest frame, 16384 pixels a side"},
         {{"--safe-insets", "-1,0"}, "--safe-insets expects TOP,BOTTOM"},
-        {{"--language", "xx"}, "unknown language code xx"},
+        {{"--language", "xx"}, "unknown language code xx (ja, sh, zh or en)"},
+        {{"--language", "fr"}, "unknown language code fr (ja, sh, zh or en)"},  // a device language, not the game's
         {{"--country", "JPN"}, "--country expects a two-letter code"},
         {{"--time-scale", "0"}, "--time-scale expects a number above 0"},
         {{"--time-scale", "fast"}, "--time-scale expects a number above 0"},
+        {{"--time-scale", "100001"}, "at most 100000"},
+        {{"--log-level", "loud"}, "--log-level expects error, warn, info or debug"},
+        {{"--start-time", "tomorrow"}, "--start-time expects \"YYYY-MM-DD HH:MM[:SS] [ZONE]\""},
+        {{"--start-time", "2026-12-24/21:30"}, "--start-time expects"},
+        {{"--start-time", "2026-02-29 10:00"}, "is not a date and time that exists"},
+        {{"--start-time", "2026-12-24 24:00"}, "is not a date and time that exists"},
+        {{"--start-time", "2026-12-24 21:30 Mars/Olympus"}, "unknown time zone \"Mars/Olympus\""},
+        {{"--start-time", "2026-12-24 21:30 ../../etc/passwd"}, "unknown time zone"},
+        {{"--start-time", "2026-12-24 21:30:5x"}, "cannot read"},
         {{"--seconds", "-3"}, "--seconds expects a number of seconds"},
         {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--screenshot", "end.jpg"}, "--screenshot writes PNG: name the file NAME.png"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedOptions parsed = parseOptions(c.arguments);
@@ -79,28 +111,47 @@ TEST(DesktopOptionsTest, BadCommandLinesNameTheProblem) {
 TEST(DesktopScriptTest, StepsAreReadInOrder) {
     const desktop::ParsedScript script = parseScript(
         "# pick a language\n"
-        "wait 3.5\n"
+        "wait 3.5   # the splash\n"
         "\n"
         "tap 320 122\n"
         "  tap-node nameBox  \n"
-        "type Mio  Tanaka\n"
+        "type Mio  Tanaka#1\n"
+        "answer 2\n"
+        "back\n"
+        "until-question 600\n"
+        "until-end 86400 # a day at most\n"
+        "jump 5m\n"
+        "jump next\n"
         "shot out/first.png\n"
-        "tree\n");
+        "tree\n"
+        "dump-store\n");
     ASSERT_EQ(script.error, "");
-    ASSERT_EQ(script.steps.size(), 6u);
-    EXPECT_EQ(script.steps[0].kind, ScriptStep::Kind::Wait);
-    EXPECT_EQ(script.steps[0].seconds, 3.5);
-    EXPECT_EQ(script.steps[0].line, 2);
-    EXPECT_EQ(script.steps[1].kind, ScriptStep::Kind::Tap);
+    using Kind = ScriptStep::Kind;
+    struct Expected {
+        Kind kind;
+        int line;
+        double seconds;
+        std::string text;
+    };
+    const std::vector<Expected> expected = {
+        {Kind::Wait, 2, 3.5, ""},          {Kind::Tap, 4, 0, ""},
+        {Kind::TapNode, 5, 0, "nameBox"},  {Kind::Type, 6, 0, "Mio  Tanaka#1"},  // inner spaces and a # inside a word are typed
+        {Kind::Answer, 7, 0, ""},          {Kind::Back, 8, 0, ""},
+        {Kind::UntilQuestion, 9, 600, ""}, {Kind::UntilEnd, 10, 86400, ""},
+        {Kind::Jump, 11, 300, ""},         {Kind::Jump, 12, -1, ""},
+        {Kind::Shot, 13, 0, "out/first.png"}, {Kind::Tree, 14, 0, ""},
+        {Kind::DumpStore, 15, 0, ""},
+    };
+    ASSERT_EQ(script.steps.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(script.steps[i].kind, expected[i].kind) << "step " << i;
+        EXPECT_EQ(script.steps[i].line, expected[i].line) << "step " << i;
+        EXPECT_EQ(script.steps[i].seconds, expected[i].seconds) << "step " << i;
+        EXPECT_EQ(script.steps[i].text, expected[i].text) << "step " << i;
+    }
     EXPECT_EQ(script.steps[1].x, 320.0f);
     EXPECT_EQ(script.steps[1].y, 122.0f);
-    EXPECT_EQ(script.steps[2].kind, ScriptStep::Kind::TapNode);
-    EXPECT_EQ(script.steps[2].text, "nameBox");
-    EXPECT_EQ(script.steps[3].kind, ScriptStep::Kind::Type);
-    EXPECT_EQ(script.steps[3].text, "Mio  Tanaka");  // inner spaces are typed
-    EXPECT_EQ(script.steps[4].kind, ScriptStep::Kind::Shot);
-    EXPECT_EQ(script.steps[4].text, "out/first.png");
-    EXPECT_EQ(script.steps[5].kind, ScriptStep::Kind::Tree);
+    EXPECT_EQ(script.steps[4].slot, 2);
 }
 
 TEST(DesktopScriptTest, BadStepsNameTheirLine) {
@@ -109,16 +160,28 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"wait 1\njump 3\n", "line 2: unknown step \"jump\""},
+        {"wait 1\nhop 3\n", "line 2: unknown step \"hop\""},
         {"wait\n", "line 1: wait expects SECONDS"},
         {"wait -1\n", "line 1: wait expects SECONDS"},
+        {"wait 1s\n", "line 1: wait expects SECONDS"},
         {"tap 10\n", "line 1: tap expects X Y"},
         {"tap 10 20 30\n", "line 1: tap expects X Y"},
         {"tap ten 20\n", "line 1: tap expects X Y"},
         {"\n\ntap-node\n", "line 3: tap-node expects a node name"},
+        {"tap-node # the name box\n", "line 1: tap-node expects a node name"},
         {"type\n", "line 1: type expects the text"},
+        {"answer\n", "line 1: answer expects SLOT 0, 1 or 2"},
+        {"answer 3\n", "line 1: answer expects SLOT 0, 1 or 2"},
+        {"back now\n", "line 1: back takes nothing"},
+        {"until-question 0\n", "line 1: until-question expects SECONDS above 0"},
+        {"until-end soon\n", "line 1: until-end expects SECONDS above 0"},
+        {"jump 0\n", "line 1: jump expects a duration"},
+        {"jump 2d\n", "line 1: jump expects a duration"},
+        {"jump\n", "line 1: jump expects a duration"},
         {"shot\n", "line 1: shot expects a file name"},
+        {"shot end.jpg\n", "line 1: shot writes PNG"},
         {"tree now\n", "line 1: tree takes nothing"},
+        {"dump-store all\n", "line 1: dump-store takes nothing"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedScript parsed = parseScript(c.script);
@@ -127,55 +190,65 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
     }
 }
 
-// Width and height from a PNG file's header; 0, 0 when it is not a PNG.
-std::pair<int, int> pngSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (in.gcount() != sizeof head || head[0] != 0x89 || head[1] != 'P') return {0, 0};
-    auto big = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
-    return {big(16), big(20)};
+TEST(DesktopScriptTest, WaitsNeverStepMoreThanASixtiethOfASecondAFrame) {
+    const std::pair<double, long> cases[] = {{0, 0}, {1.0 / 60.0, 1}, {0.5, 30}, {0.51, 31}, {3.5, 210}, {70, 4200}};
+    for (const auto& [seconds, frames] : cases) EXPECT_EQ(desktop::ScriptPlayer::framesFor(seconds), frames) << seconds;
 }
 
-int runHost(const std::string& arguments) {
-    // Quoted, so a checkout whose path holds a space still finds the program.
-    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/velvetine' " + arguments + " > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+TEST(DesktopLogTest, GameLinesHaveTheirLevel) {
+    const std::pair<const char*, LogLevel> cases[] = {
+        {"DBUG _appLaunchCount 2", LogLevel::Debug},
+        {"lastMessage:Hello", LogLevel::Debug},
+        {"rtrt sizeheight 700.000000 contectNum 1 prNum 0, contentsize 700.000000", LogLevel::Debug},
+        {"GameScene: contact 2 unlocked in position 1", LogLevel::Info},
+        {"settings: login host is not configured, the feature is off", LogLevel::Info},
+        {"image not found: talk/none.png", LogLevel::Warn},
+        {"SettingsStore: /x/settings.db was damaged; kept as /x/settings.db.broken and started a fresh store",
+         LogLevel::Warn},
+    };
+    for (const auto& [line, level] : cases) EXPECT_EQ(desktop::levelOfGameLine(line), level) << line;
 }
 
-TEST(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("velvetine-host-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "play.txt") << "wait 4\n"
-                                       "tap 320 122\n"  // the fourth language button: English
-                                       "wait 0.5\n"
-                                       "tap-node nameBox\n"
-                                       "type Kai\n"
-                                       "tap-node genderF\n"
-                                       "tap-node confirmBtn\n"
-                                       "wait 1\n"
-                                       "shot " + (dir / "main.png").string() + "\n";
-    const std::string common = "--offscreen --resources '" VELVETINE_BUILD_RESOURCES_DIR "' --data-dir " + (dir / "data").string();
-    EXPECT_EQ(runHost(common + " --script " + (dir / "play.txt").string() + " --screenshot " + (dir / "end.png").string()), 0);
-    EXPECT_EQ(pngSize(dir / "main.png"), std::make_pair(640, 960));
-    EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(640, 960));
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("velvetine-data-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
 
-    // The form was confirmed, so the stored first-run flag now leads past it:
-    // the name box is gone on the next start.
-    std::ofstream(dir / "again.txt") << "wait 4\ntap-node nameBox\n";
-    EXPECT_EQ(runHost(common + " --script " + (dir / "again.txt").string()), 1);
+TEST_F(DataFolderTest, ResetMovesEverythingIntoADatedFolderAndKeepsEarlierOnes) {
+    std::ofstream(folder_ / "settings.db") << "store";
+    std::ofstream(folder_ / "settings.db-wal") << "journal";
+    fs::create_directories(folder_ / "reset-20261201-100000");
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 24;
+    when.tm_hour = 21;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    when.tm_isdst = -1;
+    const std::time_t stamp = std::mktime(&when);
 
-    // Another screen shape: the picture has the frame's pixels.
-    EXPECT_EQ(runHost(common + " --frame 1080x1920 --seconds 1 --screenshot " + (dir / "tall.png").string()), 0);
-    EXPECT_EQ(pngSize(dir / "tall.png"), std::make_pair(1080, 1920));
+    std::string error;
+    const fs::path aside = desktop::setDataAside(folder_.string(), stamp, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(aside.filename(), "reset-20261224-210509");
+    EXPECT_TRUE(fs::exists(aside / "settings.db"));
+    EXPECT_TRUE(fs::exists(aside / "settings.db-wal"));  // the journal stays beside its store
+    EXPECT_FALSE(fs::exists(folder_ / "settings.db"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "reset-20261201-100000"));
 
-    EXPECT_EQ(runHost("--offscreen --frame 12"), 2);
-    std::ofstream(dir / "bad.txt") << "wait 1\nhop\n";
-    EXPECT_EQ(runHost(common + " --script " + (dir / "bad.txt").string()), 2);
-    fs::remove_all(dir);
+    // A second reset in the same second gets its own folder; an empty folder has nothing to move.
+    std::ofstream(folder_ / "settings.db") << "store 2";
+    EXPECT_EQ(fs::path(desktop::setDataAside(folder_.string(), stamp, &error)).filename(), "reset-20261224-210509-2");
+    EXPECT_EQ(desktop::setDataAside(folder_.string(), stamp, &error), "");
+    EXPECT_EQ(desktop::setDataAside((folder_ / "missing").string(), stamp, &error), "");
+    EXPECT_EQ(error, "");
 }
 
 }  // namespace

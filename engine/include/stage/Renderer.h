@@ -61,6 +61,10 @@ public:
     bool isReady() const { return renderer_ != nullptr; }
     /// Clears, draws the running scene and presents it.
     void renderFrame(Color background = Color(0, 0, 0));
+    /// Draws the running scene into the window's back buffer, without
+    /// presenting it, and writes those pixels (the window's own output size)
+    /// as PNG; false (logged) on failure.
+    bool savePng(const std::string& path, Color background = Color(0, 0, 0));
     SDL_Renderer* renderer() const { return renderer_; }
     /// The window of the live WindowRenderer, or null (headless).
     static SDL_Window* currentWindow();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -86,6 +87,8 @@ public:
 
     /// The file this store was opened on (empty for a store in memory).
     const std::string& filePath() const;
+    /// Every stored key, sorted (for tools that list the store).
+    std::vector<std::string> keys() const;
 
     // Stores in memory, for tools and tests that play many fresh games in one
     // process. The game itself only ever uses the file store of instance().

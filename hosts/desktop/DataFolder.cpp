@@ -1,0 +1,69 @@
+#include "DataFolder.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "services/BuildSettings.h"
+#include "services/DataEncryptor.h"
+#include "stage/SettingsStore.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kResetPrefix = "reset-";
+
+}  // namespace
+
+std::string setDataAside(const std::string& folder, std::time_t when, std::string* error) {
+    std::error_code failure;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure))
+        if (entry.path().filename().string().rfind(kResetPrefix, 0) != 0) entries.push_back(entry.path());
+    if (failure) {
+        if (fs::exists(folder)) *error = "cannot read the data folder " + folder + ": " + failure.message();
+        return {};
+    }
+    if (entries.empty()) return {};
+
+    char stamp[32];
+    std::tm local{};
+    localtime_r(&when, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path aside = fs::path(folder) / (kResetPrefix + std::string(stamp));
+    for (int n = 2; fs::exists(aside); ++n) aside = fs::path(folder) / (kResetPrefix + std::string(stamp) + "-" + std::to_string(n));
+    if (!fs::create_directory(aside, failure)) {
+        *error = "cannot create " + aside.string() + ": " + failure.message();
+        return {};
+    }
+    // The store's journal files move with it under the same names, so the copy stays whole.
+    for (const fs::path& entry : entries) {
+        fs::rename(entry, aside / entry.filename(), failure);
+        if (failure) {
+            *error = "cannot move " + entry.string() + " aside: " + failure.message();
+            return aside.string();
+        }
+    }
+    return aside.string();
+}
+
+std::string storeListing() {
+    stage::SettingsStore& store = stage::SettingsStore::instance();
+    const DataEncryptor& cipher = *DataEncryptor::getInstance();
+    const std::string& key = BuildSettings::getInstance()->cipherKey();
+    // Deciphering fails and deciphering the empty text both give "": the
+    // cipher text of "" tells them apart.
+    const std::string emptyCipherText = cipher.encrypt("", key);
+    std::string out;
+    for (const std::string& name : store.keys()) {
+        const std::string stored = store.getString(name);
+        const std::string plain = cipher.decrypt(stored, key);
+        if (!plain.empty() || stored == emptyCipherText)
+            out += name + " = " + plain + "\n";
+        else
+            out += name + " = " + stored + "  (not enciphered)\n";
+    }
+    return out;
+}
+
+}  // namespace desktop

@@ -1,0 +1,45 @@
+#include "GameProbe.h"
+
+#include "conversation/messageManager.h"
+#include "screens/GameScene.h"
+#include "stage/Node.h"
+
+namespace desktop {
+
+GameScene* mainSceneIn(stage::Node* shownScene) {
+    if (!shownScene) return nullptr;
+    for (stage::Node* child : shownScene->children())
+        if (auto* scene = dynamic_cast<GameScene*>(child)) return scene;
+    return nullptr;
+}
+
+std::vector<messageManager*> watchedConversations(stage::Node* shownScene) {
+    std::vector<messageManager*> watched;
+    GameScene* scene = mainSceneIn(shownScene);
+    if (!scene) return watched;
+    for (const auto& manager : scene->managers)
+        if (manager) watched.push_back(manager.get());
+    return watched;
+}
+
+bool questionPending(stage::Node* shownScene) {
+    for (messageManager* m : watchedConversations(shownScene))
+        if (m->messageReadyFlag && !m->isAnswered && !m->isEnd) return true;
+    return false;
+}
+
+bool storyEnded(stage::Node* shownScene) {
+    for (messageManager* m : watchedConversations(shownScene))
+        if (m->isEnd) return true;
+    return false;
+}
+
+std::string deliveryMark(stage::Node* shownScene) {
+    std::string mark;
+    for (messageManager* m : watchedConversations(shownScene))
+        mark += std::to_string(m->contactNo) + ":" + std::to_string(m->questionNumber) + (m->isAnswered ? "a" : "-") +
+                (m->messageReadyFlag ? "q" : "-") + (m->isEnd ? "e" : "-") + (m->mailFlag ? "m" : "-") + " ";
+    return mark;
+}
+
+}  // namespace desktop

@@ -1,0 +1,103 @@
+#include "HostLog.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "stage/Log.h"
+
+namespace desktop {
+namespace {
+
+struct LineClass {
+    const char* part;  // found anywhere in the line
+    LogLevel level;
+};
+
+// Lines the game writes as a trace of what it does, and its few pieces of
+// news; the texts are distinctive enough to be found anywhere in a line.
+constexpr LineClass kGameLines[] = {
+    {"DBUG ", LogLevel::Debug},
+    {"_contectNum:", LogLevel::Debug},
+    {"lastMessage:", LogLevel::Debug},
+    {"rtrt sizeheight", LogLevel::Debug},
+    {"sesese ", LogLevel::Debug},
+    {"xsxs name:", LogLevel::Debug},
+    {"IDFA:", LogLevel::Debug},
+    {"showInterstitial", LogLevel::Debug},
+    {"current local time:", LogLevel::Debug},
+    {"current server time:", LogLevel::Debug},
+    {"HeartManager - cheat time:", LogLevel::Debug},
+    {"AdsYomob ", LogLevel::Debug},
+    {"Ads onAds", LogLevel::Debug},
+    {"open URL: ", LogLevel::Info},
+    {"jni: no Java VM", LogLevel::Info},
+    {" is not configured, the feature is off", LogLevel::Info},
+    {"GameScene: contact ", LogLevel::Info},
+    {"GameScene: double speed", LogLevel::Info},
+};
+
+struct HostLogState {
+    LogLevel level = LogLevel::Info;
+    std::unordered_set<std::string> shown;
+    long heldBack = 0;
+    bool installed = false;
+    stage::LogSink previous;
+};
+
+HostLogState& state() {
+    static HostLogState s;
+    return s;
+}
+
+void writeError(const std::string& text) {
+    std::fflush(stdout);
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+LogLevel levelOfGameLine(const std::string& line) {
+    for (const LineClass& c : kGameLines)
+        if (line.find(c.part) != std::string::npos) return c.level;
+    return LogLevel::Warn;
+}
+
+void installHostLog(LogLevel level) {
+    HostLogState& s = state();
+    s.level = level;
+    s.shown.clear();
+    s.heldBack = 0;
+    s.installed = true;
+    s.previous = stage::setLogSink([](const std::string& line) {
+        HostLogState& st = state();
+        if (levelOfGameLine(line) > st.level) return;
+        if (!st.shown.insert(line).second) {
+            ++st.heldBack;
+            return;
+        }
+        writeError(line);
+    });
+}
+
+void uninstallHostLog() {
+    HostLogState& s = state();
+    if (!s.installed) return;
+    if (s.heldBack > 0)
+        hostLine(LogLevel::Info, std::to_string(s.heldBack) + " repeated log lines were not shown again");
+    stage::setLogSink(std::move(s.previous));
+    s.installed = false;
+}
+
+void hostLine(LogLevel level, const std::string& text) {
+    if (level > state().level) return;
+    writeError("velvetine: " + text);
+}
+
+void hostOutput(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace desktop

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "HostOptions.h"
+
+// What the host prints. Results (tree dumps, stored keys, written pictures) go
+// to standard output, the log to standard error; every line is flushed as it is
+// written, so the two streams stay in the order things happened even when they
+// are sent to one file.
+namespace desktop {
+
+/// Takes over the engine's log: lines above `level` are dropped, a line
+/// already shown is counted instead of shown again.
+void installHostLog(LogLevel level);
+/// Gives the engine's log back, first saying how many repeated lines were held back.
+void uninstallHostLog();
+
+/// The level of one line of the game's log: the game's trace lines are debug,
+/// news such as a contact's arrival is info, everything else is a problem (warn).
+LogLevel levelOfGameLine(const std::string& line);
+
+/// A line of the host's own on standard error, shown at `level` or above.
+void hostLine(LogLevel level, const std::string& text);
+/// Text on standard output, as it is.
+void hostOutput(const std::string& text);
+
+}  // namespace desktop

@@ -1,0 +1,198 @@
+#include "ScriptPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "DataFolder.h"
+#include "GameProbe.h"
+#include "HostLog.h"
+#include "stage/Director.h"
+#include "stage/EditBox.h"
+#include "stage/Inspect.h"
+#include "stage/Node.h"
+#include "stage/Touch.h"
+
+namespace desktop {
+namespace {
+
+// Node names of the conversation screen.
+constexpr const char* kMessageButton = "talkMessageButton";
+constexpr const char* kBackButton = "talkBackButton";
+constexpr const char* kAnswerPrefix = "talkAnswer";
+// How long the chooser may take to come to rest, and an answer to be taken.
+constexpr int kSettleFrames = 120;
+// The furthest "jump next" looks ahead.
+constexpr double kNextDeliveryBound = 24 * 3600.0;
+
+stage::Scene* shown() { return stage::Director::instance().shownScene(); }
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+bool shownOnScreen(const stage::Node* node) {
+    for (; node; node = node->parent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+stage::Vec2 centreOf(const stage::Node* node) {
+    const stage::Size size = node->contentSize();
+    return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+}
+
+// A touch at a design point, refused outside the visible screen.
+bool tapAt(stage::Vec2 point, std::string* error) {
+    stage::Director& director = stage::Director::instance();
+    const stage::Vec2 origin = director.visibleOrigin();
+    const stage::Size size = director.visibleSize();
+    if (point.x < origin.x || point.y < origin.y || point.x > origin.x + size.width || point.y > origin.y + size.height) {
+        *error = "tap " + number(point.x) + " " + number(point.y) + " is outside the screen (x " + number(origin.x) +
+                 " to " + number(origin.x + size.width) + ", y " + number(origin.y) + " to " +
+                 number(origin.y + size.height) + ")";
+        return false;
+    }
+    director.dispatchTouch(stage::TouchPhase::Began, point);
+    director.dispatchTouch(stage::TouchPhase::Ended, point);
+    return true;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(std::string name, std::vector<ScriptStep> steps, ScriptServices services)
+    : name_(std::move(name)), steps_(std::move(steps)), services_(std::move(services)) {}
+
+long ScriptPlayer::framesFor(double seconds) {
+    // The small allowance keeps 0.5 s at 30 frames despite rounding.
+    return seconds <= 0 ? 0 : static_cast<long>(std::ceil(seconds / kFrameSeconds - 1e-6));
+}
+
+bool ScriptPlayer::runDueSteps() {
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return true;
+    }
+    while (next_ < steps_.size()) {
+        const ScriptStep& step = steps_[next_++];
+        std::string error;
+        if (!run(step, &error)) {
+            hostLine(LogLevel::Error, name_ + ": line " + std::to_string(step.line) + ": " + error);
+            return false;
+        }
+        if (step.kind == ScriptStep::Kind::Wait && step.seconds > 0) {
+            waitFrames_ = framesFor(step.seconds) - 1;  // this call's frame is the first
+            return true;
+        }
+    }
+    return true;
+}
+
+bool ScriptPlayer::run(const ScriptStep& step, std::string* error) {
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
+        case Kind::Wait:
+            return true;
+        case Kind::Tap:
+            return tapAt({step.x, step.y}, error);
+        case Kind::TapNode:
+            return tapNode(step.text, error);
+        case Kind::Type:
+            if (stage::TextInput::insertText(step.text)) return true;
+            *error = "no text box has the focus";
+            return false;
+        case Kind::Answer:
+            return answer(step.slot, error);
+        case Kind::Back:
+            if (!stage::findByName(shown(), kBackButton)) {
+                *error = "no conversation is open";
+                return false;
+            }
+            return tapNode(kBackButton, error);
+        case Kind::UntilQuestion:
+            if (moveClockUntil([] { return questionPending(shown()); }, step.seconds, services_.frame)) return true;
+            *error = "no question came within " + number(step.seconds) + " seconds";
+            return false;
+        case Kind::UntilEnd:
+            if (moveClockUntil([] { return storyEnded(shown()); }, step.seconds, services_.frame)) return true;
+            *error = "the story did not end within " + number(step.seconds) + " seconds";
+            return false;
+        case Kind::Jump: {
+            if (step.seconds > 0) {
+                moveClock(step.seconds, services_.frame);
+                return true;
+            }
+            const std::string before = deliveryMark(shown());
+            if (moveClockUntil([&] { return deliveryMark(shown()) != before; }, kNextDeliveryBound, services_.frame))
+                return true;
+            *error = "nothing was delivered within a day";
+            return false;
+        }
+        case Kind::Shot:
+            if (services_.shot(step.text)) return true;
+            *error = "could not write " + step.text;
+            return false;
+        case Kind::Tree: {
+            const std::string tree = stage::dumpTree(shown());
+            hostOutput(tree.empty() ? "(no scene)\n" : tree);
+            return true;
+        }
+        case Kind::DumpStore:
+            hostOutput(storeListing());
+            return true;
+    }
+    return true;
+}
+
+bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
+    stage::Node* node = stage::findByName(shown(), name);
+    if (!node) {
+        *error = "no node named \"" + name + "\" in the running scene";
+        return false;
+    }
+    return tapAt(centreOf(node), error);
+}
+
+// Opens the chooser with the message button, lets it come to rest and taps
+// the answer in the slot; the answer must then be taken.
+bool ScriptPlayer::answer(int slot, std::string* error) {
+    if (!stage::findByName(shown(), kMessageButton)) {
+        *error = "no conversation is open (tap-node talkRow1 opens the first)";
+        return false;
+    }
+    if (!questionPending(shown())) {
+        *error = "no question is pending (until-question moves the clock on to the next)";
+        return false;
+    }
+    if (!tapNode(kMessageButton, error)) return false;
+    const std::string answerName = kAnswerPrefix + std::to_string(slot);
+    stage::Vec2 last{-1e9f, -1e9f};
+    stage::Node* button = nullptr;
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        services_.frame();
+        stage::Node* found = stage::findByName(shown(), answerName);
+        if (found && shownOnScreen(found)) {
+            const stage::Vec2 at = centreOf(found);
+            if (at.x == last.x && at.y == last.y) {
+                button = found;
+                break;
+            }
+            last = at;
+        }
+    }
+    if (!button) {
+        *error = "the chooser did not show " + answerName;
+        return false;
+    }
+    const std::string before = deliveryMark(shown());
+    if (!tapAt(centreOf(button), error)) return false;
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        if (deliveryMark(shown()) != before) return true;
+        services_.frame();
+    }
+    *error = "the answer in slot " + std::to_string(slot) + " was not taken";
+    return false;
+}
+
+}  // namespace desktop
