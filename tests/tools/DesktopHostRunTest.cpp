@@ -3,37 +3,36 @@
 #include <gtest/gtest.h>
 
 #if VELVETINE_HAVE_DESKTOP_HOST
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-    int code = -1;
-    std::string output;  // standard output and error, in order
-};
+using HostRun = ToolRun;
 
-// Runs the host with `arguments` (already quoted where needed), after an
-// optional `env` prefix such as "env -u DISPLAY".
-HostRun runHost(const std::string& arguments, const std::string& env = "") {
-    const std::string command =
-        env + " '" + std::string(VELVETINE_BIN_DIR) + "/velvetine' " + arguments + " 2>&1";
-    HostRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The host with `arguments`, with the environment variables in `unset` taken
+// away for the run.
+HostRun runHost(const std::string& arguments, const std::vector<const char*>& unset = {}) {
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : unset) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    HostRun run = runTool("velvetine", arguments);
+    for (const auto& [name, value] : saved)
+        if (value) setenv(name, value->c_str(), 1);
     return run;
 }
 
@@ -88,7 +87,7 @@ protected:
 TEST_F(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
     const fs::path play = script("play.txt", std::string(kFirstRun) + "shot " + (dir_ / "main.png").string() + "\n");
     const HostRun first = runHost(common() + " --script " + quoted(play) + " --screenshot " + quoted(dir_ / "end.png"));
-    EXPECT_EQ(first.code, 0) << first.output;
+    EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(pngSize(dir_ / "main.png"), std::make_pair(640, 960));
     EXPECT_EQ(pngSize(dir_ / "end.png"), std::make_pair(640, 960));
     // Every line comes in the order it happened: the step's picture before the final one.
@@ -98,48 +97,48 @@ TEST_F(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
     // The form was confirmed, so the stored first-run flag now leads past it:
     // the name box is gone on the next start, and the failure names its line.
     const HostRun again = runHost(common() + " --script " + quoted(script("again.txt", "wait 4\ntap-node nameBox\n")));
-    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.output.find("again.txt: line 2: no node named \"nameBox\""), std::string::npos) << again.output;
 
     // Another screen shape: the picture has the frame's pixels.
-    EXPECT_EQ(runHost(common() + " --frame 1080x1920 --seconds 1 --screenshot " + quoted(dir_ / "tall.png")).code, 0);
+    EXPECT_EQ(runHost(common() + " --frame 1080x1920 --seconds 1 --screenshot " + quoted(dir_ / "tall.png")).exitCode, 0);
     EXPECT_EQ(pngSize(dir_ / "tall.png"), std::make_pair(1080, 1920));
 }
 
 TEST_F(DesktopHostRunTest, StartUpProblemsExitNonZeroWithTheReason) {
     struct Case {
         std::string arguments;
-        std::string env;
-        int code;
+        std::vector<const char*> unset;
+        int exitCode;
         std::string says;
     };
     const Case cases[] = {
-        {"--offscreen --frame 12", "", 2, "--frame expects WIDTHxHEIGHT"},
-        {common() + " --script " + quoted(script("bad.txt", "wait 1\nhop\n")), "", 2, "bad.txt: line 2: unknown step"},
-        {"--offscreen --language xx", "", 2, "(ja, sh, zh or en)"},
+        {"--offscreen --frame 12", {}, 2, "--frame expects WIDTHxHEIGHT"},
+        {common() + " --script " + quoted(script("bad.txt", "wait 1\nhop\n")), {}, 2, "bad.txt: line 2: unknown step"},
+        {"--offscreen --language xx", {}, 2, "(ja, sh, zh or en)"},
         // No display and no --offscreen: SDL would run on silently on its own off-screen driver.
-        {"--seconds 1 --data-dir " + quoted(dir_ / "data"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
+        {"--seconds 1 --data-dir " + quoted(dir_ / "data"), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 1,
          "no display"},
-        {common() + " --script " + quoted(script("far.txt", "wait 0.1\ntap 700 100\n")), "", 1,
+        {common() + " --script " + quoted(script("far.txt", "wait 0.1\ntap 700 100\n")), {}, 1,
          "far.txt: line 2: tap 700 100 is outside the screen"},
-        {common() + " --script " + quoted(script("noquestion.txt", "wait 0.1\nanswer 0\n")), "", 1,
+        {common() + " --script " + quoted(script("noquestion.txt", "wait 0.1\nanswer 0\n")), {}, 1,
          "noquestion.txt: line 2: no conversation is open"},
     };
     for (const Case& c : cases) {
-        const HostRun run = runHost(c.arguments, c.env);
-        EXPECT_EQ(run.code, c.code) << c.arguments << "\n" << run.output;
+        const HostRun run = runHost(c.arguments, c.unset);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
     }
-    EXPECT_NE(runHost("--offscreen --frame 12", "env -u DISPLAY").output.find("--offscreen"), std::string::npos);
+    EXPECT_NE(runHost("--offscreen --frame 12", {"DISPLAY"}).output.find("--offscreen"), std::string::npos);
 }
 
 TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDecipheredValues) {
     const HostRun play = runHost(common() + " --start-time '2026-12-24 21:00:00 UTC' --script " +
                              quoted(script("play.txt", kFirstRun)));
-    ASSERT_EQ(play.code, 0) << play.output;
+    ASSERT_EQ(play.exitCode, 0) << play.output;
 
     const HostRun dump = runHost(common() + " --dump-store");
-    EXPECT_EQ(dump.code, 0) << dump.output;
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
     EXPECT_NE(dump.output.find("isFirstTime = 0\n"), std::string::npos) << dump.output;
     EXPECT_NE(dump.output.find("mySelectLanguage = 3\n"), std::string::npos) << dump.output;
     // The form was confirmed between 3.5 and 5 game seconds after the start time.
@@ -150,7 +149,7 @@ TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDeciphered
     EXPECT_LE(firstPlay, 1798146000L + 5);
 
     const HostRun reset = runHost(common() + " --reset --dump-store");
-    EXPECT_EQ(reset.code, 0) << reset.output;
+    EXPECT_EQ(reset.exitCode, 0) << reset.output;
     EXPECT_EQ(reset.output.find(" = "), std::string::npos) << "a reset store still holds keys:\n" << reset.output;
     const size_t kept = reset.output.find("the old data is kept in ");
     ASSERT_NE(kept, std::string::npos) << reset.output;
@@ -162,7 +161,7 @@ TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDeciphered
     // After the reset the game is a fresh install: --language skips the picker to the form.
     const HostRun fresh = runHost(common() + " --language en --script " +
                               quoted(script("fresh.txt", "wait 3.5\ntap-node nameBox\ntype Mio\n")));
-    EXPECT_EQ(fresh.code, 0) << fresh.output;
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
 }
 
 TEST_F(DesktopHostRunTest, AScriptGivesTheSameTreeAtEveryTimeScale) {
@@ -172,7 +171,7 @@ TEST_F(DesktopHostRunTest, AScriptGivesTheSameTreeAtEveryTimeScale) {
     const std::string start = " --start-time '2026-12-24 21:00 UTC' --script " + quoted(look);
     const HostRun normal = runHost(common("a") + start + " --log-level error");
     const HostRun fast = runHost(common("b") + start + " --log-level error --time-scale 1000");
-    ASSERT_EQ(normal.code, 0) << normal.output;
+    ASSERT_EQ(normal.exitCode, 0) << normal.output;
     EXPECT_NE(normal.output.find("OpeningScene"), std::string::npos) << normal.output;
     EXPECT_EQ(fast.output, normal.output);
 }

@@ -85,6 +85,12 @@ TEST_F(StoryCheckTest, SampleContentIsComplete) {
 
 TEST_F(StoryCheckTest, UsageErrorExitsWithTwo) {
     EXPECT_EQ(runStoryCheck("").exitCode, 2);
+    // --help is a request for the usage, not a folder named "--help".
+    for (const char* ask : {"--help", "-h"}) {
+        const ToolRun help = runTool("velvetine-storycheck", ask);
+        EXPECT_EQ(help.exitCode, 0) << help.output;
+        EXPECT_NE(help.output.find("usage: velvetine-storycheck CONTENT_DIR"), std::string::npos) << help.output;
+    }
     const ToolRun missing = runStoryCheck((copy_ / "no-such-folder").string());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("is not a folder"), std::string::npos) << missing.output;
