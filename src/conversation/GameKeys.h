@@ -35,6 +35,8 @@ inline constexpr Key<int> kReviewSee{"reviewSee", 0};
 // The sequel promotion, shown once per player gender.
 inline constexpr Key<bool> kSequelShownMale{"SHOW_NEXT_CHAPTER_MALE_FLAG", false};
 inline constexpr Key<bool> kSequelShownFemale{"SHOW_NEXT_CHAPTER_FEMALE_FLAG", false};
+// The highest count of ended stories (both genders) reported to the attribution service.
+inline constexpr Key<int> kSentTrackingCount{"SENT_TRACKING_MESSAGE", 0};
 // Unix seconds of the last double-speed grant as decimal text; "0" never.
 inline constexpr TextKey kLastVideoTime{"lastVideoTime", "0"};
 

@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/GameKeys.h"
 #include "conversation/ScreenShare.h"
 #include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
@@ -25,7 +26,6 @@ int32_t GiftScene::isFinished = 0;
 
 namespace {
 
-constexpr const char* kSentTrackingKey = "SENT_TRACKING_MESSAGE";
 constexpr const char* kIndicatorOff = "present/illust/indicator_off.png";
 constexpr const char* kIndicatorOn = "present/illust/indicator_on.png";
 constexpr const char* kScreenshotFile = "screenshot.png";
@@ -254,8 +254,8 @@ void GiftScene::reportCompletion() {
             if (data->loadData(key.c_str(), false, true)) ++ended;
         }
     }
-    if (data->loadData(kSentTrackingKey, 0, true) >= ended) return;
-    data->saveData(kSentTrackingKey, ended, true);
+    if (gamekeys::load(gamekeys::kSentTrackingCount) >= ended) return;
+    gamekeys::save(gamekeys::kSentTrackingCount, ended);
     char event[32];
     std::snprintf(event, sizeof event, "complete_%d", ended);
     Game::getInstance()->trackAttributionEvent(event);
