@@ -5,6 +5,7 @@
 #include "conversation/ConversationKeys.h"
 #include "screens/GiftScene.h"
 #include "screens/NextChapterLayer.h"
+#include "screens/TalkLayer.h"
 #include "services/BuildSettings.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
@@ -154,6 +155,30 @@ TEST_F(GiftAlbumTest, FromAConversationItOpensOnTheGiftPageWithTheFirstLightOn) 
     main.createGiftScene(0, "Ann", 2);
     closeViewer();
     EXPECT_EQ(loadInt("reviewSee"), 2);
+}
+
+TEST_F(GiftAlbumTest, ConversationsGiftRequestOpensTheViewerAndItsClosingHandsTheScreenBack) {
+    endStory(0, 90);
+    GameScene& main = open(1, 1);
+    ASSERT_TRUE(app().tap(find("talkRow1")));
+    app().run(0.3f);
+    ASSERT_NE(main.talkLayer, nullptr);
+    // What the conversation screen sets when its good ending's gift button is pressed.
+    main.talkLayer->giftSceneShowing = true;
+    main.talkLayer->giftNumber = 0;
+    main.talkLayer->giftTitle = "Ann";
+    main.talkLayer->giftRequested = true;
+    app().step(1, 0.0f);
+    EXPECT_FALSE(main.talkLayer->giftRequested);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(GiftScene::isFinished, 2);
+    EXPECT_EQ(GiftScene::myName, "Ann");
+    EXPECT_EQ(viewer()->currentPage(), 1);
+    EXPECT_EQ(viewer()->localZOrder(), 3020);
+
+    closeViewer();
+    EXPECT_FALSE(main.talkLayer->isGiftSceneShowing());
+    EXPECT_TRUE(main.talkOpen);
 }
 
 TEST_F(GiftAlbumTest, AlbumViewerLeavesTheReviewPromptAlone) {
