@@ -4,6 +4,8 @@
 // or a restore unlocks.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 #include "app/Game.h"
 #include "conversation/GameKeys.h"
@@ -105,8 +107,31 @@ void GameScene::setupOtherNode() {
     const float row[3] = {innerHeight - h * 0.5f, innerHeight - h * 1.5f, innerHeight - h * 2.5f};
     const std::string folder = languageFolder();
 
-    share->setPosition(column[0], row[0]);
-    otherScroll->addChild(share, kItemZ);
+    // The grid by row and column: the ad holder takes the middle of the first row.
+    using Click = std::function<void(stage::Ref*)>;
+    const struct {
+        std::string image;
+        const char* name;
+        int column, row;
+        Click click;
+    } cells[] = {
+        {"", "otherShare", 0, 0, nullptr},
+        {localised("other/btn_other_review.jpg"), "otherReview", 2, 0, [this](stage::Ref* r) { reviewBtnCallback(r); }},
+        {localised("other/btn_other_mail.jpg"), "otherMail", 0, 1, [this](stage::Ref* r) { emailBtnCallback(r); }},
+        {localised("other/btn_other_moreApp.png"), "otherMoreApps", 1, 1, [this](stage::Ref* r) { appBtnCallback(r); }},
+        {localised("other/btn_other_FB.jpg"), "otherSocial", 2, 1, [this](stage::Ref* r) { fbBtnCallback(r); }},
+        {folder + "other/btn_other_outAD.png", "otherRemoveAds", 0, 2, [this](stage::Ref* r) { iapBtnCallback(r, 0); }},
+        {folder + "other/btn_other_starter_pack.png", "otherStarterPack", 1, 2,
+         [this](stage::Ref* r) { iapBtnCallback(r, 3); }},
+        {folder + "other/btn_other_restoration.png", "otherRestore", 2, 2, [this](stage::Ref* r) { iapBtnCallback(r, 2); }},
+    };
+    std::map<std::string, SmartButton*> buttons;
+    for (const auto& c : cells) {
+        SmartButton* button = c.click ? gridButton(c.image, c.name, c.click) : share;
+        button->setPosition(column[c.column], row[c.row]);
+        otherScroll->addChild(button, kItemZ);
+        buttons[c.name] = button;
+    }
     webAdHolder = stage::make<stage::Layout>(stage::Size(140.0f, 140.0f));
     webAdHolder->setName("otherWebAdHolder");
     webAdHolder->setBackgroundType(stage::BackgroundType::Solid);
@@ -114,36 +139,10 @@ void GameScene::setupOtherNode() {
     webAdHolder->setAnchorPoint({0.5f, 0.5f});
     webAdHolder->setPosition(column[1], row[0]);
     otherScroll->addChild(webAdHolder, kItemZ);
-    SmartButton* review = gridButton(localised("other/btn_other_review.jpg"), "otherReview",
-                                     [this](stage::Ref* sender) { reviewBtnCallback(sender); });
-    review->setPosition(column[2], row[0]);
-    otherScroll->addChild(review, kItemZ);
-
-    SmartButton* mail = gridButton(localised("other/btn_other_mail.jpg"), "otherMail",
-                                   [this](stage::Ref* sender) { emailBtnCallback(sender); });
-    mail->setPosition(column[0], row[1]);
-    otherScroll->addChild(mail, kItemZ);
-    SmartButton* moreApps = gridButton(localised("other/btn_other_moreApp.png"), "otherMoreApps",
-                                       [this](stage::Ref* sender) { appBtnCallback(sender); });
-    moreApps->setPosition(column[1], row[1]);
-    otherScroll->addChild(moreApps, kItemZ);
-    SmartButton* social = gridButton(localised("other/btn_other_FB.jpg"), "otherSocial",
-                                     [this](stage::Ref* sender) { fbBtnCallback(sender); });
-    social->setPosition(column[2], row[1]);
-    otherScroll->addChild(social, kItemZ);
-
-    removeAdsButton = gridButton(folder + "other/btn_other_outAD.png", "otherRemoveAds",
-                                 [this](stage::Ref* sender) { iapBtnCallback(sender, 0); });
-    removeAdsButton->setPosition(column[0], row[2]);
-    otherScroll->addChild(removeAdsButton, kItemZ);
-    starterPackButton = gridButton(folder + "other/btn_other_starter_pack.png", "otherStarterPack",
-                                   [this](stage::Ref* sender) { iapBtnCallback(sender, 3); });
-    starterPackButton->setPosition(column[1], row[2]);
-    otherScroll->addChild(starterPackButton, kItemZ);
-    SmartButton* restore = gridButton(folder + "other/btn_other_restoration.png", "otherRestore",
-                                      [this](stage::Ref* sender) { iapBtnCallback(sender, 2); });
-    restore->setPosition(column[2], row[2]);
-    otherScroll->addChild(restore, kItemZ);
+    SmartButton* review = buttons["otherReview"];
+    SmartButton* mail = buttons["otherMail"];
+    removeAdsButton = buttons["otherRemoveAds"];
+    starterPackButton = buttons["otherStarterPack"];
     if (adsRemoved()) markBought(removeAdsButton);
     if (gamekeys::load(gamekeys::kNewbiePack)) markBought(starterPackButton);
 
@@ -156,8 +155,8 @@ void GameScene::setupOtherNode() {
     const bool china = hostIsChinaRelease();
     if (china) {
         mail->setPosition(column[1], row[0]);
-        for (SmartButton* hidden : {removeAdsButton, restore, social, moreApps, starterPackButton})
-            hidden->setVisible(false);
+        for (const char* hidden : {"otherRemoveAds", "otherRestore", "otherSocial", "otherMoreApps", "otherStarterPack"})
+            buttons[hidden]->setVisible(false);
     }
 
     border->setName("otherBorder");
@@ -305,7 +304,10 @@ void GameScene::languageBtnCallback(stage::Ref*, int index) {
     for (int p = 0; p < game->_contectNum; ++p)
         if (managers[p]) managers[p]->changeLanguage();
 
-    // Every node goes, the open viewer, dialogs and promotion with it.
+    // Every node goes, the open viewer, dialogs and promotion with it; a card
+    // drawn by a conversation engine is closed first so that it forgets its nodes.
+    for (int p = 0; p < game->_contectNum; ++p)
+        if (managers[p]) managers[p]->closeProfile();
     removeAllChildren(true);
     forgetRemovedNodes();
     setupFooterNode();
@@ -324,6 +326,8 @@ void GameScene::forgetRemovedNodes() {
     dialogNode = nullptr;
     iapDialogNode = nullptr;
     moreAppBackButton = nullptr;
+    talkLayer = nullptr;
+    talkOpen = false;
     giftButtons.clear();
     nativeSlots.clear();
 }
