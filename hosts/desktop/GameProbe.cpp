@@ -2,6 +2,7 @@
 
 #include "conversation/messageManager.h"
 #include "screens/GameScene.h"
+#include "screens/TalkLayer.h"
 #include "stage/Node.h"
 
 namespace desktop {
@@ -17,6 +18,7 @@ std::vector<messageManager*> watchedConversations(stage::Node* shownScene) {
     std::vector<messageManager*> watched;
     GameScene* scene = mainSceneIn(shownScene);
     if (!scene) return watched;
+    if (scene->talkOpen && scene->talkLayer && scene->talkLayer->manager) return {scene->talkLayer->manager};
     for (const auto& manager : scene->managers)
         if (manager) watched.push_back(manager.get());
     return watched;

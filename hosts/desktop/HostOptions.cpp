@@ -69,6 +69,8 @@ const char* usageText() {
            "  --settings FILE        build settings file (default config/settings.json)\n"
            "  --resources DIR        resource folder (default ../resources beside the program)\n"
            "  --start-time TIME      start the game clock at \"YYYY-MM-DD HH:MM[:SS] [ZONE]\"\n"
+           "  --seed N               seed of the game's random draws (default 1 off screen and with a\n"
+           "                         script, so runs repeat; a new one each time in the window)\n"
            "  --time-scale N         in the window, run the game clock N times faster\n"
            "  --watch                reload language files and pictures when they change on disk\n"
            "  --log-level LEVEL      error, warn, info or debug (default info on a terminal, else warn)\n"
@@ -152,7 +154,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         }
         static const char* const withValue[] = {"--frame",      "--safe-insets", "--language",  "--country",
                                                 "--data-dir",   "--settings",    "--resources", "--time-scale",
-                                                "--start-time", "--log-level",   "--seconds",   "--screenshot",
+                                                "--start-time", "--log-level", "--seed",   "--seconds",   "--screenshot",
                                                 "--script"};
         bool known = false;
         for (const char* option : withValue) known = known || name == option;
@@ -197,6 +199,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             std::string error;
             o.startTime = parseStartTime(value, &error);
             if (!o.startTime) return fail(error);
+        } else if (name == "--seed") {
+            if (!parseNumber(value, &a) || a < 0 || a > 4294967295.0 || a != std::floor(a))
+                return fail("--seed expects a whole number from 0 to 4294967295; got " + value);
+            o.seed = static_cast<unsigned>(a);
         } else if (name == "--log-level") {
             o.logLevel = logLevelFromName(value);
             if (!o.logLevel) return fail("--log-level expects error, warn, info or debug; got " + value);

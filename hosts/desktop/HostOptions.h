@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct HostOptions {
     std::string resourcesDir;  // empty: ../resources beside the executable
     double timeScale = 1.0;
     std::optional<StartTime> startTime;
+    std::optional<unsigned> seed;  // of the game's random draws
     std::optional<LogLevel> logLevel;  // unset: info on a terminal, warn otherwise
     bool offscreen = false;
     bool reset = false;

@@ -30,6 +30,7 @@
 #include "stage/Device.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
+#include "stage/Random.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
 #include "stage/View.h"
@@ -42,6 +43,8 @@ using desktop::LogLevel;
 
 // Without a script or --seconds an off-screen run ends after this much game time.
 constexpr double kDefaultOffscreenSeconds = 10.0;
+// The seed of runs that repeat: scripts and off-screen runs.
+constexpr unsigned kRepeatableSeed = 1;
 // The furthest the next-delivery key looks ahead.
 constexpr double kNextDeliveryBound = 24 * 3600.0;
 
@@ -175,6 +178,7 @@ int main(int argc, char** argv) {
     // Scripts and off-screen runs move the clock with the frames, so they do the same every time.
     const bool frameDriven = options.offscreen || !steps.empty();
     desktop::startGameClock(options, frameDriven);
+    if (options.seed || frameDriven) stage::Random::seed(options.seed.value_or(kRepeatableSeed));
 
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());
     (void)app->surfaceAttributes();

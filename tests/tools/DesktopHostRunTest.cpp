@@ -176,5 +176,35 @@ TEST_F(DesktopHostRunTest, AScriptGivesTheSameTreeAtEveryTimeScale) {
     EXPECT_EQ(fast.output, normal.output);
 }
 
+// The README's example: contact 0's story played to its good ending, on a
+// phone and on a tall phone with a notch band.
+TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
+    const fs::path example = fs::path(VELVETINE_SOURCE_DIR) / "hosts/desktop/scripts/contact0-ending.txt";
+    struct Shape {
+        const char* name;
+        std::string options;
+        std::pair<int, int> pixels;
+    };
+    const Shape shapes[] = {
+        {"phone", "--frame 640x960", {640, 960}},
+        {"tall", "--frame 1080x2340 --safe-insets 90,40", {1080, 2340}},
+    };
+    const fs::path before = fs::current_path();
+    for (const Shape& shape : shapes) {
+        // The script writes its pictures into the working folder.
+        const fs::path folder = dir_ / shape.name;
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        const HostRun run = runHost(common(std::string(shape.name) + "-data") + " " + shape.options + " --script " +
+                                    quoted(example));
+        fs::current_path(before);
+        EXPECT_EQ(run.exitCode, 0) << shape.name << "\n" << run.output;
+        for (const char* stored : {"isEnd_M_0 = 1\n", "motion_M_0 = 100\n", "giftSee_M_0 = 0\n"})
+            EXPECT_NE(run.output.find(stored), std::string::npos) << shape.name << ": no " << stored << run.output;
+        for (const char* picture : {"contact0-first.png", "contact0-answered.png", "contact0-ending.png", "contact0-list.png"})
+            EXPECT_EQ(pngSize(folder / picture), shape.pixels) << shape.name << ": " << picture;
+    }
+}
+
 }  // namespace
 #endif

@@ -1,0 +1,116 @@
+// The windowed host under a real X server (Xvfb): a script plays in the
+// window, the window's own pixels are written, and they show the screen the
+// same script gives off screen.
+#include <gtest/gtest.h>
+
+#if VELVETINE_HAVE_DESKTOP_HOST
+#include <SDL.h>
+#include <SDL_image.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An X server of our own on a display it picks itself; stopped with the test.
+class XServer {
+public:
+    XServer() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // Xvfb writes the display number once it accepts clients.
+        char number[16] = {};
+        const ssize_t got = read(pipeEnds[0], number, sizeof number - 1);
+        close(pipeEnds[0]);
+        if (got > 0) display_ = ":" + std::to_string(std::atoi(number));
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The average difference of two pictures of one size, 0 to 255 a channel; -1
+// when they cannot be read or their sizes differ.
+double meanDifference(const fs::path& a, const fs::path& b) {
+    SDL_Surface* loadedA = IMG_Load(a.c_str());
+    SDL_Surface* loadedB = IMG_Load(b.c_str());
+    double result = -1;
+    if (loadedA && loadedB && loadedA->w == loadedB->w && loadedA->h == loadedB->h) {
+        SDL_Surface* pa = SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* pb = SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_RGBA32, 0);
+        double total = 0;
+        for (int y = 0; y < pa->h; ++y) {
+            const auto* ra = static_cast<const Uint8*>(pa->pixels) + y * pa->pitch;
+            const auto* rb = static_cast<const Uint8*>(pb->pixels) + y * pb->pitch;
+            for (int x = 0; x < pa->w * 4; ++x)
+                if (x % 4 != 3) total += std::abs(ra[x] - rb[x]);
+        }
+        result = total / (3.0 * pa->w * pa->h);
+        SDL_FreeSurface(pa);
+        SDL_FreeSurface(pb);
+    }
+    SDL_FreeSurface(loadedA);
+    SDL_FreeSurface(loadedB);
+    return result;
+}
+
+TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
+    XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
+    const fs::path dir = fs::temp_directory_path() / ("velvetine-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The picker, then the form with its texts: pictures, fonts and labels all drawn.
+    auto play = [&](const std::string& name) {
+        const fs::path file = dir / (name + ".txt");
+        std::ofstream(file) << "wait 3.5\ntap-node language3\nwait 0.5\nshot " << (dir / (name + ".png")).string() << "\n";
+        return file;
+    };
+    const std::string common = " --log-level warn --resources '" VELVETINE_BUILD_RESOURCES_DIR "' --start-time '2026-12-24 21:00 UTC'";
+
+    // X11, not SDL's own off-screen driver, which it would pick without being told.
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const ToolRun window = runTool("velvetine", "--data-dir '" + (dir / "w").string() + "' --script '" +
+                                                    play("window").string() + "' --seconds 4.5" + common);
+    unsetenv("SDL_VIDEODRIVER");
+    const ToolRun offscreen = runTool("velvetine", "--offscreen --data-dir '" + (dir / "o").string() + "' --script '" +
+                                                       play("offscreen").string() + "'" + common);
+    EXPECT_EQ(window.exitCode, 0) << window.output;
+    EXPECT_EQ(offscreen.exitCode, 0) << offscreen.output;
+
+    const double difference = meanDifference(dir / "window.png", dir / "offscreen.png");
+    EXPECT_GE(difference, 0) << "the window's picture is missing or not 640x960";
+    EXPECT_LT(difference, 2.0) << "the window shows another screen than the off-screen run";
+    fs::remove_all(dir);
+}
+
+}  // namespace
+#endif
