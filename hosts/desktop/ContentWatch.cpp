@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
+#include "screens/TalkLayer.h"
 #include "services/LocaleManager.h"
 #include "stage/Director.h"
 #include "stage/Image.h"
@@ -57,6 +58,7 @@ bool ContentWatch::changed(bool pictures) {
 }
 
 bool ContentWatch::check() {
+    reopenConversation();
     const bool texts = changed(false);
     const bool pictures = ++checks_ % pictureEvery_ == 0 && changed(true);
     if (!texts && !pictures) return false;
@@ -80,6 +82,10 @@ void ContentWatch::rebuildScreen() {
     stage::Scene* shown = stage::Director::instance().shownScene();
     if (GameScene* main = layerIn<GameScene>(shown)) {
         const int tab = main->currentTab < 0 ? main->openedPage() : main->currentTab;
+        reopenRow_ = 0;
+        if (main->talkOpen && main->talkLayer)
+            for (size_t position = 0; position < main->managers.size(); ++position)
+                if (main->managers[position].get() == main->talkLayer->manager) reopenRow_ = static_cast<int>(position) + 1;
         if (stage::Scene* again = GameScene::scene(tab)) stage::Director::instance().replaceScene(again);
         return;
     }
@@ -91,6 +97,14 @@ void ContentWatch::rebuildScreen() {
             if (auto* layer = layerIn<OpeningScene>(again)) layer->languageBtnCallback(nullptr, Game::getInstance()->selectLanguage);
         stage::Director::instance().replaceScene(again);
     }
+}
+
+void ContentWatch::reopenConversation() {
+    if (reopenRow_ == 0) return;
+    GameScene* main = layerIn<GameScene>(stage::Director::instance().shownScene());
+    if (!main || main->talkOpen) return;
+    main->talkBtnCallback(nullptr, reopenRow_);
+    reopenRow_ = 0;
 }
 
 }  // namespace desktop

@@ -14,7 +14,9 @@ public:
     /// every check, the pictures below it on every `pictureEvery`th check.
     explicit ContentWatch(const std::string& resourceRoot, int pictureEvery = 30);
 
-    /// Looks for changes once (call once a frame); true when something was reloaded.
+    /// Looks for changes once (call once a frame, before it); true when
+    /// something was reloaded. The rebuilt screen shows from the next frame,
+    /// an open conversation again from the frame after.
     bool check();
 
 private:
@@ -22,13 +24,16 @@ private:
     // Records the current stamps of a set of files; true when any differs from before.
     bool changed(bool pictures);
     void reloadTexts();
-    static void rebuildScreen();
+    void rebuildScreen();
+    // Opens the conversation that was open before the rebuild, once the new main scene runs.
+    void reopenConversation();
 
     std::filesystem::path root_;
     int pictureEvery_;
     int checks_ = 0;
     Stamps languageStamps_;
     Stamps pictureStamps_;
+    int reopenRow_ = 0;  // the talk list row of that conversation, 0 for none
 };
 
 }  // namespace desktop

@@ -1,0 +1,113 @@
+// --watch: a language file edited while the game runs shows in the tree
+// within two frames, with the open conversation kept.
+#include <gtest/gtest.h>
+
+#if VELVETINE_HAVE_DESKTOP_HOST
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "ContentWatch.h"
+#include "HeadlessApp.h"
+#include "app/AppDelegate.h"
+#include "app/Game.h"
+#include "monetisation/AdsManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Application.h"
+#include "stage/EditBox.h"
+#include "stage/FileLookup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void dropGame() {
+    stage::Application::uninstall();
+    stage::Director::instance().reset();
+    Game::destroyInstance();
+    AdsManager::destroyInstance();
+    LocaleManager::destroyInstance();
+}
+
+// The game on the built content, with the language files copied so that the
+// test may edit them and everything else linked.
+class ContentWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dropGame();
+        app_.emplace();
+        resources_ = fs::path(app_->writablePath()) / "resources";
+        fs::create_directories(resources_);
+        for (const fs::directory_entry& entry : fs::directory_iterator(VELVETINE_BUILD_RESOURCES_DIR)) {
+            const fs::path target = resources_ / entry.path().filename();
+            if (entry.path().extension() == ".json")
+                fs::copy_file(entry.path(), target);
+            else
+                fs::create_symlink(entry.path(), target);
+        }
+        stage::FileLookup::setResourceRoot(resources_.string());
+        stage::Application::install(std::make_unique<AppDelegate>());
+        ASSERT_TRUE(stage::Application::current()->didFinishLaunching());
+    }
+    void TearDown() override {
+        dropGame();
+        app_.reset();
+    }
+
+    // Replaces one text of the English file, as a writer's rebuild would.
+    void edit(const std::string& from, const std::string& to) {
+        const fs::path file = resources_ / "localized_en.json";
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        content.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << content;
+        // File times can be coarse: make the change visible whatever the clock.
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+    }
+
+    support::HeadlessApp& app() { return *app_; }
+
+    std::optional<support::HeadlessApp> app_;
+    fs::path resources_;
+};
+
+TEST_F(ContentWatchTest, AnEditedNameShowsWithinTwoFramesAndTheConversationStaysOpen) {
+    // The first run as a male player, then contact 0's conversation.
+    app().run(3.5f);
+    app().tap(app().find("language3"));
+    app().run(0.5f);
+    app().tap(app().find("nameBox"));
+    stage::TextInput::insertText("Kai");
+    app().tap(app().find("genderF"));
+    app().tap(app().find("confirmBtn"));
+    app().run(1.0f);
+    app().tap(app().find("tabTalk"));
+    app().run(0.5f);
+    ASSERT_TRUE(app().tap(app().find("talkRow1"))) << app().dump();
+    app().run(0.5f);
+    ASSERT_NE(app().find("TalkLayer"), nullptr) << app().dump();
+    ASSERT_NE(app().dump().find("text=\"Hana\""), std::string::npos) << app().dump();
+
+    desktop::ContentWatch watch(resources_.string());
+    app().step(3);
+    EXPECT_FALSE(watch.check()) << "nothing changed yet";
+
+    edit("[\"Hana\",", "[\"Hanami\",");
+    EXPECT_TRUE(watch.check());
+    app().step(1);
+    EXPECT_NE(app().dump().find("text=\"Hanami\""), std::string::npos) << app().dump();
+    EXPECT_EQ(app().dump().find("text=\"Hana\""), std::string::npos) << "the old name is still shown\n" << app().dump();
+    watch.check();
+    app().step(1);
+    EXPECT_NE(app().find("TalkLayer"), nullptr) << "the conversation was not opened again\n" << app().dump();
+    app().run(0.5f);
+    EXPECT_NE(app().dump().find("text=\"Hanami\""), std::string::npos);
+}
+
+}  // namespace
+#endif
