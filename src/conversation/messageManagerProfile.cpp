@@ -12,12 +12,12 @@
 #include "conversation/ScreenShare.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/messageManager.h"
+#include "screens/ScreenContext.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "services/SmartButton.h"
 #include "stage/Action.h"
 #include "stage/Clock.h"
-#include "stage/Device.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
 #include "stage/Renderer.h"
@@ -323,8 +323,9 @@ void messageManager::seeProfileBtnCallback(stage::Ref* /*sender*/, int tag) {
     if (height > 0.0f) picture->setScale((Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM - 85.0f) / height);
     root->addChild(picture, kCardTopZ);
 
-    if (stage::Device::isTablet()) {
+    if (screens::deviceIsTablet()) {
         auto* backing = stage::make<stage::Sprite>("Ads/black.png");
+        backing->setName("largePictureBacking");
         backing->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
         backing->setPosition(Game::SCREEN_CENTER);
         root->addChild(backing, kTabletBackingZ);

@@ -166,6 +166,20 @@ TEST_F(ProfileCardTest, LargePictureTappedOnceSlidesTheBandAwayAndTwiceCloses) {
     }
 }
 
+TEST_F(ProfileCardTest, LargePictureOnATabletHasABlackBackingUnderIt) {
+    manager(1).ShowProfileNode(&layer(), false);
+    manager(1).seeProfileBtnCallback(nullptr, 2);
+    EXPECT_EQ(find("largePictureBacking"), nullptr);
+    manager(1).closebtnCallback(nullptr, 1);
+    manager(1).closebtnCallback(nullptr, 1);
+    stage::Device::setTablet(true);
+    manager(1).seeProfileBtnCallback(nullptr, 2);
+    stage::Node* backing = find("largePictureBacking");
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(backing->localZOrder(), 3002);
+    EXPECT_EQ(backing->worldBoundingBox().size, stage::Size(640, Game::SCREEN_SAFE_TOP));
+}
+
 TEST_F(ProfileCardTest, CloseButtonAndCloseProfileTakeTheCardAway) {
     messageManager& hana = manager(0);
     hana.ShowProfileNode(&layer(), false);
