@@ -42,6 +42,7 @@ TEST_F(ProfileShareTest, CardShareCapturesTheScreenAndHandsTheHostItsTexts) {
 
     // The same seed draws the same text again: seeded runs repeat.
     manager(0).seeProfileBtnCallback(nullptr, 1);
+    adstest::Host::takeCalls();
     stage::Random::seed(7);
     ASSERT_TRUE(app().tap(find("largePictureShare")));
     EXPECT_EQ(hostCalls(), expected);
