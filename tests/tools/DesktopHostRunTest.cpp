@@ -96,9 +96,13 @@ TEST_F(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
 
     // The form was confirmed, so the stored first-run flag now leads past it:
     // the name box is gone on the next start, and the failure names its line.
-    const HostRun again = runHost(common() + " --script " + quoted(script("again.txt", "wait 4\ntap-node nameBox\n")));
+    const HostRun again =
+        runHost(common() + " --script " + quoted(script("again.txt", "wait 4\ntree\ntap-node nameBox\n")));
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.output.find("again.txt: line 2: no node named \"nameBox\""), std::string::npos) << again.output;
+    const size_t failure = again.output.find("again.txt: line 3: no node named \"nameBox\"");
+    EXPECT_NE(failure, std::string::npos) << again.output;
+    // The tree printed by the step before comes before the failure, though one is output and the other the log.
+    EXPECT_LT(again.output.find("GameScene \"GameScene\""), failure) << again.output;
 
     // Another screen shape: the picture has the frame's pixels.
     EXPECT_EQ(runHost(common() + " --frame 1080x1920 --seconds 1 --screenshot " + quoted(dir_ / "tall.png")).exitCode, 0);
