@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
     // Scripts and off-screen runs move the clock with the frames, so they do the same every time.
     const bool frameDriven = options.offscreen || !steps.empty();
     desktop::startGameClock(options, frameDriven);
+    if (frameDriven && options.timeScale != 1.0)
+        desktop::hostLine(LogLevel::Info, "--time-scale is for play in the window; scripts and off-screen runs move the "
+                                          "clock 1/60 s a frame");
     if (options.seed || frameDriven) stage::Random::seed(options.seed.value_or(kRepeatableSeed));
 
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());

@@ -10,10 +10,13 @@
 #include <functional>
 
 #include "DataFolder.h"
+#include "EngineState.h"
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
 #include "ScriptPlayer.h"
+#include "services/DataManager.h"
+#include "stage/SettingsStore.h"
 
 namespace {
 
@@ -253,6 +256,14 @@ TEST_F(DataFolderTest, ResetMovesEverythingIntoADatedFolderAndKeepsEarlierOnes) 
     EXPECT_EQ(desktop::setDataAside(folder_.string(), stamp, &error), "");
     EXPECT_EQ(desktop::setDataAside((folder_ / "missing").string(), stamp, &error), "");
     EXPECT_EQ(error, "");
+}
+
+TEST(DesktopStoreListingTest, ValuesAreDecipheredAndPlainOnesMarked) {
+    support::CleanEngine engine;
+    DataManager::getInstance()->saveData("name", "Kai", true);
+    DataManager::getInstance()->saveData("empty", "", true);  // deciphers to "", which is not a failure
+    stage::SettingsStore::instance().setString("plain", "7");
+    EXPECT_EQ(desktop::storeListing(), "empty = \nname = Kai\nplain = 7  (not enciphered)\n");
 }
 
 }  // namespace
