@@ -109,7 +109,7 @@ TEST_F(DesktopHostRunTest, OffscreenScriptRunsThroughTheFirstRunForm) {
     EXPECT_EQ(pngSize(dir_ / "tall.png"), std::make_pair(1080, 1920));
 }
 
-TEST_F(DesktopHostRunTest, StartUpProblemsExitNonZeroWithTheReason) {
+TEST_F(DesktopHostRunTest, ProblemsExitNonZeroWithTheReason) {
     struct Case {
         std::string arguments;
         std::vector<const char*> unset;
@@ -127,6 +127,12 @@ TEST_F(DesktopHostRunTest, StartUpProblemsExitNonZeroWithTheReason) {
          "far.txt: line 2: tap 700 100 is outside the screen"},
         {common() + " --script " + quoted(script("noquestion.txt", "wait 0.1\nanswer 0\n")), {}, 1,
          "noquestion.txt: line 2: no conversation is open"},
+        // Contact 0's first message is pending at once; after its answer none is.
+        {common("again") + " --script " +
+             quoted(script("twice.txt", std::string(kFirstRun) +
+                                            "tap-node tabTalk\nwait 0.5\ntap-node talkRow1\nwait 0.5\nanswer 0\n"
+                                            "wait 1\nanswer 1\n")),
+         {}, 1, "twice.txt: line 15: no question is pending"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.arguments, c.unset);
