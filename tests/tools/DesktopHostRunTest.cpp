@@ -216,5 +216,40 @@ TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
     }
 }
 
+// The whole game by one script: the story to its good ending, the gift from
+// the ending and from the album, the friend tab's card, a retry, a gender
+// switch, a language change and the starter pack, on both phone shapes.
+TEST_F(DesktopHostRunTest, TheWholeGameScriptPlaysEveryTab) {
+    const fs::path whole = fs::path(VELVETINE_SOURCE_DIR) / "hosts/desktop/scripts/whole-game.txt";
+    const struct {
+        const char* name;
+        const char* options;
+        std::pair<int, int> pixels;
+    } shapes[] = {
+        {"phone", "--frame 640x960", {640, 960}},
+        {"tall", "--frame 1080x2340 --safe-insets 90,40", {1080, 2340}},
+    };
+    const fs::path before = fs::current_path();
+    for (const auto& shape : shapes) {
+        const fs::path folder = dir_ / (std::string("whole-") + shape.name);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        const HostRun run = runHost(common(std::string("whole-") + shape.name + "-data") + " --log-level debug " +
+                                    shape.options + " --script " + quoted(whole));
+        fs::current_path(before);
+        ASSERT_EQ(run.exitCode, 0) << shape.name << "\n" << run.output;
+        // The story was retried after its ending, the gift's completion was counted, the
+        // review prompt was shown, the player switched to female and to Japanese, and the
+        // starter pack went to the purchase plug-in.
+        for (const char* expected : {"isEnd_M_0 = 0\n", "SENT_TRACKING_MESSAGE = 1\n", "reviewSee = 2\n",
+                                     "gender = 1\n", "mySelectLanguage = 0\n", "xsxs name: newbie-pack"})
+            EXPECT_NE(run.output.find(expected), std::string::npos) << shape.name << ": no " << expected << run.output;
+        for (const char* picture : {"game-ending.png", "game-gift-from-ending.png", "game-gift-album.png",
+                                    "game-friend-card.png", "game-friends-switched.png", "game-other-japanese.png",
+                                    "game-purchase-dialog.png"})
+            EXPECT_EQ(pngSize(folder / picture), shape.pixels) << shape.name << ": " << picture;
+    }
+}
+
 }  // namespace
 #endif
