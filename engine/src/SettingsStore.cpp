@@ -1,6 +1,7 @@
 #include "stage/SettingsStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -58,9 +59,50 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isEmptyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
 bool pathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+long long fileSizeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// A path as the path of a "file:" URI: everything but unreserved characters
+// and slashes percent-encoded, so '?', '#' and '%' in folder names stay.
+std::string uriPath(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[65536];
+    size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (out) ok = std::fclose(out) == 0 && ok;
+    return ok;
 }
 
 // Keys are printable ASCII; anything else is refused rather than stored under a
@@ -128,6 +170,9 @@ struct SettingsStore::Impl {
     // Opened with openInMemory(): no file and no database, by design.
     bool inMemory = false;
 
+    // The last write failed and was logged; cleared by the next that succeeds.
+    bool writeFailing = false;
+
     ~Impl() { close(); }
 
     void close() {
@@ -164,6 +209,8 @@ struct SettingsStore::Impl {
         int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) return fail(rc, "open");
+        // SQLite opens a file it may not write read-only without saying so.
+        if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "open");
         sqlite3_busy_timeout(db, 2000);
         sqlite3_extended_result_codes(db, 1);
         // Read and check everything before the first write (switching to WAL
@@ -173,6 +220,14 @@ struct SettingsStore::Impl {
         if ((rc = checkIntegrity()) != SQLITE_OK) return fail(rc, "check", true);
         bool haveTable = false;
         if ((rc = tableExists(haveTable)) != SQLITE_OK) return fail(rc, "check", true);
+        // Tables of another program: taking the file over would mix our keys
+        // into its data. (No table at all is a store that never got its schema.)
+        int otherTables = 0;
+        if (!haveTable && (rc = countTables(otherTables)) != SQLITE_OK) return fail(rc, "check", true);
+        if (otherTables > 0) {
+            close();
+            return OpenResult::Damaged;
+        }
         if (haveTable && (rc = load()) != SQLITE_OK) return fail(rc, "load", true);
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "journal");
         if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
@@ -220,6 +275,16 @@ struct SettingsStore::Impl {
         exists = rc == SQLITE_ROW;
         sqlite3_finalize(statement);
         return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    int countTables(int& count) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = prepare("SELECT count(*) FROM sqlite_schema", &statement);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(statement);
+        count = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+        sqlite3_finalize(statement);
+        return rc == SQLITE_ROW ? SQLITE_OK : rc;
     }
 
     int load() {
@@ -279,11 +344,35 @@ struct SettingsStore::Impl {
         log("SettingsStore: %s was damaged; kept as %s and started a fresh store", path.c_str(), target.c_str());
     }
 
+    // SQLite creates an empty file the moment it opens a new one, and a kill
+    // right then would leave a file that looks damaged. A new store is made
+    // under another name and renamed into place once it has its tables, so the
+    // file at the store's path is always a whole store. (When that cannot be
+    // done, tryOpen creates the file in place as before.)
+    void createFresh() {
+        const std::string fresh = path + ".new";
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((fresh + suffix).c_str());
+        sqlite3* made = nullptr;
+        bool ok = sqlite3_open_v2(fresh.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                  nullptr) == SQLITE_OK &&
+                  sqlite3_exec(made, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(made, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = sqlite3_close(made) == SQLITE_OK && ok;
+        if (!ok || std::rename(fresh.c_str(), path.c_str()) != 0)
+            for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((fresh + suffix).c_str());
+    }
+
     void open() {
         OpenResult result = OpenResult::Damaged;
-        if (!isFolder(path)) result = tryOpen(path);
+        // An empty file is what a broken disk or a cut-short copy leaves. Our
+        // own store is empty too until its first checkpoint, but then its
+        // journal lies beside it.
+        bool emptyAlone = isEmptyFile(path) && !pathExists(path + "-wal") && !pathExists(path + "-shm");
+        if (!pathExists(path)) createFresh();
+        if (!isFolder(path) && !emptyAlone) result = tryOpen(path);
         if (result == OpenResult::Damaged) {
             setAside();
+            createFresh();
             result = isFolder(path) ? OpenResult::Failed : tryOpen(path);
         }
         if (result != OpenResult::Ok) {
@@ -294,20 +383,58 @@ struct SettingsStore::Impl {
             std::unordered_map<std::string, Value> readable = readOnlyValues();
             if (tryOpen(":memory:") != OpenResult::Ok) log("SettingsStore: no store at all for %s", path.c_str());
             for (auto& [key, value] : readable) cache.emplace(key, value);
-            log("SettingsStore: %s is not writable; settings will not be kept", path.c_str());
+            log("SettingsStore: %s is not writable; progress is kept in memory and not saved", path.c_str());
         }
     }
 
+    // The values of a file this process cannot write: a read-only folder,
+    // another user's file, a full disk. A WAL file cannot be read read-only
+    // without its "-shm" beside it, so when that fails a copy of the file and
+    // its journal is read in a temporary folder, and last the file alone,
+    // immutable (which misses what only the journal holds).
     std::unordered_map<std::string, Value> readOnlyValues() {
         std::unordered_map<std::string, Value> values;
         if (isFolder(path) || !pathExists(path)) return values;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (readValues("file:" + uriPath(path) + "?mode=ro", values)) return values;
+        if (fileSizeOf(path + "-wal") > 0 && readCopy(values)) return values;
+        if (readValues("file:" + uriPath(path) + "?immutable=1", values)) return values;
+        log("SettingsStore: cannot read %s at all", path.c_str());
+        return values;
+    }
+
+    bool readValues(const std::string& uri, std::unordered_map<std::string, Value>& values) {
+        bool read = false;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+            SQLITE_OK) {
             sqlite3_busy_timeout(db, 2000);
-            if (load() == SQLITE_OK) values.swap(cache);
+            bool haveTable = false;
+            read = tableExists(haveTable) == SQLITE_OK && haveTable && load() == SQLITE_OK;
+            if (read) values.swap(cache);
         }
         cache.clear();
         close();
-        return values;
+        return read;
+    }
+
+    bool readCopy(std::unordered_map<std::string, Value>& values) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velvetine-store-copy-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return false;
+        const std::string copy = pattern + "/settings.db";
+        bool read = copyFile(path, copy) && copyFile(path + "-wal", copy + "-wal") &&
+                    readValues("file:" + uriPath(copy) + "?mode=ro", values);
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((copy + suffix).c_str());
+        ::rmdir(pattern.c_str());
+        return read;
+    }
+
+    // A disk that cannot take writes says so once, not at every set; the
+    // cache keeps each value and flush() retries them.
+    void writeFailed(const std::string& what) {
+        if (!writeFailing)
+            log("SettingsStore: cannot write %s to %s (%s); progress is kept in memory and not saved", what.c_str(),
+                path.c_str(), db ? sqlite3_errmsg(db) : "no store");
+        writeFailing = true;
     }
 
     bool write(const std::string& key, const Value* value) {
@@ -336,10 +463,11 @@ struct SettingsStore::Impl {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) {
-            log("SettingsStore: cannot write \"%s\" to %s (%s)", key.c_str(), path.c_str(), sqlite3_errmsg(db));
+            writeFailed("\"" + key + "\"");
             if (groupDepth > 0) groupBroken = true;
             return false;
         }
+        if (groupDepth == 0) writeFailing = false;
         return true;
     }
 
@@ -358,7 +486,7 @@ struct SettingsStore::Impl {
     void commitGroup() {
         if (--groupDepth > 0) return;
         if (!groupBroken && db && exec("COMMIT") != SQLITE_OK) {
-            log("SettingsStore: cannot commit a group of changes to %s (%s)", path.c_str(), sqlite3_errmsg(db));
+            writeFailed("a group of changes");
             groupBroken = true;
         }
         if (groupBroken) {
@@ -366,6 +494,7 @@ struct SettingsStore::Impl {
             unsaved.insert(groupKeys.begin(), groupKeys.end());
         } else {
             for (const std::string& key : groupKeys) unsaved.erase(key);
+            if (!groupKeys.empty()) writeFailing = false;
         }
         groupKeys.clear();
         groupBroken = false;
@@ -552,7 +681,7 @@ bool SettingsStore::Impl::flush() {
     int restore = exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = restore;
     if (rc != SQLITE_OK) {
-        log("SettingsStore: cannot flush %s (%s)", path.c_str(), sqlite3_errmsg(db));
+        writeFailed("the journal");
         return false;
     }
     changedSinceFlush = false;
@@ -598,5 +727,7 @@ std::vector<std::string> SettingsStore::keys() const {
     std::sort(keys.begin(), keys.end());
     return keys;
 }
+
+bool SettingsStore::savesChanges() const { return impl_->db && !impl_->memoryOnly && !impl_->writeFailing; }
 
 }  // namespace stage

@@ -96,8 +96,11 @@ TEST(SettingsStoreCrash, AKilledWriterLosesNothingWhoseSetReturned) {
         totalReported += last + 1;
 
         stage::LogCapture capture;
+        const std::string files = "file " + std::to_string(store_test::fileSize(path)) + ", journal " +
+                                  std::to_string(store_test::fileSize(path + "-wal")) + ", index " +
+                                  std::to_string(store_test::fileSize(path + "-shm")) + " bytes";
         auto store = stage::SettingsStore::open(path);
-        EXPECT_EQ(capture.text(), "") << "reopening after the kill must be clean";
+        EXPECT_EQ(capture.text(), "") << "reopening after the kill must be clean (" << files << ")";
         // At most one set beyond the last report can have landed.
         const int64_t highest = base + last + 1;
         for (const auto& [key, expected] : lowest) {

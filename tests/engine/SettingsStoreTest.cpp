@@ -475,35 +475,38 @@ TEST(SettingsStoreDamage, AnEarlierBrokenFileIsNotOverwritten) {
     EXPECT_EQ(readFile(path + ".broken.2").substr(0, 6), "second");
 }
 
-TEST(SettingsStoreDamage, AForeignDatabaseIsSetAside) {
-    TempFolder folder;
-    std::string path = folder.file("s.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(name TEXT, data TEXT); INSERT INTO settings VALUES('a', 'b')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    std::string original = readFile(path);
+// Another program's database, with or without a table of our name, and an
+// empty file are set aside like damaged ones, never taken over.
+TEST(SettingsStoreDamage, ForeignDatabasesAndEmptyFilesAreSetAside) {
+    const char* const schemas[] = {
+        "CREATE TABLE settings(name TEXT, data TEXT); INSERT INTO settings VALUES('a', 'b')",
+        "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES(1, 'keep')",
+        nullptr,  // an empty file
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema ? schema : "empty file");
+        TempFolder folder;
+        std::string path = folder.file("s.db");
+        if (schema) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            writeFile(path, "");
+        }
+        std::string original = readFile(path);
 
-    stage::LogCapture capture;
-    auto store = SettingsStore::open(path);
-    EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
-    EXPECT_TRUE(readFile(path + ".broken") == original) << "the foreign file must be kept as it was";
-    store->setInt("ok", 1);
-    store.reset();
-    EXPECT_EQ(SettingsStore::open(path)->getInt("ok"), 1);
-}
-
-TEST(SettingsStoreDamage, AnEmptyFileIsANewStore) {
-    TempFolder folder;
-    std::string path = folder.file("s.db");
-    writeFile(path, "");
-    stage::LogCapture capture;
-    auto store = SettingsStore::open(path);
-    store->setInt("ok", 1);
-    EXPECT_EQ(store->getInt("ok"), 1);
-    EXPECT_EQ(capture.text(), "");
+        stage::LogCapture capture;
+        auto store = SettingsStore::open(path);
+        EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
+        EXPECT_EQ(capture.count("\n"), 1) << "one log line: " << capture.text();
+        EXPECT_EQ(fileSize(path + ".broken"), static_cast<long long>(original.size()));
+        EXPECT_TRUE(readFile(path + ".broken") == original) << "the foreign file must be kept as it was";
+        store->setInt("ok", 1);
+        store.reset();
+        EXPECT_EQ(SettingsStore::open(path)->getInt("ok"), 1);
+    }
 }
 
 TEST(SettingsStoreDamage, AnUnwritablePlaceKeepsValuesInMemory) {

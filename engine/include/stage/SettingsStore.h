@@ -18,9 +18,11 @@ namespace stage {
 /// Values round-trip exactly: floats and doubles bit for bit (negative zero,
 /// denormals, NaN payloads), texts byte for byte. Reading a key under another
 /// type converts where it makes sense (the text "12" read as an int gives 12)
-/// and gives the default otherwise. A damaged file (or a folder in its place) is
-/// moved aside as "<file>.broken" with one log line and a fresh store starts;
-/// when no file can be written at all the store keeps values in memory only.
+/// and gives the default otherwise. A damaged file (or a folder in its place, an
+/// empty file, another program's database) is moved aside as "<file>.broken"
+/// with one log line and a fresh store starts. A file that can be read but not
+/// written (a read-only folder, another user's file, a full disk) is read and
+/// play goes on with changes kept in memory, said once on the log.
 ///
 /// Values that only make sense together are set inside a Group: its sets and
 /// removes commit as one transaction when the outermost Group ends, so after a
@@ -89,6 +91,9 @@ public:
     const std::string& filePath() const;
     /// Every stored key, sorted (for tools that list the store).
     std::vector<std::string> keys() const;
+    /// False while changes stay in memory only: the file could not be opened
+    /// for writing, or the last write failed. Hosts show it (a window title).
+    bool savesChanges() const;
 
     // Stores in memory, for tools and tests that play many fresh games in one
     // process. The game itself only ever uses the file store of instance().
