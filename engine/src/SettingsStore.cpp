@@ -1,7 +1,6 @@
 #include "stage/SettingsStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "stage/FileLookup.h"
+#include "stage/HttpClient.h"
 #include "stage/Log.h"
 
 namespace stage {
@@ -74,22 +74,9 @@ long long fileSizeOf(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-// A path as the path of a "file:" URI: everything but unreserved characters
-// and slashes percent-encoded, so '?', '#' and '%' in folder names stay.
-std::string uriPath(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+// A path as the path of a "file:" URI. SQLite decodes every %HH of it,
+// slashes included, so '?', '#' and '%' in folder names stay what they are.
+std::string uriPath(const std::string& path) { return percentEncode(path); }
 
 bool copyFile(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
