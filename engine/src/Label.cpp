@@ -1,5 +1,9 @@
 #include "stage/Label.h"
 
+#include <limits>
+
+#include "stage/TextPictures.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -104,8 +108,49 @@ void Label::relayout() {
     if (dimensions_.width > 0.0f) size.width = dimensions_.width;
     if (dimensions_.height > 0.0f && overflow_ != TextOverflow::ResizeHeight) size.height = dimensions_.height;
     setContentSize(size);
-    lineImages_.clear();
+    lineFits_.clear();
     renderedAt_ = 0.0f;
+}
+
+// Glyph advances round differently at each pixel size; stretching a line by
+// the small difference keeps the ink where the layout put it.
+float Label::inkFit(const TextLine& line, float ratio) const {
+    float renderedWidth = 0.0f;
+    std::size_t inked = line.text.find_last_not_of(" \t");
+    inked = inked == std::string::npos ? 0 : inked + 1;
+    for (std::size_t i = 0; i < inked;) {
+        std::size_t n;
+        renderedWidth += renderFont_->advance(decodeUtf8(line.text, i, n));
+        i += n;
+    }
+    return renderedWidth > 0.0f && line.width > 0.0f ? line.width * ratio / renderedWidth : 1.0f;
+}
+
+// The part of a line that can show, from `left` to `right` in the label's
+// units: the characters it covers, at most TextPictures::kMaxSide pixels of
+// them, and where the first one starts. A line that shows whole is its text.
+Label::LineSpan Label::visibleSpan(const TextLine& line, float x, float left, float right, float unit) const {
+    const float maxWidth = static_cast<float>(TextPictures::kMaxSide) * unit;
+    if (left <= x && right >= x + line.width && line.width <= maxWidth) return {0, line.text.size(), x};
+    LineSpan span{line.text.size(), line.text.size(), x};
+    float at = x;
+    for (std::size_t i = 0; i < line.text.size();) {
+        std::size_t n;
+        const float advance = renderFont_->advance(decodeUtf8(line.text, i, n)) * unit;
+        if (span.first == line.text.size()) {
+            if (at + advance > left) {
+                span.first = i;
+                span.x = at;
+            }
+        }
+        if (span.first != line.text.size() && (at >= right || at + advance - span.x > maxWidth)) {
+            span.end = i;
+            return span;
+        }
+        at += advance;
+        i += n;
+    }
+    return span;
 }
 
 void Label::draw(Canvas& canvas, const DrawState& state) {
@@ -115,18 +160,13 @@ void Label::draw(Canvas& canvas, const DrawState& state) {
         // Glyphs are rendered at the output's pixel size; only their placement
         // comes from the layout, so sharpness never changes the line breaks.
         renderFont_ = Font::get(fontFile_, static_cast<int>(std::lround(font_->pixelSize() * scale)));
-        lineImages_.clear();
-        for (const TextLine& line : layout_.lines) {
-            Image* image = nullptr;
-            if (!line.text.empty() && renderFont_->isLoaded()) {
-                SDL_Surface* surface = TTF_RenderUTF8_Blended(renderFont_->handle(), line.text.c_str(),
-                                                              SDL_Color{255, 255, 255, 255});
-                if (surface) image = Image::fromSurface(surface, "text");
-            }
-            lineImages_.emplace_back(image);
-        }
+        const float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(font_->pixelSize());
+        lineFits_.clear();
+        lineFits_.reserve(layout_.lines.size());
+        for (const TextLine& line : layout_.lines) lineFits_.push_back(inkFit(line, ratio));
         renderedAt_ = scale;
     }
+    if (!renderFont_->isLoaded()) return;
     float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(font_->pixelSize());
     Size box = contentSize();
     float top;
@@ -137,30 +177,40 @@ void Label::draw(Canvas& canvas, const DrawState& state) {
     }
     float pitch = lineHeight() + lineSpacing_;
     float fontLine = static_cast<float>(font_->lineHeight());
+    float glyphHeight = static_cast<float>(TTF_FontHeight(renderFont_->handle())) / ratio;
+    // What of the label's x axis reaches the output: pictures are made only
+    // of that, and of the box when there is one, never of a whole long line.
+    const float originX = canvas.toPixels(state.toWorld.apply(Vec2(0.0f, 0.0f))).x;
+    const float pixelsPerUnit = canvas.toPixels(state.toWorld.apply(Vec2(1.0f, 0.0f))).x - originX;
+    float left = -std::numeric_limits<float>::infinity(), right = std::numeric_limits<float>::infinity();
+    if (pixelsPerUnit > 0.0f) {
+        left = -originX / pixelsPerUnit;
+        right = (static_cast<float>(canvas.pixelWidth()) - originX) / pixelsPerUnit;
+    }
+    if (dimensions_.width > 0.0f) {
+        left = std::max(left, 0.0f);
+        right = std::min(right, box.width);
+    }
     for (std::size_t k = 0; k < layout_.lines.size(); ++k) {
-        Image* image = lineImages_[k].get();
-        if (!image) continue;
         const TextLine& line = layout_.lines[k];
+        if (overflow_ == TextOverflow::Clamp && (k + 1) * pitch - lineSpacing_ > box.height + 0.5f) break;
+        if (line.text.empty()) continue;
         float x = 0.0f;
         if (hAlign_ == TextHAlign::Center) x = (box.width - line.width) * 0.5f;
         else if (hAlign_ == TextHAlign::Right) x = box.width - line.width;
-        // Glyph advances round differently at each pixel size; stretching the
-        // line by the small difference keeps the ink where the layout put it.
-        float renderedWidth = 0.0f;
-        std::size_t inked = line.text.find_last_not_of(" \t");
-        inked = inked == std::string::npos ? 0 : inked + 1;
-        for (std::size_t i = 0; i < inked;) {
-            std::size_t n;
-            renderedWidth += renderFont_->advance(decodeUtf8(line.text, i, n));
-            i += n;
-        }
-        float fit = renderedWidth > 0.0f && line.width > 0.0f ? line.width * ratio / renderedWidth : 1.0f;
-        float w = image->width() / ratio * fit, h = image->height() / ratio;
         // A raised line height puts the extra space evenly above and below the glyphs.
         float lineTop = top - k * pitch - (lineHeight() - fontLine) * 0.5f;
-        if (overflow_ == TextOverflow::Clamp && (k + 1) * pitch - lineSpacing_ > box.height + 0.5f) break;
-        Rect local(x, lineTop - h, w, h);
-        canvas.drawImage(*image, Rect(0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())),
+        if (!canvas.isVisible(state.toWorld.apply(Rect(x, lineTop - glyphHeight, line.width, glyphHeight)))) continue;
+        const float fit = lineFits_[k];
+        const LineSpan span = visibleSpan(line, x, left, right, fit / ratio);
+        if (span.first >= span.end) continue;
+        RefPtr<Image> picture = TextPictures::get(
+            renderFont_, span.first == 0 && span.end == line.text.size() ? line.text
+                                                                          : line.text.substr(span.first, span.end - span.first));
+        if (!picture) continue;
+        float w = picture->width() / ratio * fit, h = picture->height() / ratio;
+        Rect local(span.x, lineTop - h, w, h);
+        canvas.drawImage(*picture, Rect(0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height())),
                          state.toWorld.apply(local), state.color, state.opacity);
     }
 }

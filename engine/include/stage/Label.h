@@ -84,6 +84,12 @@ public:
 private:
     void relayout();
     float wrapWidth() const;
+    float inkFit(const TextLine& line, float ratio) const;
+    struct LineSpan {
+        std::size_t first, end;  // bytes of the line's text
+        float x;                 // where the first starts
+    };
+    LineSpan visibleSpan(const TextLine& line, float x, float left, float right, float unit) const;
 
     std::string text_;
     std::string fontFile_;
@@ -99,8 +105,9 @@ private:
     std::shared_ptr<Font> font_;
     TextLayoutResult layout_;
     Size rendered_;
-    // Rendered line pictures, remade when the text or the drawing scale changes.
-    std::vector<RefPtr<Image>> lineImages_;
+    // Each line's stretch at the drawing scale; the pictures themselves are
+    // shared and bounded by TextPictures.
+    std::vector<float> lineFits_;
     float renderedAt_ = 0.0f;
     std::shared_ptr<Font> renderFont_;
 };

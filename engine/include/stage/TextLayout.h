@@ -26,6 +26,8 @@ public:
     bool isLoaded() const { return handle_ != nullptr; }
     TTF_Font* handle() const { return handle_; }
     int pixelSize() const { return size_; }
+    /// The file it was asked for under.
+    const std::string& file() const { return file_; }
     /// Distance between baselines of consecutive lines, in pixels.
     int lineHeight() const { return lineHeight_; }
     /// The horizontal advance of a code point, in pixels (0 for control characters).
