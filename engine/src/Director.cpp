@@ -65,6 +65,8 @@ void Director::replaceScene(Scene* scene) { requestChange(scene, Change::Replace
 
 void Director::pushScene(Scene* scene) { requestChange(scene, Change::Push, "pushScene"); }
 
+void Director::replaceAllScenes(Scene* scene) { requestChange(scene, Change::ReplaceAll, "replaceAllScenes"); }
+
 void Director::popScene() {
     pending_ = nullptr;
     change_ = Change::Pop;
@@ -125,6 +127,11 @@ void Director::applyPendingChange() {
     if (transition && !transition->incoming()) {
         log("stage: transition without an incoming scene (ignored)");
         return;
+    }
+    if (change == Change::ReplaceAll && stack_.size() > 1) {
+        std::vector<RefPtr<Scene>> under(stack_.begin(), stack_.end() - 1);
+        stack_.erase(stack_.begin(), stack_.end() - 1);
+        for (const auto& scene : under) leave(scene, true);
     }
     RefPtr<Scene> leaving = running_;
     const bool keepLeaving = change == Change::Push;

@@ -31,6 +31,7 @@ ContactKeys::ContactKeys(const char* letter, int contact)
       isEnd(contactKey(kIsEnd, letter, contact)),
       randomWait(contactKey(kRandomWait, letter, contact)),
       randomReadWait(contactKey(kRandomReadWait, letter, contact)),
+      waitHalved(contactKey(kWaitHalved, letter, contact)),
       lastAnswerTime(contactKey(kLastAnswerTime, letter, contact)),
       readed(contactKey(kReaded, letter, contact)),
       mailReaded(contactKey(kMailReaded, letter, contact)),

@@ -16,6 +16,8 @@ inline constexpr const char kMailFlag[] = "mailFlag_%s_%d";
 inline constexpr const char kIsEnd[] = "isEnd_%s_%d";
 inline constexpr const char kRandomWait[] = "randomWait_%s_%d";
 inline constexpr const char kRandomReadWait[] = "randomReadWait_%s_%d";
+// True when the stored waits were drawn during double speed, so already halved.
+inline constexpr const char kWaitHalved[] = "waitHalved_%s_%d";
 inline constexpr const char kLastAnswerTime[] = "lastAnswerTime_%s_%d";
 inline constexpr const char kReaded[] = "Readed_%s_%d";
 inline constexpr const char kMailReaded[] = "mailReaded_%s_%d";
@@ -52,7 +54,7 @@ struct ContactKeys {
     ContactKeys(const char* letter, int contact);
 
     std::string questionNumber, motion, isAnswered, messageReady, mailFlag, isEnd, randomWait, randomReadWait,
-        lastAnswerTime, readed, mailReaded, giftSee, notiText, mailFlag2, mailReaded2;
+        waitHalved, lastAnswerTime, readed, mailReaded, giftSee, notiText, mailFlag2, mailReaded2;
 };
 
 }  // namespace conversation::keys

@@ -83,7 +83,9 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
     // Takes the touches that miss the dialog; pressing it does nothing.
     SmartButton* cover = makeButton(kCoverImage);
     cover->setName(kCoverName);
-    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
+    // The whole screen: scaled to the safe top and centred, a notched screen
+    // kept strips undimmed above and below.
+    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
     cover->setPosition(center);
     root->addChild(cover, kCoverZ);
 

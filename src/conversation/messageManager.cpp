@@ -92,6 +92,7 @@ messageManager::messageManager(int contact) {
     isEnd = loadBool(keys_.isEnd, false);
     randomWait = loadInt(keys_.randomWait, 0);
     randomReadWait = loadInt(keys_.randomReadWait, 0);
+    waitHalved_ = loadBool(keys_.waitHalved, false);
 }
 
 // ---- Script text ----------------------------------------------------------
@@ -284,6 +285,8 @@ void messageManager::drawWaits() {
     saveInt(keys_.randomReadWait, randomReadWait);
     randomWait = waits.reply;
     saveInt(keys_.randomWait, randomWait);
+    waitHalved_ = doubleSpeed;
+    saveBool(keys_.waitHalved, waitHalved_);
     answerRead = false;
     saveBool(keys_.readed, false);
 }
@@ -318,9 +321,12 @@ std::string messageManager::questionStamp(int n) {
 }
 
 void messageManager::doubleTime(bool on) {
-    if (on) {
+    // Waits drawn during double speed are halved already: a restart inside the
+    // period, or a second grant, must not halve them again.
+    if (on && !waitHalved_) {
         randomWait /= 2;
         randomReadWait /= 2;
+        waitHalved_ = true;
     }
     doubleSpeed = on;
 }

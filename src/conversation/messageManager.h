@@ -141,6 +141,8 @@ public:
     bool doubleSpeed = false;
 
 private:
+    // The waits above are halved (drawn during double speed, or halved since).
+    bool waitHalved_ = false;
     bool knownContact() const { return contactNo >= 0 && contactNo < conversation::kContactCount; }
     bool malePlayer() const { return playerGender_ == 0; }
     const char* letter() const { return conversation::playerLetter(playerGender_); }

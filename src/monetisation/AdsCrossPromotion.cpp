@@ -145,10 +145,8 @@ void AdsCrossPromotion::onAdsImageHttpRequestCompleted(stage::HttpClient*, const
         return;
     }
     stage::Image* image = decodePicture(response.body);
-    if (image == nullptr) {
-        stage::log("AdsCrossPromotion: the picture is not a usable image, no pop-up");
-        return;
-    }
+    // The frame and its close area show without the picture.
+    if (image == nullptr) stage::log("AdsCrossPromotion: the picture is not a usable image, showing the frame alone");
     createAds(image);
 }
 

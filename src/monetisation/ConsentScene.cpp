@@ -111,5 +111,7 @@ void ConsentScene::consentBtnCallback(stage::Ref*, bool consent) {
         stage::log("ConsentScene: no splash to go back to, staying");
         return;
     }
-    stage::Director::instance().replaceScene(next);
+    // The form was pushed over the first splash; the fresh one replaces both,
+    // or the first would stay underneath for the rest of the session.
+    stage::Director::instance().replaceAllScenes(next);
 }

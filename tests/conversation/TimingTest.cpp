@@ -182,6 +182,23 @@ TEST_F(ConversationTest, DoubleSpeedResumedAfterARestartHalvesEarlierWaitsOnce) 
     EXPECT_EQ(advanceToDelivery() + read / 2, reply / 2);
 }
 
+// Waits drawn during double speed are stored halved: neither the restart that
+// resumes the period nor a second grant within it may halve them again.
+TEST_F(ConversationTest, WaitsDrawnDuringDoubleSpeedAreNotHalvedAgain) {
+    build(0);
+    manager->doubleTime(true);
+    ASSERT_EQ(advanceToDelivery(), 0);
+    const int read = manager->randomReadWait;
+    const int reply = manager->randomWait;
+    ASSERT_LE(read, 30) << "drawn at double speed";
+    restart();
+    ASSERT_TRUE(manager->doubleSpeed);
+    EXPECT_EQ(manager->randomReadWait, read);
+    EXPECT_EQ(manager->randomWait, reply);
+    manager->doubleTime(true);
+    EXPECT_EQ(manager->randomWait, reply);
+}
+
 TEST_F(ConversationTest, ClockSetBackHoldsEverythingUntilTheWaitsPassAgain) {
     messageManager& m = build(0);
     ASSERT_EQ(advanceToDelivery(), 0);

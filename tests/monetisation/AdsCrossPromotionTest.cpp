@@ -26,6 +26,7 @@
 #include "stage/Button.h"
 #include "stage/Clock.h"
 #include "stage/Image.h"
+#include "stage/Inspect.h"
 #include "stage/OpenUrl.h"
 #include "stage/Sprite.h"
 #include "stage/Transition.h"
@@ -415,7 +416,9 @@ TEST_F(AdsCrossPromotionTest, NoRequestOnTheFirstLaunchOrWithoutTheDialogFlag) {
     }
 }
 
-TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothing) {
+// A feed or picture reply that fails shows nothing; a picture that arrives but
+// cannot be decoded shows the frame and its close area alone.
+TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothingAndUndecodablePicturesTheFrameAlone) {
     server_.answer("/text.png", {200, "this is not a picture", "image/png"});
     server_.answer("/wide.png", {200, pngBytes(app_->writablePath(), AdsCrossPromotion::kMaxPictureSide + 1, 1),
                                  "image/png"});
@@ -426,6 +429,7 @@ TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothing) {
         int feedStatus;
         std::string feedBody;
         bool promotionMade;
+        bool frameAlone = false;
     };
     auto one = [this](const std::string& path) {
         return "{\"App1\": {\"img\": \"" + server_.url(path) + "\", \"URL\": \"market://details?id=one\"}}";
@@ -436,11 +440,12 @@ TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothing) {
         {"feed without members", 200, "{\"App9\": {}}", false},
         {"feed failed", 500, one("/pic1.png"), false},
         {"entry of wrong types", 200, R"({"App1": {"img": 42, "URL": {"a": 1}}})", true},
-        {"picture not an image", 200, one("/text.png"), true},
-        {"picture too wide", 200, one("/wide.png"), true},
         {"picture missing", 200, one("/gone.png"), true},
-        {"picture cut short", 200, one("/truncated.png"), true},
         {"picture host refuses", 200, R"({"App1": {"img": "http://127.0.0.1:1/x.png"}})", true},
+        // Last: their pop-ups stay on the scene.
+        {"picture not an image", 200, one("/text.png"), true, true},
+        {"picture too wide", 200, one("/wide.png"), true, true},
+        {"picture cut short", 200, one("/truncated.png"), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -450,6 +455,15 @@ TEST_F(AdsCrossPromotionTest, BadFeedsAndPicturesShowNothing) {
         ASSERT_TRUE(pumpUntil([&] { return !server_.seen().empty(); }));
         settle();
         EXPECT_EQ(ads.getCrossPromotionAd() != nullptr, c.promotionMade);
+        if (c.frameAlone) {
+            EXPECT_TRUE(ads.isCrossPromotionAdShowing());
+            stage::Node* container = ads.getCrossPromotionAd() ? ads.getCrossPromotionAd()->getContainer() : nullptr;
+            ASSERT_NE(container, nullptr);
+            EXPECT_NE(stage::findByName(container, AdsCrossPromotion::kFrameName), nullptr);
+            EXPECT_NE(stage::findByName(container, AdsCrossPromotion::kCloseButtonName), nullptr);
+            EXPECT_EQ(stage::findByName(container, AdsCrossPromotion::kPictureName), nullptr);
+            continue;
+        }
         if (AdsCrossPromotion* promotion = ads.getCrossPromotionAd()) {
             EXPECT_EQ(promotion->getContainer(), nullptr);
         }

@@ -93,6 +93,7 @@ TEST_F(ConsentSceneTest, InsideTheAreaTheFormComesFirstAndItsAnswerLetsTheSplash
         const std::string told = answer ? "setUserConsent(true)" : "setUserConsent(false)";
         app.step(1, kFrame);
         EXPECT_EQ(running(), "SplashScene") << "the answer hands over without a transition";
+        EXPECT_EQ(stage::Director::instance().sceneCount(), 1u) << "the first splash must not stay underneath";
         EXPECT_EQ(adstest::callsNamed(Host::takeCalls(), "setUserConsent"), (std::vector<std::string>{told, told}));
 
         app.run(SplashScene::kDelay + 0.3f + 3 * kFrame, kFrame);

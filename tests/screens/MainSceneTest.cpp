@@ -267,8 +267,25 @@ TEST_F(MainSceneTest, DialogButtonsAndTextsFollowTheScaledDialogPicture) {
     stage::Node* cover = find(conversation::kCoverName);
     EXPECT_EQ(cover->position(), centre);
     EXPECT_FLOAT_EQ(cover->scaleX(), Game::SCREEN_SIZE.width);
-    EXPECT_FLOAT_EQ(cover->scaleY(), Game::SCREEN_SAFE_TOP);
+    EXPECT_FLOAT_EQ(cover->scaleY(), Game::SCREEN_SIZE.height);
     EXPECT_EQ(cover->localZOrder(), 3007);
+}
+
+// On a tall notched screen the safe top lies below the screen's top: a cover
+// of that height left strips undimmed above and below the dialog.
+TEST_F(MainSceneTest, DialogCoverDimsTheWholeNotchedScreen) {
+    support::HeadlessConfig config;
+    config.frameSize = {1080, 2340};
+    config.safeArea = stage::Rect(0, 40, 640, 1250);
+    start(config);
+    open(1, 1);
+    ASSERT_LT(Game::SCREEN_SAFE_TOP, Game::SCREEN_SIZE.height);
+    scene().setupDialog("", "Message", "Yes", "No");
+    const stage::Rect covered = find(conversation::kCoverName)->boundingBox();
+    EXPECT_LE(covered.minY(), 0.0f);
+    EXPECT_GE(covered.maxY(), Game::SCREEN_SIZE.height);
+    EXPECT_LE(covered.minX(), 0.0f);
+    EXPECT_GE(covered.maxX(), Game::SCREEN_SIZE.width);
 }
 
 

@@ -42,6 +42,10 @@ public:
     void pushScene(Scene* scene);
     /// Leaves the top scene for the one under it; with a single scene, nothing.
     void popScene();
+    /// Puts `scene` in place of the running scene and drops every scene
+    /// pushed over (cleaned up and released): a flow that pushed its way in
+    /// starts afresh with nothing left underneath.
+    void replaceAllScenes(Scene* scene);
     /// The scene shown now (a Transition while one runs); null before the first.
     Scene* runningScene() const { return running_.get(); }
     /// The scene the player is looking at: the running one, or the incoming
@@ -102,7 +106,7 @@ public:
 
 private:
     Director();
-    enum class Change { None, Replace, Push, Pop };
+    enum class Change { None, Replace, ReplaceAll, Push, Pop };
     void applyPendingChange();
     // Replace and push: the first scene runs at once, later ones wait for the frame's end.
     void requestChange(Scene* scene, Change change, const char* operation);
