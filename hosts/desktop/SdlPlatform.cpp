@@ -81,7 +81,8 @@ SdlPlatform::~SdlPlatform() {
     stage::AudioEngine::install(nullptr);
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // All of SDL, not just video: that also lets go of its D-Bus connection.
+    SDL_Quit();
 }
 
 bool SdlPlatform::pumpEvents(stage::Application& app, const std::function<void(HostKey)>& onHostKey) {
