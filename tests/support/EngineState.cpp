@@ -16,6 +16,7 @@
 #include "stage/Ref.h"
 #include "stage/SettingsStore.h"
 #include "stage/View.h"
+#include "stage/WebView.h"
 
 namespace support {
 
@@ -37,6 +38,8 @@ void resetEngineState() {
     stage::TextInput::clearFocus();
     stage::clearMessageBoxHistory();
     stage::clearOpenedUrls();
+    stage::WebView::setPageLoader({});
+    stage::WebView::setHost(nullptr);
 }
 
 CleanEngine::CleanEngine() {
@@ -57,6 +60,8 @@ CleanEngine::~CleanEngine() {
     stage::SettingsStore::closeInstance();
     stage::AutoreleasePool::drain();
     stage::View::uninstall();
+    stage::WebView::setPageLoader({});
+    stage::WebView::setHost(nullptr);
     stage::FileLookup::reset();
     stage::Clock::useRealTime();
     std::error_code ignored;

@@ -1,18 +1,23 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "stage/Label.h"
 #include "stage/Node.h"
+#include "stage/WebViewHost.h"
 
 namespace stage {
 
-/// An embedded web page placed like any node. This engine keeps the page
-/// model (URL, navigation callbacks, scripts run) and draws a framed
-/// placeholder with the URL; fetching and showing pages is the job of a page
-/// loader installed with setPageLoader (none yet: loads stay pending until
-/// the loader, the host or a test reports them finished or failed).
+/// An embedded web page placed like any node. The node keeps the page model
+/// (URL, title, navigation callbacks, scripts run). Two ways to show pages:
+///  - a WebViewHost (setHost: the phone's native views) gets every operation
+///    and, once a frame, each view's visibility and place in pixels;
+///  - without one, the node draws a framed placeholder with the page's title
+///    and URL, and a page loader (setPageLoader, e.g. httpPageLoader()) fetches
+///    pages and reports them finished or failed. Without either, loads stay
+///    pending until a test reports them.
 ///
 /// Every navigation, including loadUrl and reload, first asks the
 /// should-start callback; a "no" leaves the current page as it was.
@@ -25,7 +30,13 @@ public:
     using PageLoader = std::function<void(WebView& view, const std::string& url)>;
 
     WebView();
+    ~WebView() override;
     const char* className() const override { return "WebView"; }
+
+    /// The view's name towards the host (unique in the process, never 0).
+    int hostId() const { return hostId_; }
+    /// The live view with that host id, or null.
+    static WebView* findByHostId(int hostId);
 
     /// Navigates to a URL; with `clearCache` the page's cached data is not used.
     /// False when the should-start callback refused it.
@@ -39,6 +50,9 @@ public:
     bool isLoading() const { return loading_; }
     /// Whether the last accepted load asked for a cleared cache.
     bool lastLoadClearedCache() const { return clearedCache_; }
+    /// The page's title as the loader found it; empty until then.
+    const std::string& pageTitle() const { return title_; }
+    void setPageTitle(const std::string& title);
     /// Every accepted URL in order, reloads included.
     const std::vector<std::string>& loadHistory() const { return history_; }
 
@@ -54,21 +68,36 @@ public:
     void finishLoading();
     void failLoading();
 
-    void setBackgroundTransparent(bool transparent) { transparent_ = transparent; }
+    void setBackgroundTransparent(bool transparent);
     bool isBackgroundTransparent() const { return transparent_; }
-    void setBounces(bool bounces) { bounces_ = bounces; }
+    void setBounces(bool bounces);
     bool bounces() const { return bounces_; }
-    void setFocusable(bool focusable) { focusable_ = focusable; }
+    void setFocusable(bool focusable);
     bool isFocusable() const { return focusable_; }
 
     /// Installs what fetches pages for every web view (empty: nothing fetches).
+    /// A loader that sends HTTP requests names the view as their owner: a
+    /// destroyed view cancels them.
     static void setPageLoader(PageLoader loader);
+    /// Installs the platform's native views (null: none). Views made before
+    /// keep living without one; install it at launch, before the first view.
+    static void setHost(std::unique_ptr<WebViewHost> host);
+    static WebViewHost* host();
+    /// Sends each live view's visibility (visible in the running scene) and
+    /// place in pixels to the host, when they changed. Runs once a frame while
+    /// a host is installed.
+    static void syncWithHost();
 
     void draw(Canvas& canvas, const DrawState& state) override;
 
 private:
-    bool startLoad(const std::string& url, bool clearCache);
+    bool startLoad(const std::string& url, bool clearCache, bool isReload = false);
+    void refreshCaption();
 
+    int hostId_ = 0;
+    bool hostVisible_ = false;
+    PixelRect hostRect_;
+    std::string title_;
     std::string url_;
     bool loading_ = false;
     bool clearedCache_ = false;
@@ -81,6 +110,7 @@ private:
     bool bounces_ = true;
     bool focusable_ = true;
     RefPtr<Label> caption_;
+    RefPtr<Label> titleCaption_;
 };
 
 }  // namespace stage
