@@ -15,6 +15,7 @@
 #include "services/DataManager.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
+#include "stage/WebView.h"
 
 AdsManager* AdsManager::_instance = nullptr;
 
@@ -91,8 +92,6 @@ void AdsManager::init() {
     initialized_ = true;
 }
 
-void AdsManager::createMoreAppPageAndIcon(const std::string&, const std::string&) {}
-
 void AdsManager::pause() {
     if (!adsRemoved_) paused_ = true;
 }
@@ -107,7 +106,14 @@ bool AdsManager::isInterrupting() const { return interstitialShowing_ || videoSh
 
 void AdsManager::removeAds() {
     if (adsRemoved_) return;
-    // The house-ad icon and the web-view ads are hidden and destroyed here once they exist.
+    if (icon_) {
+        iconShown_ = false;
+        icon_->setVisible(false);
+        icon_->removeFromParent(true);
+        icon_ = nullptr;
+    }
+    for (auto& ad : webViewAds_) ad->hide(true);
+    webViewAds_.clear();
     for (auto& banner : banners_) banner->hide(true);
     banners_.clear();
     adsRemoved_ = true;

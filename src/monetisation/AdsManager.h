@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "monetisation/AdsBanner.h"
+#include "monetisation/AdsClick.h"
 #include "monetisation/AdsListener.h"
+#include "monetisation/AdsWebView.h"
+#include "monetisation/Gravity.h"
+#include "stage/Geometry.h"
+#include "stage/Ref.h"
 
 class AdsCrossPromotion;
 
 namespace stage {
 class Node;
+class WebView;
 struct HttpResponse;
 }  // namespace stage
 
@@ -41,7 +47,8 @@ public:
     // A full-screen ad is up or a click-ad reward is pending: audio stays paused.
     bool isInterrupting() const;
 
-    // Hides and destroys every banner for good; from then on the guards refuse work.
+    // Releases the house-ad icon, hides and destroys every web-view ad and
+    // banner for good; from then on the guards refuse work. The more-app page stays.
     void removeAds();
     bool isRemovedAds() const { return adsRemoved_; }
     void setHasDialogAds(bool hasDialogAds) { hasDialogAds_ = hasDialogAds; }
@@ -181,10 +188,46 @@ public:
     void hideNativeAds();
     void changeNativePosAnyThink(int id, float y);
 
+    // The more-app page (AdsManagerWebView.cpp). init() makes it from the
+    // maker's web host; without a configured host there is none.
+    void createMoreApp(const std::string& url);
+    // Moves the page under `parent` (z 10000) and shows it; nothing without a page.
+    void showMoreApp(stage::Node* parent);
+    // Hides a visible page and takes it out of its parent.
+    void hideMoreApp();
+    stage::WebView* getMoreApp() const { return moreApp_.get(); }
+
+    // The house-ad icon strip: made by init(), released by removeAds().
+    void createWebViewIcon(const std::string& url);
+    void showWebViewIcon(stage::Node* parent, Gravity gravity);
+    void hideWebViewIcon();
+    stage::WebView* getWebViewIcon() const { return icon_.get(); }
+    bool isWebViewIconShown() const { return iconShown_; }
+
+    // Web-view ads; every operation does nothing once ads are removed.
+    void createWebViewAds(int id, const std::string& url, stage::Size size, stage::Vec2 position);
+    void showWebViewAds(stage::Node* parent, stage::Vec2 position, bool attach);
+    void showWebViewAds(int id, stage::Node* parent, stage::Vec2 position, bool attach);
+    void hideWebViewAds(bool detach);
+    void hideWebViewAds(int id);
+    bool isWebViewAdsVisible(int id) const;
+    void setWebviewPos(int, float) {}
+    const std::vector<std::unique_ptr<AdsWebView>>& getWebViewAds() const { return webViewAds_; }
+
+    // Click ads, made even when ads are removed and never destroyed.
+    void createClickAd(int id, const std::string& url, stage::Size size, stage::Vec2 position);
+    // Sets the reward flag and shows the ad, with banners, icon and web-view
+    // ads hidden for the moment; nothing while a reward is already pending.
+    void showClickAd(stage::Node* parent, int id);
+    // Takes the shown click ads away and brings the others back; the reward flag stays.
+    void hideClickAd();
+    void setClickAdReward(bool pending) { clickRewardPending_ = pending; }
+    bool getClickAdReward() const { return clickRewardPending_; }
+    const std::vector<std::unique_ptr<AdsClick>>& getClickAds() const { return clickAds_; }
+
     // Click-ad answers: the reward is settled, then the click listener hears it.
     void onAdsClickOK();
     void onAdsClickNG();
-    void setClickRewardPending(bool pending) { clickRewardPending_ = pending; }
 
     // Server configuration: a GET of the address, applied when a 200 reply with a
     // JSON object arrives. The shares need ads present; the reload time does not.
@@ -255,12 +298,17 @@ private:
     using ReplyHandler = void (AdsManager::*)(const stage::HttpResponse&);
     void sendConfigurationRequest(const std::string& url, const char* tag, ReplyHandler handler);
 
-    // The more-app page and the house-ad icon come with the web-view ads.
+    // The more-app page and the house-ad icon from the language code and the application id.
     void createMoreAppPageAndIcon(const std::string& language, const std::string& packageName);
+    AdsWebView* findWebViewAd(int id) const;
 
     bool initialized_ = false;
     bool adsRemoved_ = false;
     bool paused_ = false;
+    stage::RefPtr<stage::WebView> moreApp_;
+    bool iconShown_ = false;
+    stage::RefPtr<stage::WebView> icon_;
+    std::vector<std::unique_ptr<AdsWebView>> webViewAds_;
     bool hasDialogAds_ = false;
     std::vector<std::unique_ptr<AdsBanner>> banners_;
     bool interstitialShowing_ = false;
@@ -271,6 +319,7 @@ private:
     float videoNativeReloadTime_ = 60.0f;
     AdsVideoListener* videoListener_ = nullptr;
     bool clickRewardPending_ = false;
+    std::vector<std::unique_ptr<AdsClick>> clickAds_;
     AdsClickListener* clickListener_ = nullptr;
     int32_t launchCount_ = -1;
     long requestTimeoutMs_ = 15000;

@@ -462,11 +462,11 @@ TEST_F(AdsManagerTest, ClickAnswersSettleTheRewardThenTellTheListener) {
     AdsManager& ads = freshAds();
     ads.onAdsClickOK();  // no listener: only the flag
     ads.setAdsClickListener(&listener);
-    ads.setClickRewardPending(true);
+    ads.setClickAdReward(true);
     EXPECT_TRUE(ads.isInterrupting());
     ads.onAdsClickOK();
     EXPECT_FALSE(ads.isInterrupting());
-    ads.setClickRewardPending(true);
+    ads.setClickAdReward(true);
     ads.onAdsClickNG();
     EXPECT_FALSE(ads.isInterrupting());
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"clickOK", "clickNG"}));

@@ -1,0 +1,108 @@
+#include "monetisation/AdsWebView.h"
+
+#include "monetisation/AdsManager.h"
+#include "monetisation/AdsPageRules.h"
+#include "stage/Action.h"
+#include "stage/Director.h"
+#include "stage/OpenUrl.h"
+#include "stage/View.h"
+#include "stage/WebView.h"
+
+namespace {
+
+constexpr int kAdZOrder = 10000;
+constexpr float kRetrySeconds = 30.0f;
+
+bool adsPaused() { return AdsManager::_instance != nullptr && AdsManager::_instance->isPaused(); }
+
+bool shouldStartWebViewAd(stage::WebView* view, const std::string& url) {
+    if (adsPaused()) {
+        reloadLater(view);
+        return false;
+    }
+    if (adpages::isMakerPage(url) || adpages::isAdNetworkPage(url)) return true;
+    stage::openURL(url);
+    return false;
+}
+
+void didFinishWebViewAd(stage::WebView* view, const std::string&) {
+    view->evaluateJs(adpages::kViewportScript);
+    stage::Director& director = stage::Director::instance();
+    const stage::Size window = director.visibleSize();
+    const stage::Size frame = director.view() != nullptr ? director.view()->frameSize() : window;
+    const stage::Size size = view->contentSize();
+    view->evaluateJs(adpages::scaleScript(frame.width * size.width / window.width, size.width,
+                                          frame.height * size.height / window.height, size.height));
+    if (AdsManager::_instance != nullptr && AdsManager::_instance->isWebViewAdsVisible(view->tag()))
+        view->setVisible(true);
+}
+
+void didFailWebViewAd(stage::WebView* view, const std::string& url) {
+    if (!adpages::isMakerPage(url)) return;
+    view->setVisible(false);
+    reloadLater(view);
+}
+
+}  // namespace
+
+void reloadLater(stage::WebView* view) {
+    view->runAction(stage::sequence(stage::make<stage::Delay>(kRetrySeconds),
+                                    stage::make<stage::Call>([view] { view->reload(); })));
+}
+
+void attachAdView(stage::WebView* view, stage::Node* parent) {
+    // Kept out of the tree, not cleaned up: a pending retry stays.
+    view->removeFromParent(false);
+    if (parent == nullptr) return;
+    view->setVisible(true);
+    parent->addChild(view, kAdZOrder);
+}
+
+void detachAdView(stage::WebView* view) {
+    if (view->parent() == nullptr) return;
+    view->setVisible(false);
+    view->removeFromParent(false);
+}
+
+AdsWebView::AdsWebView(int id, const std::string& url, stage::Size size, stage::Vec2 position)
+    : id_(id), position_(position), webView_(stage::make<stage::WebView>()) {
+    stage::WebView& view = *webView_;
+    view.setBackgroundTransparent(true);
+    view.setBounces(false);
+    view.setVisible(false);
+    view.setTag(id);
+    view.setContentSize(size);
+    view.setAnchorPoint({0.5f, 0.5f});
+    view.setPosition(position);
+    view.setOnShouldStartLoading(&shouldStartWebViewAd);
+    view.setOnDidFinishLoading(&didFinishWebViewAd);
+    view.setOnDidFailLoading(&didFailWebViewAd);
+    view.loadUrl(url, true);
+}
+
+AdsWebView::~AdsWebView() {
+    // The view may outlive the ad in a parent; its callbacks need no ad.
+    webView_->stopAllActions();
+}
+
+void AdsWebView::show(stage::Node* parent, stage::Vec2 position, bool attach) {
+    if (!(position.x == 0.0f && position.y == 0.0f) && !(position == position_)) {
+        position_ = position;
+        webView_->setPosition(position);
+    }
+    if (!attach) {
+        webView_->setVisible(true);
+        return;
+    }
+    visible_ = true;
+    attachAdView(webView_.get(), parent);
+}
+
+void AdsWebView::hide(bool detach) {
+    if (!detach) {
+        webView_->setVisible(false);
+        return;
+    }
+    visible_ = false;
+    detachAdView(webView_.get());
+}
