@@ -364,16 +364,20 @@ bool GameScene::crossPromotionShowing() { return ads->isCrossPromotionAdShowing(
 void GameScene::hideBanner() { ads->hideBanner(true); }
 void GameScene::removeAds() { ads->removeAds(); }
 
-// The more-apps page comes with the web view; until then there is no page to show.
+// The page exists when ads were present at launch and the maker's web host is configured.
 bool GameScene::showMoreApp() {
-    stage::log("GameScene: no more-apps page to show");
-    return false;
+    if (ads->getMoreApp() == nullptr) {
+        stage::log("GameScene: no more-apps page to show");
+        return false;
+    }
+    ads->showMoreApp(this);
+    return true;
 }
-void GameScene::hideMoreApp() {}
+void GameScene::hideMoreApp() { ads->hideMoreApp(); }
 
-// The web-view ads have no ad-manager side yet; these are the one place that will call it.
-void GameScene::hideWebViewAds() {}
-void GameScene::showWebViewAds() {}
+void GameScene::hideWebViewAds() { ads->hideWebViewAds(true); }
+// The other tab's holder shows ad 1 to male players and ad 0 to female ones.
+void GameScene::showWebViewAds() { ads->showWebViewAds(game->gender == 0 ? 1 : 0, webAdHolder, {0.0f, 0.0f}, true); }
 
 // The host answers on a device; the engine's tablet flag covers the desktop build and tests.
 bool GameScene::hostIsTablet() { return screens::deviceIsTablet(); }

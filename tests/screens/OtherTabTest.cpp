@@ -3,7 +3,9 @@
 // recording purchase plug-in, the language change, the notice switch and the
 // more-apps back button.
 #include "MainSceneSupport.h"
+#include "services/BuildSettings.h"
 #include "stage/OpenUrl.h"
+#include "stage/WebView.h"
 #include "stage/plugins/PurchasePlugin.h"
 
 namespace mainscene {
@@ -262,6 +264,32 @@ TEST_F(OtherTabTest, MoreAppsFindsNoPageAndItsBackButtonStillWorks) {
     EXPECT_EQ(find("moreAppBack"), nullptr);
     EXPECT_EQ(main.headerLabel->string(), "Other");
     EXPECT_EQ(adsRecord().count("showBanner0"), 1);
+}
+
+TEST_F(OtherTabTest, MoreAppsShowsTheMakersPageOnTheLayerAndBackHidesIt) {
+    BuildSettings::getInstance()->loadFromText("{\"hosts\": {\"web\": \"maker.example\"}}", "test settings");
+    GameScene& main = openOther();
+    stage::WebView* page = AdsManager::getInstance()->getMoreApp();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url().rfind("https://maker.example/app/apps2.php?l=", 0), 0u) << page->url();
+    EXPECT_EQ(page->parent(), nullptr);
+
+    ASSERT_TRUE(app().tap(find("otherMoreApps")));
+    EXPECT_EQ(page->parent(), &main);
+    EXPECT_EQ(page->localZOrder(), 10000);
+    EXPECT_TRUE(page->isVisibleInTree());
+    // Under the back button, over the tab bar, the height of the screen less 50.
+    EXPECT_LT(page->localZOrder(), find("moreAppBack")->localZOrder());
+    EXPECT_EQ(page->worldBoundingBox(), stage::Rect(0, 0, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height - 50));
+
+    ASSERT_TRUE(app().tap(find("moreAppBack")));
+    EXPECT_EQ(page->parent(), nullptr);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(main.headerLabel->string(), "Other");
+    // The page is kept for the next time.
+    ASSERT_TRUE(app().tap(find("otherMoreApps")));
+    EXPECT_EQ(page->parent(), &main);
+    BuildSettings::getInstance()->reset();
 }
 
 TEST_F(OtherTabTest, SocialPageOpensItsLocalisedLink) {
