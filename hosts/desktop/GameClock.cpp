@@ -1,9 +1,11 @@
 #include "GameClock.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "app/AppDelegate.h"
 #include "stage/Clock.h"
 
 namespace desktop {
@@ -51,6 +53,17 @@ std::string gameTimeText() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
+}
+
+std::string windowTitle(double timeScale, bool savesChanges) {
+    std::string title = std::string(AppDelegate::kWindowTitle) + " - " + gameTimeText();
+    if (timeScale != 1.0) {
+        char scale[40];
+        std::snprintf(scale, sizeof scale, " - clock x%g", timeScale);
+        title += scale;
+    }
+    if (!savesChanges) title += " - progress is not being saved";
+    return title;
 }
 
 }  // namespace desktop

@@ -34,4 +34,8 @@ void moveClock(double seconds, const FrameRunner& frame);
 /// The game's local date and time, "2026-12-24 21:03".
 std::string gameTimeText();
 
+/// The window title: the game's time, the clock's speed when it is not 1,
+/// and a warning while progress is not being saved.
+std::string windowTitle(double timeScale, bool savesChanges);
+
 }  // namespace desktop

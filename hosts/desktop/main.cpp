@@ -33,6 +33,7 @@
 #include "stage/Random.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
+#include "stage/SettingsStore.h"
 #include "stage/View.h"
 
 namespace {
@@ -96,16 +97,6 @@ bool preselectLanguage(int choice) {
         }
     }
     return desktop::mainSceneIn(shown) != nullptr;
-}
-
-std::string windowTitle(const HostOptions& options, bool frameDriven) {
-    std::string title = std::string(AppDelegate::kWindowTitle) + " - " + desktop::gameTimeText();
-    if (!frameDriven && options.timeScale != 1.0) {
-        char scale[32];
-        std::snprintf(scale, sizeof scale, " - clock x%g", options.timeScale);
-        title += scale;
-    }
-    return title;
 }
 
 }  // namespace
@@ -242,7 +233,8 @@ int main(int argc, char** argv) {
         frame(seconds);
         runTime += seconds;
         if (platform) {
-            platform->setTitle(windowTitle(options, frameDriven));
+            platform->setTitle(desktop::windowTitle(frameDriven ? 1.0 : options.timeScale,
+                                                    stage::SettingsStore::instance().savesChanges()));
             platform->drawFrame();
         }
     }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "DataFolder.h"
+#include "GameClock.h"
 #include "EngineState.h"
 #include "HostLog.h"
 #include "HostOptions.h"
@@ -256,6 +257,29 @@ TEST_F(DataFolderTest, ResetMovesEverythingIntoADatedFolderAndKeepsEarlierOnes) 
     EXPECT_EQ(desktop::setDataAside(folder_.string(), stamp, &error), "");
     EXPECT_EQ(desktop::setDataAside((folder_ / "missing").string(), stamp, &error), "");
     EXPECT_EQ(error, "");
+}
+
+TEST(DesktopWindowTitleTest, ShowsTheGameTimeTheClockSpeedAndAStoreThatDoesNotSave) {
+    support::CleanEngine engine;  // the clock stands at 2026-01-01 00:00 UTC
+    const char* zone = std::getenv("TZ");
+    const std::string zoneBefore = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const struct {
+        double scale;
+        bool saves;
+        const char* title;
+    } cases[] = {
+        {1, true, "Velvetine - 2026-01-01 00:00"},
+        {60, true, "Velvetine - 2026-01-01 00:00 - clock x60"},
+        {0.5, false, "Velvetine - 2026-01-01 00:00 - clock x0.5 - progress is not being saved"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktop::windowTitle(c.scale, c.saves), c.title);
+    if (zone)
+        setenv("TZ", zoneBefore.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(DesktopStoreListingTest, ValuesAreDecipheredAndPlainOnesMarked) {
