@@ -6,9 +6,14 @@
 #include "monetisation/CommonFunction.h"
 #include "stage/Application.h"
 #include "stage/Jni.h"
+#include "stage/JniWebViewHost.h"
 #include "stage/Log.h"
 
 namespace native_entry {
+namespace {
+// The Java class of the host's web views (contract in stage/JniWebViewHost.h and the README).
+constexpr const char* kWebViewHostClass = "com/tessaly/stage/WebViewHost";
+}  // namespace
 
 jint start(JavaVM* vm) {
     if (vm == nullptr) {
@@ -16,6 +21,8 @@ jint start(JavaVM* vm) {
     } else {
         // The host class anchors the class loader, so lookups also work from native threads.
         stage::Jni::setJavaVM(vm, CommonFunction::kHostClass);
+        // Web pages show in the host's own views; without its class they stay placeholders.
+        stage::JniWebViewHost::install(kWebViewHostClass);
     }
     stage::Application::install(std::make_unique<AppDelegate>());
     return JNI_VERSION_1_6;
