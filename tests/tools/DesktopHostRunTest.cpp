@@ -213,6 +213,12 @@ TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
             EXPECT_NE(run.output.find(stored), std::string::npos) << shape.name << ": no " << stored << run.output;
         for (const char* picture : {"contact0-first.png", "contact0-answered.png", "contact0-ending.png", "contact0-list.png"})
             EXPECT_EQ(pngSize(folder / picture), shape.pixels) << shape.name << ": " << picture;
+        // The tree after `back`: the talk list without the conversation.
+        const size_t list = run.output.find("contact0-list.png");
+        ASSERT_NE(list, std::string::npos) << run.output;
+        const std::string after = run.output.substr(list);
+        EXPECT_NE(after.find("\"talkRow1\""), std::string::npos) << after;
+        EXPECT_EQ(after.find("TalkLayer"), std::string::npos) << "back left the conversation open\n" << after;
     }
 }
 
