@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 
 #include "stage/Director.h"
@@ -29,7 +30,47 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     sink->body->append(data, bytes);
     return bytes;
 }
+// A header that hands over credentials, whatever the case of its name.
+bool isCredentialHeader(const std::string& name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower == "authorization" || lower == "proxy-authorization";
+}
+
+bool carriesCredentials(const HttpRequest& request) {
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [](const auto& header) { return isCredentialHeader(header.first); });
+}
+
+bool isHttps(const std::string& url) {
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://",
+                                         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 }  // namespace
+
+bool mayCarryCredentials(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool allowed = false;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* user = nullptr;
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+        const bool hasUser = curl_url_get(parsed, CURLUPART_USER, &user, 0) == CURLUE_OK;
+        const std::string s = scheme ? scheme : "";
+        const std::string h = host ? host : "";
+        // Plain http stays on this machine: the test servers of the game.
+        allowed = s == "https" || (s == "http" && !hasUser && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(user);
+    }
+    curl_url_cleanup(parsed);
+    return allowed;
+}
 
 struct HttpClient::Transfer {
     RequestId id = 0;
@@ -107,6 +148,11 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     ensurePolled();
 
     const HttpRequest& r = transfer->request;
+    if (carriesCredentials(r) && !mayCarryCredentials(r.url)) {
+        transfer->response.error = "credentials are sent over https only";
+        state_->failedToStart.push_back(std::move(transfer));
+        return id;
+    }
     CURL* easy = curl_easy_init();
     if (!easy || !state_->multi) {
         if (easy) curl_easy_cleanup(easy);
@@ -117,7 +163,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked for over TLS never comes back in the clear.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(r.url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

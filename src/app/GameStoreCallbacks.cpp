@@ -10,10 +10,10 @@
 #include "app/GameCenterListener.h"
 #include "app/InAppPurchaseListener.h"
 #include "app/StoreReviewListener.h"
-#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/ServerReply.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
 #include "stage/plugins/AttributionPlugin.h"
@@ -167,7 +167,7 @@ void Game::onPlayerCenteredScores(const std::string& board, const std::string& j
     if (gameCenterListener == nullptr) return;
     // The text comes from the games service: parsed without recursion, so no nesting can exhaust the stack.
     rapidjson::Document reply;
-    if (!parseReplyObject(json, reply)) {
+    if (!serverreply::parseObject(json, reply)) {
         stage::log("Game: the player-centred scores of %s are not a JSON object", board.c_str());
         return;
     }

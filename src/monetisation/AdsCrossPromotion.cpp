@@ -11,6 +11,7 @@
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "services/LocaleManager.h"
+#include "services/ServerReply.h"
 #include "stage/Action.h"
 #include "stage/Button.h"
 #include "stage/Director.h"
@@ -78,9 +79,7 @@ std::string AdsCrossPromotion::feedUrl(const std::string& host) {
 std::vector<AdsCrossPromotion::Entry> AdsCrossPromotion::parseFeed(const std::string& body) {
     std::vector<Entry> entries;
     rapidjson::Document document;
-    // Iterative parsing: a deeply nested reply must not exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (document.HasParseError() || !document.IsObject()) return entries;
+    if (!serverreply::parseObject(body, document)) return entries;
     for (int n = 1; n <= kFeedMembers; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "App%d", n);

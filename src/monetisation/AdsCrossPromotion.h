@@ -31,7 +31,6 @@ public:
     static constexpr const char* kFeedQuery = "os=android&pn=com.quorvane.velvetine&cat=4&l=cn&s=taptap";
     // Longest feed reply and picture accepted, in bytes, and the widest or
     // tallest picture, in pixels: a promotion is a few hundred units across.
-    static constexpr std::size_t kMaxFeedBytes = 64 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
     static constexpr int kMaxPictureSide = 4096;
     static constexpr int kPopupZOrder = 10000;

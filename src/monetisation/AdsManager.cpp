@@ -8,11 +8,11 @@
 
 #include "app/Game.h"
 #include "conversation/GameKeys.h"
-#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/ServerReply.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
 #include "stage/WebView.h"
@@ -25,7 +25,6 @@ constexpr const char* kLaunchCountKey = "KEY_ADS_CROSSPROMOTION_LC";
 constexpr const char* kRatioTag = "InterstitialRatio";
 constexpr const char* kReloadTimeTag = "VideoNativeAdfurikunReloadTime";
 // A configuration reply is a few members; anything much larger is not one.
-constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 constexpr int32_t kDefaultShare = 50;
 constexpr float kDefaultReloadSeconds = 420.0f;
 
@@ -43,11 +42,6 @@ int32_t intMember(const rapidjson::Document& document, const char* name, int32_t
 }
 
 }  // namespace
-
-bool parseReplyObject(const std::string& body, rapidjson::Document& document) {
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    return !document.HasParseError() && document.IsObject();
-}
 
 AdsManager* AdsManager::getInstance() {
     if (_instance == nullptr) {
@@ -382,14 +376,14 @@ void AdsManager::sendConfigurationRequest(const std::string& url, const char* ta
     request.url = url;
     request.tag = tag;
     request.totalTimeoutMs = requestTimeoutMs_;
-    request.maxBodyBytes = kMaxReplyBytes;
+    request.maxBodyBytes = serverreply::kMaxBodyBytes;
     request.owner = this;
     stage::HttpClient::instance().send(std::move(request), [this, handler](const stage::HttpResponse& r) { (this->*handler)(r); });
 }
 
 std::optional<AdsManager::InterstitialShares> AdsManager::parseInterstitialRatio(const std::string& body) {
     rapidjson::Document document;
-    if (!parseReplyObject(body, document)) return std::nullopt;
+    if (!serverreply::parseObject(body, document)) return std::nullopt;
     InterstitialShares shares;
     shares.nend = intMember(document, "nend", kDefaultShare);
     shares.imobile = intMember(document, "imobile", kDefaultShare);
@@ -398,7 +392,7 @@ std::optional<AdsManager::InterstitialShares> AdsManager::parseInterstitialRatio
 
 std::optional<float> AdsManager::parseVideoNativeReloadTime(const std::string& body) {
     rapidjson::Document document;
-    if (!parseReplyObject(body, document)) return std::nullopt;
+    if (!serverreply::parseObject(body, document)) return std::nullopt;
     auto member = document.FindMember("adfuriInterval");
     if (member == document.MemberEnd()) return kDefaultReloadSeconds;
     if (!member->value.IsInt()) {

@@ -5,6 +5,7 @@
 
 #include "monetisation/AdsCrossPromotion.h"
 #include "monetisation/AdsManager.h"
+#include "services/ServerReply.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
 
@@ -23,7 +24,7 @@ void AdsManager::createCrossPromotionAd(const std::string& url) {
     request.url = url;
     request.tag = kFeedTag;
     request.totalTimeoutMs = requestTimeoutMs_;
-    request.maxBodyBytes = AdsCrossPromotion::kMaxFeedBytes;
+    request.maxBodyBytes = serverreply::kMaxBodyBytes;
     request.owner = this;
     stage::HttpClient::instance().send(std::move(request), [this](const stage::HttpResponse& response) {
         onCrossPromotionAdsHttpRequestCompleted(response);

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "monetisation/AdsManager.h"
-#include "monetisation/AdsReplyJson.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
+#include "services/ServerReply.h"
 #include "stage/Base64.h"
 #include "stage/Device.h"
 #include "stage/HttpClient.h"
@@ -13,27 +13,6 @@
 #include "stage/SettingsStore.h"
 
 QUILP* QUILP::_instance = nullptr;
-
-namespace {
-
-// An answer is a few members; anything much larger is not one.
-constexpr std::size_t kMaxReplyBytes = 64 * 1024;
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The host of an address after its scheme, without port or path; empty when
-// the address carries user information, which could hide another host.
-std::string hostName(const std::string& rest) {
-    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string::npos) return std::string();
-    if (startsWith(authority, "[")) {
-        auto close = authority.find(']');
-        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
-    }
-    return authority.substr(0, authority.find(':'));
-}
-
-}  // namespace
 
 QUILP* QUILP::getInstance() {
     if (_instance == nullptr) _instance = new (std::nothrow) QUILP();
@@ -47,18 +26,9 @@ QUILP::~QUILP() {
 
 std::string QUILP::loginUrl(const std::string& host) {
     if (host.empty()) return std::string();
-    std::string base;
-    if (startsWith(host, "https://")) {
-        base = host;
-    } else if (startsWith(host, "http://")) {
-        const std::string name = hostName(host.substr(7));
-        if (name != "127.0.0.1" && name != "localhost" && name != "[::1]") return std::string();
-        base = host;
-    } else if (host.find("://") != std::string::npos) {
-        return std::string();
-    } else {
-        base = "https://" + host;
-    }
+    // A bare host name is an https address; any other must be one that may carry credentials.
+    std::string base = host.find("://") == std::string::npos ? "https://" + host : host;
+    if (!stage::mayCarryCredentials(base)) return std::string();
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + kPath;
 }
@@ -76,7 +46,7 @@ std::string QUILP::formatBody(const std::string& packageName, const std::string&
 
 std::optional<QUILP::Reply> QUILP::parseReply(const std::string& body) {
     rapidjson::Document document;
-    if (!parseReplyObject(body, document)) return std::nullopt;
+    if (!serverreply::parseObject(body, document)) return std::nullopt;
     Reply reply;
     auto user = document.FindMember("USERID");
     if (user != document.MemberEnd()) {
@@ -106,7 +76,7 @@ void QUILP::logIn() {
     request.url = url;
     request.tag = kTag;
     request.totalTimeoutMs = requestTimeoutMs_;
-    request.maxBodyBytes = kMaxReplyBytes;
+    request.maxBodyBytes = serverreply::kMaxBodyBytes;
     // The credentials go into this header only; no log line of this client carries them.
     request.headers.emplace_back("Authorization", "Basic " + stage::base64Encode(settings->loginCredentials()));
 

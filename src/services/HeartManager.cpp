@@ -6,6 +6,7 @@
 
 #include "monetisation/CommonFunction.h"
 #include "services/DataManager.h"
+#include "services/ServerReply.h"
 #include "stage/Base64.h"
 #include "stage/Clock.h"
 #include "stage/Log.h"
@@ -54,6 +55,7 @@ void HeartManager::setServerAuth() {
     request_.url = address_ + path_;
     request_.tag = "heart-time";
     request_.owner = this;
+    request_.maxBodyBytes = serverreply::kMaxBodyBytes;
     request_.headers.emplace_back("Authorization", "Basic " + stage::base64Encode(credentials_));
 }
 
@@ -88,9 +90,8 @@ void HeartManager::onServerReply(const stage::HttpResponse& response) {
         return;
     }
     rapidjson::Document reply;
-    reply.Parse(response.body.c_str(), response.body.size());
     int64_t server = 0;
-    if (!reply.HasParseError() && reply.IsObject()) {
+    if (serverreply::parseObject(response.body, reply)) {
         auto member = reply.FindMember("timeInString");
         if (member != reply.MemberEnd() && member->value.IsString())
             server = std::strtoll(member->value.GetString(), nullptr, 10);

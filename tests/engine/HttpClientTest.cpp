@@ -132,6 +132,39 @@ TEST_F(HttpClientTest, RefusedConnectionAndBadUrl) {
     EXPECT_FALSE(response.error.empty());
 }
 
+// Credentials travel over https only, and plain http only to this machine,
+// where the test servers live; any other address is refused before anything
+// is sent.
+TEST_F(HttpClientTest, CredentialsGoOnlyWhereNobodyOnTheWayCanReadThem) {
+    const char* const kRefusal = "credentials are sent over https only";
+    struct Case {
+        const char* what;
+        std::string url;
+        const char* header;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"http to this machine", server_.url("/hello"), "Authorization", false},
+        {"http elsewhere", "http://login.example.invalid/", "Authorization", true},
+        {"the header in any case", "http://login.example.invalid/", "proxy-AUTHORIZATION", true},
+        {"user information hiding another host", "http://127.0.0.1@login.example.invalid/", "Authorization", true},
+        {"no credentials", "http://127.0.0.1:1/", "X-Other", false},
+        {"https elsewhere", "https://127.0.0.1:1/", "Authorization", false},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = c.url;
+        request.headers = {{c.header, "Basic dTpw"}};
+        const HttpResponse response = run(request);
+        EXPECT_EQ(response.error == kRefusal, c.refused) << c.what << ": " << response.error;
+        if (c.refused) {
+            EXPECT_FALSE(response.succeeded) << c.what;
+        }
+    }
+    EXPECT_TRUE(stage::mayCarryCredentials("https://login.example.com/path"));
+    EXPECT_FALSE(stage::mayCarryCredentials("login.example.com"));
+}
+
 TEST_F(HttpClientTest, HeaderWithLineBreakIsDropped) {
     HttpRequest request;
     request.url = server_.url("/hello");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AdsTestSupport.h"
+#include "services/ServerReply.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ protected:
 };
 
 // About 100 KB of valid JSON: more than any configuration reply may be.
-std::string hugeReply() { return "{\"nend\":70,\"adfuriInterval\":5,\"pad\":\"" + std::string(100000, 'x') + "\"}"; }
+// Over the one bound on reply bodies, however valid.
+std::string hugeReply() {
+    return "{\"nend\":70,\"adfuriInterval\":5,\"pad\":\"" + std::string(serverreply::kMaxBodyBytes, 'x') + "\"}";
+}
 
 // A valid object whose padding nests far deeper than a recursive parser's stack allows.
 std::string deepReply() {

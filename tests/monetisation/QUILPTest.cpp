@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AdsTestSupport.h"
+#include "services/ServerReply.h"
 #include "stage/Base64.h"
 #include "stage/Device.h"
 #include "stage/Log.h"
@@ -114,7 +115,7 @@ TEST_F(QUILPTest, OnlyAGoodAnswerIsApplied) {
         {"JSON array", {200, "[{\"USERID\":77}]"}, std::nullopt, false, false},
         {"JSON number", {200, "77"}, std::nullopt, false, false},
         {"truncated", {200, "{\"USERID\":77,"}, std::nullopt, false, false},
-        {"huge", {200, "{\"USERID\":77,\"pad\":\"" + std::string(100000, 'x') + "\"}"}, std::nullopt, false, false},
+        {"over the one reply bound", {200, "{\"USERID\":77,\"pad\":\"" + std::string(serverreply::kMaxBodyBytes, 'x') + "\"}"}, std::nullopt, false, false},
         {"slow", {200, "{\"USERID\":77}", 700}, std::nullopt, false, false},
         {"cut off", {200, "{\"USERID\":77,\"DIALOGAD\":1}", 0, true}, std::nullopt, false, false},
     };

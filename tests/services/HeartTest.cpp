@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ServicesTestSupport.h"
+#include "services/ServerReply.h"
 #include "services/Heart.h"
 #include "stage/Clock.h"
 #include "stage/Director.h"
@@ -198,6 +199,10 @@ TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
         {"{\"timeInString\":\"1700000000\"}", 500}, {"{\"timeInString\":\"1700000000\"}", 302},
         // Beyond any real time: the cheat-time sums would overflow.
         {"{\"timeInString\":\"9223372036854775807\"}", 200}, {"{\"timeInString\":\"99999999999999999999\"}", 200},
+        // Nested a million deep: a recursive parser runs out of stack long before.
+        {std::string(1000000, '['), 200},
+        // Over the one bound on reply bodies, however valid.
+        {"{\"timeInString\":\"1700000000\"}" + std::string(serverreply::kMaxBodyBytes, ' '), 200},
     };
     for (const auto& [body, status] : replies) {
         TimeServer server(body, status);
@@ -206,7 +211,7 @@ TEST_F(HeartTest, BadRepliesTurnTheCorrectionOff) {
         heart.setServerInform(server.address(), Heart::kServerPath, "u:p");
         heart.setCanGetServerTime(true);
         pumpUntilIdle(heart.manager());
-        SCOPED_TRACE(body);
+        SCOPED_TRACE(body.substr(0, 60));
         EXPECT_EQ(server.requests(), 1);
         EXPECT_EQ(heart.manager().lastServerTime, 0);
         EXPECT_FALSE(heart.manager().hasDiffTimeRecord);

@@ -9,8 +9,9 @@
 
 namespace stage {
 
-/// One HTTP request. Only http and https URLs are followed (also on redirects);
-/// TLS certificates and host names are always checked.
+/// One HTTP request. Only http and https URLs are followed (also on redirects,
+/// and from https only to https); TLS certificates and host names are always
+/// checked; credentials go only where mayCarryCredentials allows.
 struct HttpRequest {
     enum class Method { Get, Post };
     Method method = Method::Get;
@@ -90,5 +91,11 @@ private:
 
 /// "%XX" escapes for everything but unreserved characters, as in a form body.
 std::string percentEncode(const std::string& text);
+
+/// True when a request to `url` may carry credentials: an https address, or
+/// http to this machine itself (127.0.0.1, localhost, [::1]) without user
+/// information. send() refuses a request with an Authorization header to any
+/// other address, and a request made over https never follows a redirect to http.
+bool mayCarryCredentials(const std::string& url);
 
 }  // namespace stage

@@ -1,0 +1,11 @@
+#include "services/ServerReply.h"
+
+namespace serverreply {
+
+bool parseObject(const std::string& body, rapidjson::Document& document) {
+    if (body.size() > kMaxBodyBytes) return false;
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
+}  // namespace serverreply
