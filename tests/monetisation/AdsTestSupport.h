@@ -41,10 +41,12 @@ inline bool ensureJavaVM() {
     static bool ready = false;
     std::call_once(once, [] {
         std::string classPath = std::string("-Djava.class.path=") + VELVETINE_JNI_TEST_HOST_JAR;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
+        // -Xcheck:jni reports misuse of the bridge; the tests fail on its warnings.
+        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 1;
+        args.nOptions = 2;
         args.options = options;
         JavaVM* vm = nullptr;
         JNIEnv* env = nullptr;
@@ -67,6 +69,12 @@ public:
         jclass host = env->FindClass(kHostClass);
         jmethodID id = env->GetStaticMethodID(host, "takeCalls", "()Ljava/lang/String;");
         auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, id));
+        if (env->ExceptionCheck()) {
+            env->ExceptionDescribe();
+            env->ExceptionClear();
+            ADD_FAILURE() << "the test host threw in takeCalls";
+            text = nullptr;
+        }
         std::string joined = stage::Jni::toString(env, text);
         env->DeleteLocalRef(text);
         env->DeleteLocalRef(host);
