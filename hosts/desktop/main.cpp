@@ -35,6 +35,7 @@
 #include "stage/Scene.h"
 #include "stage/SettingsStore.h"
 #include "stage/View.h"
+#include "stage/WebPageLoader.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ int main(int argc, char** argv) {
                                           "clock 1/60 s a frame");
     if (options.seed || frameDriven) stage::Random::seed(options.seed.value_or(kRepeatableSeed));
 
+    // Web pages are fetched for real in window play; scripted and off-screen runs keep them
+    // pending, so network timing cannot change what they do.
+    if (!frameDriven) stage::WebView::setPageLoader(stage::httpPageLoader());
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());
     (void)app->surfaceAttributes();
     if (!app->didFinishLaunching()) return failWith("the game could not start");
