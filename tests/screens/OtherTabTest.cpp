@@ -292,6 +292,29 @@ TEST_F(OtherTabTest, MoreAppsShowsTheMakersPageOnTheLayerAndBackHidesIt) {
     BuildSettings::getInstance()->reset();
 }
 
+TEST_F(OtherTabTest, TheOtherTabHoldsTheWebViewAdOfThePlayersGenderWhileItIsShown) {
+    GameScene& main = openOther();
+    AdsManager* ads = AdsManager::getInstance();
+    // Male players (gender 0) see ad 1.
+    ads->createWebViewAds(0, "https://maker.example/ad/0", {140, 140}, {70, 70});
+    ads->createWebViewAds(1, "https://maker.example/ad/1", {140, 140}, {70, 70});
+    stage::WebView* mine = ads->getWebViewAds()[1]->getWebView();
+    main.ChangeNodeBtnCallback(nullptr, 1);
+    main.ChangeNodeBtnCallback(nullptr, 3);
+    EXPECT_EQ(mine->parent(), main.webAdHolder);
+    EXPECT_TRUE(ads->isWebViewAdsVisible(1));
+    EXPECT_FALSE(ads->isWebViewAdsVisible(0));
+    EXPECT_EQ(mine->position(), stage::Vec2(70, 70));  // shown at (0, 0): kept
+
+    ASSERT_TRUE(app().tap(find("otherMoreApps")));  // the page covers it: hidden for good
+    EXPECT_EQ(mine->parent(), nullptr);
+    app().tap(find("moreAppBack"));
+    main.ChangeNodeBtnCallback(nullptr, 0);
+    EXPECT_EQ(mine->parent(), nullptr);
+    main.ChangeNodeBtnCallback(nullptr, 3);
+    EXPECT_EQ(mine->parent(), main.webAdHolder);
+}
+
 TEST_F(OtherTabTest, SocialPageOpensItsLocalisedLink) {
     openOther();
     ASSERT_TRUE(app().tap(find("otherSocial")));
