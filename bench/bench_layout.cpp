@@ -1,6 +1,7 @@
 // Laying out and drawing a conversation-like timeline of 45 items (two labels
-// and two sprites each), the size of the longest story. Goals: a layout under
-// 4 ms, a drawn off-screen frame under 8 ms.
+// and two sprites each), the size of the longest story, and of 450 to show how
+// layout grows. Goals: a layout of 45 under 4 ms, of 450 within 11 times that;
+// a drawn off-screen frame under 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,9 +27,8 @@ const char* const kTexts[] = {
 };
 
 // Rebuilds every item of the timeline, as the conversation screen does on each change.
-void layoutTimeline(stage::ScrollView* view) {
+void layoutTimeline(stage::ScrollView* view, int items = 45) {
     view->removeAllItems();
-    const int items = 45;
     view->setInnerContainerSize({640, items * 120.0f + 100});
     float top = view->innerContainerSize().height - 100;
     for (int i = 0; i < items; ++i) {
@@ -71,15 +71,17 @@ struct Timeline {
     }
 };
 
+// Layout alone: the labels are measured but never drawn.
 void BM_LayoutTimeline(benchmark::State& state) {
     Timeline timeline;
+    const int items = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        layoutTimeline(timeline.view);
+        layoutTimeline(timeline.view, items);
         stage::AutoreleasePool::drain();
     }
-    state.SetLabel("45 items, 4 nodes each");
+    state.SetLabel(std::to_string(items) + " items, 4 nodes each, not drawn");
 }
-BENCHMARK(BM_LayoutTimeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTimeline)->Arg(45)->Arg(450)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFrame(benchmark::State& state) {
     Timeline timeline;

@@ -1,5 +1,6 @@
 // Language file costs: parsing a file of script size (goal: under 5 ms for
-// 300 KB) and a screen's worth of index-path lookups (goal: 170 under 200 us).
+// 300 KB) and a screen's worth of index-path lookups (goal: 170 under 200 us,
+// and on a 3 MB file within 1.5 times the 30 KB figure).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,5 +73,40 @@ void BM_IndexPathLookups170(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexPathLookups170)->Unit(benchmark::kMicrosecond);
+
+// About `bytes` of short screen texts, then the 17 script keys looked up below
+// (short arrays), last in the file where a scan from the top costs most.
+std::string makeFileOfSize(std::size_t bytes) {
+    std::string scripts;
+    for (int k = 0; k < kArrayKeys; ++k) {
+        scripts += ",\n  \"SCRIPT_" + std::to_string(k) + "\": [";
+        for (int g = 0; g < 2; ++g) {
+            scripts += g ? ", [" : "[";
+            for (int m = 0; m < 10; ++m) scripts += std::string(m ? ", " : "") + "\"" + std::string(8, 'A' + m) + "\"";
+            scripts += "]";
+        }
+        scripts += "]";
+    }
+    std::string json = "{\n  \"FIRST\": \"x\"";
+    for (int i = 0; json.size() + scripts.size() < bytes; ++i)
+        json += ",\n  \"FILLER_" + std::to_string(i) + "\": \"" + std::string(60, 'a' + i % 26) + "\"";
+    return json + scripts + "\n}\n";
+}
+
+// The same lookups on files of 30 KB, 300 KB and 3 MB.
+void BM_LookupsBySize(benchmark::State& state) {
+    const std::string text = makeFileOfSize(static_cast<std::size_t>(state.range(0)) * 1024);
+    LocaleManager* locale = managerOverGeneratedFile();
+    locale->loadFromText(text);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 17; ++i) keys.push_back("SCRIPT_" + std::to_string(kArrayKeys - 1 - i * 3));
+    for (auto _ : state) {
+        for (int n = 0; n < 170; ++n)
+            benchmark::DoNotOptimize(locale->getString(keys[n % 17], {n % 2, n % 10}, ""));
+    }
+    state.counters["file_kb"] = static_cast<double>(text.size()) / 1024.0;
+    locale->changeLanguage();
+}
+BENCHMARK(BM_LookupsBySize)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

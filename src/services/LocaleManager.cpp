@@ -24,12 +24,6 @@ bool isMainlandCountry(const std::string& country) {
 
 int storedChoice() { return gamekeys::load(gamekeys::kLanguage); }
 
-const rapidjson::Value* memberOf(const rapidjson::Document& document, const std::string& key) {
-    if (!document.IsObject()) return nullptr;
-    auto member = document.FindMember(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
-    return member == document.MemberEnd() ? nullptr : &member->value;
-}
-
 std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
 }  // namespace
 
@@ -63,6 +57,7 @@ std::string LocaleManager::fileForChoice(int choice, bool askDevice) {
 }
 
 void LocaleManager::changeLanguage() {
+    index_.clear();
     document_.SetNull();
     loadFile(fileForChoice(storedChoice(), false));
 }
@@ -73,6 +68,7 @@ void LocaleManager::loadFile(const std::string& fileName) {
     std::optional<std::string> text = stage::FileLookup::readText(chosen);
     if (!text) {
         stage::log("LocaleManager: %s not found, texts show their keys", chosen.c_str());
+        index_.clear();
         document_.SetNull();
         return;
     }
@@ -80,6 +76,7 @@ void LocaleManager::loadFile(const std::string& fileName) {
 }
 
 bool LocaleManager::loadFromText(const std::string& text) {
+    index_.clear();
     // rapidjson skips a byte-order mark by itself; language files must not carry one.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         document_.SetNull();
@@ -92,12 +89,29 @@ bool LocaleManager::loadFromText(const std::string& text) {
         return false;
     }
     document_.Swap(parsed);
+    indexKeys();
     return true;
+}
+
+void LocaleManager::indexKeys() {
+    index_.clear();
+    if (!document_.IsObject()) return;
+    index_.reserve(document_.MemberCount());
+    // The names live in the document's own storage, which stays put until the
+    // next load clears the index with it. A repeated key keeps its first value,
+    // as a scan from the top would find it.
+    for (auto member = document_.MemberBegin(); member != document_.MemberEnd(); ++member)
+        index_.emplace(std::string_view(member->name.GetString(), member->name.GetStringLength()), &member->value);
+}
+
+const rapidjson::Value* LocaleManager::find(const std::string& key) const {
+    auto found = index_.find(std::string_view(key));
+    return found == index_.end() ? nullptr : found->second;
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
     const std::string& fallback = defaultValue.empty() ? key : defaultValue;
-    const rapidjson::Value* value = memberOf(document_, key);
+    const rapidjson::Value* value = find(key);
     if (!value || !value->IsString()) return fallback;
     return textOf(*value);
 }
@@ -105,7 +119,7 @@ std::string LocaleManager::getString(const std::string& key, const std::string& 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
                                      const std::string& defaultValue) {
     const std::string& fallback = defaultValue.empty() ? key : defaultValue;
-    const rapidjson::Value* value = memberOf(document_, key);
+    const rapidjson::Value* value = find(key);
     if (!value) return fallback;
     if (value->IsArray()) return getStringFromArray(*value, indices, fallback);
     if (value->IsString()) return textOf(*value);

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -34,7 +36,12 @@ public:
 private:
     LocaleManager();
     void loadFile(const std::string& fileName);
+    // Top-level keys of the document to their values, built once per load so a
+    // lookup costs the same in a small file and a large one.
+    void indexKeys();
+    const rapidjson::Value* find(const std::string& key) const;
 
     rapidjson::Document document_;
+    std::unordered_map<std::string_view, const rapidjson::Value*> index_;
     std::string loadedFile_;
 };
