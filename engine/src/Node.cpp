@@ -111,10 +111,16 @@ void Node::addChild(Node* child, int z, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     child->z_ = z;
-    auto later = std::find_if(children_.begin(), children_.end(), [child](const Node* other) {
-        return other->z_ > child->z_ || (other->z_ == child->z_ && other->arrival_ > child->arrival_);
-    });
-    children_.insert(later, child);
+    // Children stay sorted by (z, arrival), so the place is found by bisection;
+    // the common case, a child that goes last, costs no search and no move.
+    auto before = [](const Node* a, const Node* b) {
+        return a->z_ < b->z_ || (a->z_ == b->z_ && a->arrival_ < b->arrival_);
+    };
+    if (children_.empty() || before(children_.back(), child)) {
+        children_.push_back(child);
+        return;
+    }
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), child, before), child);
 }
 
 void Node::setLocalZOrder(int z) {
@@ -142,17 +148,21 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The exit hooks may have changed the children; find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child.get());
-    if (it == children_.end()) return;
-    children_.erase(it);
+    if (index >= children_.size() || children_[index] != child.get()) {
+        auto it = std::find(children_.begin(), children_.end(), child.get());
+        if (it == children_.end()) return;
+        index = static_cast<std::size_t>(it - children_.begin());
+    }
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent_ = nullptr;
     child->release();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+    // Searched from the back: a rebuild removes its newest children first.
+    auto found = std::find(children_.rbegin(), children_.rend(), child);
+    if (found == children_.rend()) return;
+    detachChild(static_cast<std::size_t>(children_.rend() - found - 1), cleanup);
 }
 
 bool Node::removeChildByTag(int tag, bool cleanup) {
@@ -170,7 +180,10 @@ bool Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    for (const RefPtr<Node>& child : snapshot(children_)) removeChild(child, cleanup);
+    // From the last child back, so each removal finds its child at once and
+    // moves nothing: removing n children costs n steps, not n squared.
+    std::vector<RefPtr<Node>> gone = snapshot(children_);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) removeChild(*it, cleanup);
 }
 
 void Node::removeFromParent(bool cleanup) {
