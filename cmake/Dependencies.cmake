@@ -15,6 +15,8 @@ find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
+# OpenGL ES 2 through EGL (libglvnd), for the GPU drawing back end.
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 
 if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   if(EXISTS /usr/lib/jvm/default-java)

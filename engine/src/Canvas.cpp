@@ -1,7 +1,5 @@
 #include "stage/Canvas.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,9 +15,9 @@ std::uint8_t times(std::uint8_t a, std::uint8_t b) {
 
 }  // namespace
 
-Canvas::Canvas(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, float scale)
-    : renderer_(renderer), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale) {
-    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+Canvas::Canvas(DrawBackend* backend, int pixelWidth, int pixelHeight, float scale)
+    : backend_(backend), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale) {
+    if (backend_) backend_->setClip(nullptr);
 }
 
 Vec2 Canvas::toPixels(Vec2 world) const {
@@ -28,7 +26,7 @@ Vec2 Canvas::toPixels(Vec2 world) const {
 
 // Edges are rounded one by one so that rectangles sharing an edge in design
 // units share it in pixels too (no seams between nine-slice pieces).
-Canvas::PixelRect Canvas::pixelRect(const Rect& world) const {
+PixelRect Canvas::pixelRect(const Rect& world) const {
     int left = static_cast<int>(std::lround(world.minX() * scale_));
     int right = static_cast<int>(std::lround(world.maxX() * scale_));
     int top = static_cast<int>(std::lround(pixelHeight_ - world.maxY() * scale_));
@@ -37,26 +35,16 @@ Canvas::PixelRect Canvas::pixelRect(const Rect& world) const {
 }
 
 void Canvas::clear(Color color) {
-    if (!renderer_) return;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(renderer_);
-    applyClip();
+    if (backend_) backend_->clear(color);
 }
 
 void Canvas::fillRect(const Rect& world, Color color, std::uint8_t opacity) {
-    if (!renderer_ || !isVisible(world)) return;
+    if (!backend_ || !isVisible(world)) return;
     std::uint8_t alpha = times(color.a, opacity);
     if (alpha == 0) return;
     PixelRect p = pixelRect(world);
     if (p.w <= 0 || p.h <= 0) return;
-    SDL_Rect rect{p.x, p.y, p.w, p.h};
-    // An opaque fill is a plain copy, much cheaper than blending on the software renderer.
-    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
-    SDL_RenderFillRect(renderer_, &rect);
-    ++drawCalls_;
+    backend_->fill(p, Color(color.r, color.g, color.b, alpha));
 }
 
 void Canvas::strokeRect(const Rect& world, Color color, std::uint8_t opacity, float thickness) {
@@ -70,27 +58,17 @@ void Canvas::strokeRect(const Rect& world, Color color, std::uint8_t opacity, fl
 }
 
 void Canvas::drawImage(Image& image, const Rect& source, const Rect& world, Color tint, std::uint8_t opacity) {
-    if (!renderer_ || !isVisible(world)) return;
-    SDL_Texture* texture = image.textureFor(renderer_);
-    if (!texture) return;
-    // Copying an opaque picture is much cheaper than blending it.
-    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    drawTexture(texture, source, world, tint, opacity);
-}
-
-void Canvas::drawTexture(SDL_Texture* texture, const Rect& source, const Rect& world, Color tint,
-                         std::uint8_t opacity) {
-    if (!renderer_ || !texture || opacity == 0 || !isVisible(world)) return;
+    if (!backend_ || opacity == 0 || !isVisible(world)) return;
     PixelRect p = pixelRect(world);
     if (p.w <= 0 || p.h <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
-    SDL_Rect from{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
-                  static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
-    SDL_Rect to{p.x, p.y, p.w, p.h};
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, opacity);
-    SDL_RenderCopy(renderer_, texture, &from, &to);
-    ++drawCalls_;
+    backend_->drawImage(image, source, p, tint, opacity);
 }
+
+void Canvas::flush() {
+    if (backend_) backend_->flush();
+}
+
+int Canvas::drawCalls() const { return backend_ ? backend_->drawCalls() : 0; }
 
 void Canvas::pushClip(const Rect& world) {
     PixelRect p = pixelRect(world);
@@ -110,16 +88,15 @@ void Canvas::popClip() {
 }
 
 void Canvas::applyClip() {
-    if (!renderer_) return;
+    if (!backend_) return;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        backend_->setClip(nullptr);
         return;
     }
-    const PixelRect& p = clips_.back();
-    // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip far off
-    // the output hides everything instead.
-    SDL_Rect rect = p.w > 0 && p.h > 0 ? SDL_Rect{p.x, p.y, p.w, p.h} : SDL_Rect{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    PixelRect p = clips_.back();
+    p.w = std::max(0, p.w);
+    p.h = std::max(0, p.h);
+    backend_->setClip(&p);
 }
 
 bool Canvas::isVisible(const Rect& world) const {

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "ImageHeader.h"
 #include "stage/FileLookup.h"
@@ -17,6 +19,11 @@ namespace {
 std::unordered_set<Image*>& liveImages() {
     static auto* images = new std::unordered_set<Image*>;
     return *images;
+}
+
+std::vector<ImageWatcher*>& watchers() {
+    static auto* list = new std::vector<ImageWatcher*>;
+    return *list;
 }
 
 std::unordered_map<std::string, RefPtr<Image>>& cache() {
@@ -57,6 +64,7 @@ Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(
 
 Image::~Image() {
     liveImages().erase(this);
+    for (ImageWatcher* watcher : watchers()) watcher->imageDestroyed(*this);
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
     SDL_FreeSurface(surface_);
 }
@@ -155,6 +163,14 @@ void Image::forgetRenderer(SDL_Renderer* renderer) {
         SDL_DestroyTexture(found->second);
         image->textures_.erase(found);
     }
+}
+
+void Image::addWatcher(ImageWatcher* watcher) {
+    if (std::find(watchers().begin(), watchers().end(), watcher) == watchers().end()) watchers().push_back(watcher);
+}
+
+void Image::removeWatcher(ImageWatcher* watcher) {
+    watchers().erase(std::remove(watchers().begin(), watchers().end(), watcher), watchers().end());
 }
 
 Image* ImageCache::get(const std::string& name) {

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "SoftwareBackend.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
+#include "stage/GlesContext.h"
+#include "stage/GlesRenderer.h"
 #include "stage/Image.h"
 #include "stage/Log.h"
 #include "stage/Node.h"
@@ -15,8 +19,29 @@
 
 namespace stage {
 namespace {
-SDL_Window* liveWindow = nullptr;
+
+RendererKind offscreenKind = RendererKind::Software;
+// The GLES off-screen output bound now. Before another binds its buffer, this
+// one's queued drawing goes out, while its own buffer and viewport are in place.
+OffscreenRenderer* activeGpuOutput = nullptr;
+
+struct SharedContext {
+    std::unique_ptr<GlesContext> context;
+    std::string whyNot;
+};
+
+// One context for every GLES off-screen output of the process, made on first use and kept.
+SharedContext& sharedContext() {
+    static SharedContext* shared = [] {
+        auto* made = new SharedContext;
+        made->context = GlesContext::create(&made->whyNot);
+        if (!made->context) log("off-screen GLES is not available: %s", made->whyNot.c_str());
+        return made;
+    }();
+    return *shared;
 }
+
+}  // namespace
 
 float sceneScaleFor(int pixelWidth, int pixelHeight) {
     Size visible = Director::instance().visibleSize();
@@ -24,17 +49,63 @@ float sceneScaleFor(int pixelWidth, int pixelHeight) {
     return std::min(pixelWidth / visible.width, pixelHeight / visible.height);
 }
 
-OffscreenRenderer::OffscreenRenderer(int pixelWidth, int pixelHeight, float scale) {
-    pixelWidth = std::max(1, pixelWidth);
-    pixelHeight = std::max(1, pixelHeight);
-    if (scale <= 0.0f) scale = sceneScaleFor(pixelWidth, pixelHeight);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) log("off-screen renderer %dx%d could not be made: %s", pixelWidth, pixelHeight, SDL_GetError());
-    canvas_ = std::make_unique<Canvas>(renderer_, pixelWidth, pixelHeight, scale);
+const char* rendererName(RendererKind kind) { return kind == RendererKind::Gles ? "gles" : "software"; }
+
+std::optional<RendererKind> rendererFromName(const std::string& name) {
+    if (name == "software") return RendererKind::Software;
+    if (name == "gles") return RendererKind::Gles;
+    return std::nullopt;
+}
+
+void setOffscreenRendererKind(RendererKind kind) { offscreenKind = kind; }
+
+RendererKind offscreenRendererKind() { return offscreenKind; }
+
+bool offscreenGlesAvailable(std::string* whyNot) {
+    SharedContext& shared = sharedContext();
+    if (whyNot) *whyNot = shared.whyNot;
+    return shared.context != nullptr;
+}
+
+struct OffscreenRenderer::Gpu {
+    GlesContext& context;
+    GlesFrameBuffer frameBuffer;
+    GlesRenderer renderer;
+    Gpu(GlesContext& c, int width, int height) : context(c), frameBuffer(width, height) {}
+    ~Gpu() {
+        context.makeCurrent();
+        renderer.release();
+    }
+};
+
+OffscreenRenderer::OffscreenRenderer(int pixelWidth, int pixelHeight, float scale, RendererKind kind)
+    : kind_(kind), width_(std::max(1, pixelWidth)), height_(std::max(1, pixelHeight)) {
+    scale_ = scale > 0.0f ? scale : sceneScaleFor(width_, height_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        log("off-screen output %dx%d could not be made: %s", width_, height_, SDL_GetError());
+        return;
+    }
+    if (kind_ == RendererKind::Gles) {
+        SharedContext& shared = sharedContext();
+        if (!shared.context || !shared.context->makeCurrent()) return;
+        auto gpu = std::make_unique<Gpu>(*shared.context, width_, height_);
+        if (!gpu->frameBuffer.isReady() || !gpu->renderer.contextCreated()) return;
+        gpu_ = std::move(gpu);
+        activeGpuOutput = nullptr;
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) log("off-screen renderer %dx%d could not be made: %s", width_, height_, SDL_GetError());
+    software_ = std::make_unique<SoftwareBackend>(renderer_);
+    softwareCanvas_ = std::make_unique<Canvas>(software_.get(), width_, height_, scale_);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
+    if (activeGpuOutput == this) activeGpuOutput = nullptr;
+    gpu_.reset();
+    softwareCanvas_.reset();
+    software_.reset();
     if (renderer_) {
         Image::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -42,24 +113,68 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+bool OffscreenRenderer::isReady() const { return renderer_ != nullptr || gpu_ != nullptr; }
+
+Canvas& OffscreenRenderer::beginGpuFrame() {
+    gpu_->context.makeCurrent();
+    if (activeGpuOutput && activeGpuOutput != this) activeGpuOutput->gpu_->renderer.endFrame();
+    activeGpuOutput = this;
+    gpu_->frameBuffer.bind();
+    stale_ = true;
+    return gpu_->renderer.beginFrame(width_, height_, scale_);
+}
+
+Canvas& OffscreenRenderer::canvas() {
+    if (gpu_) return beginGpuFrame();
+    if (!softwareCanvas_) softwareCanvas_ = std::make_unique<Canvas>(nullptr, width_, height_, scale_);
+    return *softwareCanvas_;
+}
+
 void OffscreenRenderer::renderScene(Color background) {
-    canvas_->clear(background);
-    if (renderer_) Director::instance().drawScene(*canvas_);
+    if (!isReady()) return;
+    Canvas& out = canvas();
+    out.clear(background);
+    Director::instance().drawScene(out);
+    out.flush();
 }
 
 void OffscreenRenderer::renderTree(Node& root, Color background) {
-    canvas_->clear(background);
-    if (renderer_) root.visit(*canvas_, DrawState{});
+    if (!isReady()) return;
+    Canvas& out = canvas();
+    out.clear(background);
+    root.visit(out, DrawState{});
+    out.flush();
+}
+
+void OffscreenRenderer::readBack() const {
+    if (!gpu_ || !stale_ || !surface_) return;
+    stale_ = false;
+    gpu_->context.makeCurrent();
+    if (activeGpuOutput && activeGpuOutput != this) activeGpuOutput->gpu_->renderer.endFrame();
+    activeGpuOutput = const_cast<OffscreenRenderer*>(this);
+    gpu_->frameBuffer.bind();
+    gpu_->renderer.endFrame();
+    const std::vector<std::uint8_t> rows = GlesContext::readPixels(width_, height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                    rows.data() + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
 }
 
 Color OffscreenRenderer::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color(0, 0, 0, 0);
+    readBack();
     const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
     return Color(p[0], p[1], p[2], p[3]);
 }
 
+SDL_Surface* OffscreenRenderer::surface() const {
+    readBack();
+    return surface_;
+}
+
 bool OffscreenRenderer::savePng(const std::string& path) const {
     if (!surface_) return false;
+    readBack();
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         log("could not write %s: %s", path.c_str(), IMG_GetError());
         return false;
@@ -67,56 +182,6 @@ bool OffscreenRenderer::savePng(const std::string& path) const {
     return true;
 }
 
-WindowRenderer::WindowRenderer(SDL_Window* window, unsigned flags) : window_(window) {
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) {
-        log("window renderer could not be made: %s", SDL_GetError());
-        return;
-    }
-    liveWindow = window_;
-}
-
-WindowRenderer::~WindowRenderer() {
-    if (liveWindow == window_) liveWindow = nullptr;
-    if (renderer_) {
-        Image::forgetRenderer(renderer_);
-        SDL_DestroyRenderer(renderer_);
-    }
-}
-
-void WindowRenderer::renderFrame(Color background) {
-    if (!renderer_) return;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    Canvas canvas(renderer_, width, height, sceneScaleFor(width, height));
-    canvas.clear(background);
-    Director::instance().drawScene(canvas);
-    SDL_RenderPresent(renderer_);
-}
-
-bool WindowRenderer::savePng(const std::string& path, Color background) {
-    if (!renderer_) return false;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    Canvas canvas(renderer_, width, height, sceneScaleFor(width, height));
-    canvas.clear(background);
-    Director::instance().drawScene(canvas);
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!pixels) {
-        log("could not write %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    bool saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
-    if (!saved) log("could not read the window's pixels: %s", SDL_GetError());
-    if (saved && IMG_SavePNG(pixels, path.c_str()) != 0) {
-        log("could not write %s: %s", path.c_str(), IMG_GetError());
-        saved = false;
-    }
-    SDL_FreeSurface(pixels);
-    return saved;
-}
-
-SDL_Window* WindowRenderer::currentWindow() { return liveWindow; }
 
 void captureScreen(const std::function<void(bool, const std::string&)>& done, const std::string& fileName) {
     auto finish = [&](bool ok, const std::string& path) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BackendComparison.h"
 #include "HeadlessApp.h"
 #include "stage/Button.h"
 #include "stage/EditBox.h"
@@ -151,18 +153,24 @@ struct Shape {
     const char* name;
     stage::Size frame;
 };
+const Shape kGalleryShapes[] = {{"640x960", {640, 960}}, {"1080x2340", {1080, 2340}}};
+
+// The gallery running and stepped once on a headless app of the shape's frame.
+std::unique_ptr<support::HeadlessApp> startGallery(const Shape& shape) {
+    support::HeadlessConfig config;
+    config.frameSize = shape.frame;
+    auto app = std::make_unique<support::HeadlessApp>(config);
+    stage::FileLookup::addSearchPath(VELVETINE_TEST_DATA_DIR "/engine");
+    auto* scene = stage::make<stage::Scene>();
+    stage::Director::instance().runWithScene(scene);
+    buildGallery(scene);
+    app->step();
+    return app;
+}
 
 TEST(RenderingTest, GalleryRendersAtTheDefaultAndATallFrame) {
-    for (const Shape& shape : {Shape{"640x960", {640, 960}}, Shape{"1080x2340", {1080, 2340}}}) {
-        support::HeadlessConfig config;
-        config.frameSize = shape.frame;
-        support::HeadlessApp app(config);
-        stage::FileLookup::addSearchPath(VELVETINE_TEST_DATA_DIR "/engine");
-        auto* scene = stage::make<stage::Scene>();
-        stage::Director::instance().runWithScene(scene);
-        buildGallery(scene);
-        app.step();
-
+    for (const Shape& shape : kGalleryShapes) {
+        auto app = startGallery(shape);
         int w = static_cast<int>(shape.frame.width), h = static_cast<int>(shape.frame.height);
         stage::OffscreenRenderer out(w, h);
         ASSERT_TRUE(out.isReady());
@@ -174,6 +182,15 @@ TEST(RenderingTest, GalleryRendersAtTheDefaultAndATallFrame) {
         EXPECT_EQ(out.pixel(w / 2, h - 2), stage::Color(255, 255, 255)) << shape.name;  // footer
         float scale = out.canvas().scale();
         EXPECT_FLOAT_EQ(scale, shape.frame.width / 640.0f) << shape.name;
+    }
+}
+
+TEST(RenderingTest, GalleryLooksTheSameOnTheGpu) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    for (const Shape& shape : kGalleryShapes) {
+        auto app = startGallery(shape);
+        EXPECT_TRUE(support::withinTolerance(support::compareBackends(std::string("gallery_") + shape.name)))
+            << shape.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // off-screen into <build>/screenshots/ with the sample content when the build
 // has made it (the fixture pictures otherwise). Regenerate with
 //   build-mainscreen/bin/test_screens --gtest_filter='MainSceneScreenshots.*'
+#include "BackendComparison.h"
 #include "MainSceneSupport.h"
 #include "Screenshot.h"
 #include "conversation/YesNoDialog.h"
@@ -57,6 +58,23 @@ TEST_F(MainSceneScreenshots, TalkTabAndDialogOnTwoScreens) {
         main.videoBtnCallback(nullptr);
         app().step(1, 0.0f);
         shoot(std::string("mainscene_dialog_") + screen.name + ".png");
+    }
+}
+
+// The same two screens drawn by the GLES back end match the software pictures.
+TEST_F(MainSceneScreenshots, TalkTabAndDialogLookTheSameOnTheGpu) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    for (const stage::Size frame : {stage::Size(640, 960), stage::Size(1080, 2340)}) {
+        const std::string shape = std::to_string(static_cast<int>(frame.width)) + "x" +
+                                  std::to_string(static_cast<int>(frame.height));
+        SCOPED_TRACE(shape);
+        support::HeadlessConfig config;
+        config.frameSize = frame;
+        GameScene& main = build(config);
+        EXPECT_TRUE(support::withinTolerance(support::compareBackends("talk_" + shape, stage::Color(255, 255, 255))));
+        main.videoBtnCallback(nullptr);
+        app().step(1, 0.0f);
+        EXPECT_TRUE(support::withinTolerance(support::compareBackends("dialog_" + shape, stage::Color(255, 255, 255))));
     }
 }
 

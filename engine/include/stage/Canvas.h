@@ -2,25 +2,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "stage/DrawBackend.h"
 #include "stage/Geometry.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace stage {
 
 class Image;
 
 /// The drawing side of the scene graph: nodes draw on it in world (design)
-/// units with y up; it maps them onto an SDL renderer's pixels at a scale.
-/// A window and an off-screen surface draw through the same code.
+/// units with y up; it maps them onto a back end's pixels at a scale. Every
+/// back end (software, GLES) and every output draws through the same code.
 class Canvas {
 public:
-    /// Draws on `renderer` (not owned), whose output is `pixelWidth` x
-    /// `pixelHeight`, with `scale` pixels per design unit.
-    Canvas(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, float scale);
+    /// Draws through `backend` (not owned; null draws nothing), whose output is
+    /// `pixelWidth` x `pixelHeight`, with `scale` pixels per design unit.
+    Canvas(DrawBackend* backend, int pixelWidth, int pixelHeight, float scale);
 
-    SDL_Renderer* renderer() const { return renderer_; }
+    DrawBackend* backend() const { return backend_; }
     /// Pixels per design unit.
     float scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
@@ -36,9 +34,8 @@ public:
     /// world rectangle, tinted by `tint` and faded by `opacity`.
     void drawImage(Image& image, const Rect& source, const Rect& world, Color tint = Color(),
                    std::uint8_t opacity = 255);
-    /// Same with an SDL texture of this canvas's renderer and its source in texture pixels.
-    void drawTexture(SDL_Texture* texture, const Rect& source, const Rect& world, Color tint = Color(),
-                     std::uint8_t opacity = 255);
+    /// Hands what is queued to the output (the renderers do this after each frame).
+    void flush();
 
     /// Restricts drawing to a world rectangle (intersected with the current
     /// clip) until the matching popClip.
@@ -49,22 +46,19 @@ public:
 
     /// A world point to output pixels (top-left origin).
     Vec2 toPixels(Vec2 world) const;
-    /// Image and fill calls made since construction (for benchmarks).
-    int drawCalls() const { return drawCalls_; }
+    /// Draw calls the back end has issued (for benchmarks): one per fill or
+    /// picture in software, one per batch on the GPU.
+    int drawCalls() const;
 
 private:
-    struct PixelRect {
-        int x, y, w, h;
-    };
     PixelRect pixelRect(const Rect& world) const;
     void applyClip();
 
-    SDL_Renderer* renderer_;
+    DrawBackend* backend_;
     int pixelWidth_;
     int pixelHeight_;
     float scale_;
     std::vector<PixelRect> clips_;
-    int drawCalls_ = 0;
 };
 
 }  // namespace stage

@@ -13,6 +13,19 @@ struct SDL_Texture;
 
 namespace stage {
 
+class Image;
+
+/// Keeps GPU copies of images (a drawing back end): told when an image is
+/// destroyed so its copy can go. Called from the image's destructor, with no
+/// graphics context promised: a watcher only takes note.
+class ImageWatcher {
+public:
+    virtual void imageDestroyed(const Image& image) = 0;
+
+protected:
+    ~ImageWatcher() = default;
+};
+
 /// A decoded picture: 8-bit RGBA pixels kept in memory, so its size and pixels
 /// are known without any window. GPU textures are made from it lazily, one per
 /// renderer that draws it. One image pixel is one design unit.
@@ -50,6 +63,9 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     /// Drops every texture made for `renderer` from every live image (call before destroying it).
     static void forgetRenderer(SDL_Renderer* renderer);
+    /// Adds or removes a watcher of image destruction (not owned).
+    static void addWatcher(ImageWatcher* watcher);
+    static void removeWatcher(ImageWatcher* watcher);
 
 protected:
     ~Image() override;

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "stage/Canvas.h"
@@ -12,26 +14,46 @@ struct SDL_Window;
 
 namespace stage {
 
+class DrawBackend;
 class Node;
 
 /// Pixels per design unit that fit the current view's visible area into an
 /// output of the given pixel size (the view's own scale when it matches).
 float sceneScaleFor(int pixelWidth, int pixelHeight);
 
-/// Draws into an RGBA32 surface with SDL's software renderer: no window, no
-/// video subsystem. Used for screenshots, image tests and tools.
+/// The drawing back ends, chosen once at start.
+enum class RendererKind { Software, Gles };
+/// "software" or "gles".
+const char* rendererName(RendererKind kind);
+/// The kind a name stands for; nullopt for any other name.
+std::optional<RendererKind> rendererFromName(const std::string& name);
+/// The back end off-screen renderers use when not told: software until a host chooses.
+void setOffscreenRendererKind(RendererKind kind);
+RendererKind offscreenRendererKind();
+/// True when an off-screen GLES context can be made here (tried once per
+/// process; `whyNot` says why not).
+bool offscreenGlesAvailable(std::string* whyNot = nullptr);
+
+/// Draws into an RGBA32 picture with no window: SDL's software renderer, or
+/// OpenGL ES through EGL's surfaceless platform (one context shared by every
+/// GLES off-screen renderer of the process), read back when pixels are asked
+/// for. Used for screenshots, image tests and tools.
 class OffscreenRenderer {
 public:
     /// An output of the given pixel size; `scale` pixels per design unit, or
     /// with 0 the scale that fits the current view (sceneScaleFor).
-    OffscreenRenderer(int pixelWidth, int pixelHeight, float scale = 0.0f);
+    OffscreenRenderer(int pixelWidth, int pixelHeight, float scale = 0.0f)
+        : OffscreenRenderer(pixelWidth, pixelHeight, scale, offscreenRendererKind()) {}
+    OffscreenRenderer(int pixelWidth, int pixelHeight, float scale, RendererKind kind);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    /// False when the surface or renderer could not be made (logged); drawing then does nothing.
-    bool isReady() const { return renderer_ != nullptr; }
-    Canvas& canvas() { return *canvas_; }
+    /// False when the output could not be made (logged); drawing then does nothing.
+    bool isReady() const;
+    RendererKind kind() const { return kind_; }
+    /// The canvas to draw on directly; pixels read afterwards include what it drew.
+    Canvas& canvas();
     /// Clears to `background` and draws the director's running scene.
     void renderScene(Color background = Color(0, 0, 0));
     /// Clears to `background` and draws one tree with its root at the world origin.
@@ -40,38 +62,59 @@ public:
     Color pixel(int x, int y) const;
     /// Writes the output as PNG; false (logged) on failure.
     bool savePng(const std::string& path) const;
-    SDL_Surface* surface() const { return surface_; }
+    /// The output's pixels (RGBA32).
+    SDL_Surface* surface() const;
+    /// GPU textures held (0 in software).
+    std::size_t textureCount() const;
 
 private:
+    struct Gpu;
+    Canvas& beginGpuFrame();
+    void readBack() const;
+
+    RendererKind kind_;
+    int width_;
+    int height_;
+    float scale_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<DrawBackend> software_;
+    std::unique_ptr<Canvas> softwareCanvas_;
+    std::unique_ptr<Gpu> gpu_;
+    mutable bool stale_ = false;
 };
 
-/// Draws the running scene into a window (the desktop host). The window's
+/// Draws the running scene into a window (the desktop host): with an SDL
+/// renderer, or with OpenGL ES in an SDL GLES context (the window must then
+/// have been made with SDL_WINDOW_OPENGL after prepareGlesWindow()). The
 /// output size is read on every frame, so resizing and high-DPI just work.
 class WindowRenderer {
 public:
-    /// Makes an SDL renderer for `window` (not owned); `flags` as for SDL_CreateRenderer.
-    explicit WindowRenderer(SDL_Window* window, unsigned flags = 0);
+    /// Sets SDL's context attributes for an OpenGL ES 2 window; call before making the window.
+    static void prepareGlesWindow();
+
+    /// Draws into `window` (not owned) with the given back end.
+    explicit WindowRenderer(SDL_Window* window, RendererKind kind = RendererKind::Software);
     ~WindowRenderer();
     WindowRenderer(const WindowRenderer&) = delete;
     WindowRenderer& operator=(const WindowRenderer&) = delete;
 
-    bool isReady() const { return renderer_ != nullptr; }
+    bool isReady() const;
     /// Clears, draws the running scene and presents it.
     void renderFrame(Color background = Color(0, 0, 0));
     /// Draws the running scene into the window's back buffer, without
     /// presenting it, and writes those pixels (the window's own output size)
     /// as PNG; false (logged) on failure.
     bool savePng(const std::string& path, Color background = Color(0, 0, 0));
-    SDL_Renderer* renderer() const { return renderer_; }
     /// The window of the live WindowRenderer, or null (headless).
     static SDL_Window* currentWindow();
 
 private:
+    class GlesWindow;
+    Size drawFrame(Color background);
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<GlesWindow> gles_;
 };
 
 /// Renders the running scene at the view's frame size into a PNG file named

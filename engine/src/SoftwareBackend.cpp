@@ -1,0 +1,60 @@
+#include "SoftwareBackend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "stage/Image.h"
+
+namespace stage {
+
+void SoftwareBackend::clear(Color color) {
+    if (!renderer_) return;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SoftwareBackend::fill(const PixelRect& target, Color color) {
+    if (!renderer_) return;
+    SDL_Rect rect{target.x, target.y, target.w, target.h};
+    // An opaque fill is a plain copy, much cheaper than blending on the software renderer.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &rect);
+    ++drawCalls_;
+}
+
+void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
+                                std::uint8_t opacity) {
+    SDL_Texture* texture = image.textureFor(renderer_);
+    if (!texture) return;
+    // Copying an opaque picture is much cheaper than blending it.
+    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect from{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
+                  static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+    SDL_Rect to{target.x, target.y, target.w, target.h};
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, opacity);
+    SDL_RenderCopy(renderer_, texture, &from, &to);
+    ++drawCalls_;
+}
+
+void SoftwareBackend::setClip(const PixelRect* clip) {
+    if (!renderer_) return;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip far off
+    // the output hides everything instead.
+    SDL_Rect rect = clip->w > 0 && clip->h > 0 ? SDL_Rect{clip->x, clip->y, clip->w, clip->h} : SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+}  // namespace stage

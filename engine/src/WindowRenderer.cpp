@@ -1,0 +1,145 @@
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <vector>
+
+#include "SoftwareBackend.h"
+#include "stage/Director.h"
+#include "stage/GlesContext.h"
+#include "stage/GlesRenderer.h"
+#include "stage/Image.h"
+#include "stage/Log.h"
+#include "stage/Renderer.h"
+
+namespace stage {
+namespace {
+SDL_Window* liveWindow = nullptr;
+}
+
+// The window's SDL OpenGL ES context and the renderer drawing into its default framebuffer.
+class WindowRenderer::GlesWindow {
+public:
+    explicit GlesWindow(SDL_Window* window) : window_(window), context_(SDL_GL_CreateContext(window)) {
+        if (!context_) {
+            log("window GLES context could not be made: %s", SDL_GetError());
+            return;
+        }
+        if (!renderer_.contextCreated()) {
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        }
+    }
+    ~GlesWindow() {
+        if (!context_) return;
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer_.release();
+        SDL_GL_DeleteContext(context_);
+    }
+    bool isReady() const { return context_ != nullptr; }
+    // Draws into the back buffer; its size in pixels.
+    Size draw(Color background) {
+        SDL_GL_MakeCurrent(window_, context_);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer_.renderScene(width, height, background);
+        return Size(static_cast<float>(width), static_cast<float>(height));
+    }
+    void present() { SDL_GL_SwapWindow(window_); }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    GlesRenderer renderer_;
+};
+
+void WindowRenderer::prepareGlesWindow() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+WindowRenderer::WindowRenderer(SDL_Window* window, RendererKind kind) : window_(window) {
+    if (!window_) {
+        log("window renderer: no window");
+        return;
+    }
+    if (kind == RendererKind::Gles) {
+        auto gles = std::make_unique<GlesWindow>(window_);
+        if (!gles->isReady()) return;
+        gles_ = std::move(gles);
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            log("window renderer could not be made: %s", SDL_GetError());
+            return;
+        }
+    }
+    liveWindow = window_;
+}
+
+WindowRenderer::~WindowRenderer() {
+    if (liveWindow == window_) liveWindow = nullptr;
+    gles_.reset();
+    if (renderer_) {
+        Image::forgetRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+    }
+}
+
+bool WindowRenderer::isReady() const { return renderer_ != nullptr || gles_ != nullptr; }
+
+Size WindowRenderer::drawFrame(Color background) {
+    if (gles_) return gles_->draw(background);
+    if (!renderer_) return Size();
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SoftwareBackend backend(renderer_);
+    Canvas canvas(&backend, width, height, sceneScaleFor(width, height));
+    canvas.clear(background);
+    Director::instance().drawScene(canvas);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+void WindowRenderer::renderFrame(Color background) {
+    drawFrame(background);
+    if (gles_) gles_->present();
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+bool WindowRenderer::savePng(const std::string& path, Color background) {
+    if (!isReady()) return false;
+    const Size size = drawFrame(background);
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels) {
+        log("could not write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    bool saved = true;
+    if (gles_) {
+        const std::vector<std::uint8_t> rows = GlesContext::readPixels(width, height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(pixels->pixels) + y * pixels->pitch,
+                        rows.data() + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
+    } else {
+        saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+        if (!saved) log("could not read the window's pixels: %s", SDL_GetError());
+    }
+    if (saved && IMG_SavePNG(pixels, path.c_str()) != 0) {
+        log("could not write %s: %s", path.c_str(), IMG_GetError());
+        saved = false;
+    }
+    SDL_FreeSurface(pixels);
+    return saved;
+}
+
+SDL_Window* WindowRenderer::currentWindow() { return liveWindow; }
+
+}  // namespace stage

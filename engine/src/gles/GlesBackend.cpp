@@ -1,0 +1,260 @@
+#include "GlesBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "stage/Log.h"
+
+namespace stage {
+namespace {
+
+// Quads a batch holds before it goes out: indices stay 16-bit.
+constexpr int kMaxQuads = 4096;
+
+const char* const kVertexShader = R"(
+attribute vec2 position;
+attribute vec2 texel;
+attribute vec4 color;
+attribute vec4 bounds;
+uniform vec2 outputSize;
+varying vec2 uv;
+varying vec4 tint;
+varying vec4 inside;
+void main() {
+    uv = texel;
+    tint = color;
+    inside = bounds;
+    gl_Position = vec4(position.x * 2.0 / outputSize.x - 1.0, 1.0 - position.y * 2.0 / outputSize.y, 0.0, 1.0);
+}
+)";
+
+// Atlas coordinates need more than mediump's ten bits where the GPU has them.
+// Samples stay half a texel inside the source part, as the software scaler
+// keeps them, so a stretched nine-slice middle never blurs into its border.
+const char* const kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D picture;
+varying vec2 uv;
+varying vec4 tint;
+varying vec4 inside;
+void main() {
+    gl_FragColor = texture2D(picture, clamp(uv, inside.xy, inside.zw)) * tint;
+}
+)";
+
+std::uint8_t times(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char text[512] = {};
+        glGetShaderInfoLog(shader, sizeof text - 1, nullptr, text);
+        log("GLES shader did not compile: %s", text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram() {
+    GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertex || !fragment) {
+        if (vertex) glDeleteShader(vertex);
+        if (fragment) glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "texel");
+    glBindAttribLocation(program, 2, "color");
+    glBindAttribLocation(program, 3, "bounds");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char text[512] = {};
+        glGetProgramInfoLog(program, sizeof text - 1, nullptr, text);
+        log("GLES program did not link: %s", text);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+GlesBackend::~GlesBackend() {
+    // The owner keeps the context current until here when it still has one.
+    if (hasContext()) release();
+}
+
+bool GlesBackend::contextCreated() {
+    contextLost();
+    program_ = linkProgram();
+    if (!program_) return false;
+    sizeUniform_ = glGetUniformLocation(program_, "outputSize");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        const auto first = static_cast<GLushort>(q * 4);
+        const GLushort quad[6] = {first, static_cast<GLushort>(first + 1), static_cast<GLushort>(first + 2),
+                                  static_cast<GLushort>(first + 2), static_cast<GLushort>(first + 1),
+                                  static_cast<GLushort>(first + 3)};
+        std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    vertices_.reserve(kMaxQuads * 4);
+    return true;
+}
+
+void GlesBackend::contextLost() {
+    textures_.forgetAll();
+    vertices_.clear();
+    batchTexture_ = 0;
+    program_ = 0;
+    vertexBuffer_ = 0;
+    indexBuffer_ = 0;
+    sizeUniform_ = -1;
+}
+
+void GlesBackend::release() {
+    if (!hasContext()) return;
+    textures_.deleteAll();
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteProgram(program_);
+    contextLost();
+}
+
+void GlesBackend::beginFrame(int width, int height) {
+    if (!hasContext()) return;
+    width_ = width;
+    height_ = height;
+    textures_.deleteUnused();
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(sizeUniform_, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, minU)));
+    clipped_ = false;
+    applyScissor();
+}
+
+void GlesBackend::clear(Color color) {
+    if (!hasContext()) return;
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyScissor();
+}
+
+void GlesBackend::fill(const PixelRect& target, Color color) {
+    if (!hasContext()) return;
+    const TextureSpot white = textures_.whiteSpot(batchTexture_);
+    // The middle of the white block: every filtered sample is white.
+    const float u = 2.0f / white.width, v = 2.0f / white.height;
+    const std::uint8_t rgba[4] = {times(color.r, color.a), times(color.g, color.a), times(color.b, color.a), color.a};
+    queue(white, target, u, v, u, v, rgba);
+}
+
+void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
+                            std::uint8_t opacity) {
+    if (!hasContext()) return;
+    const TextureSpot* spot = textures_.spotFor(image, [this] { flush(); });
+    if (!spot) return;
+    // Whole source pixels, as the software renderer takes them, kept inside the picture.
+    const int x0 = std::clamp(static_cast<int>(source.origin.x), 0, image.width());
+    const int y0 = std::clamp(static_cast<int>(source.origin.y), 0, image.height());
+    const int x1 = std::clamp(x0 + static_cast<int>(std::lround(source.size.width)), x0, image.width());
+    const int y1 = std::clamp(y0 + static_cast<int>(std::lround(source.size.height)), y0, image.height());
+    if (x1 == x0 || y1 == y0) return;
+    const float w = static_cast<float>(spot->width), h = static_cast<float>(spot->height);
+    const std::uint8_t rgba[4] = {times(tint.r, opacity), times(tint.g, opacity), times(tint.b, opacity), opacity};
+    queue(*spot, target, (spot->x + x0) / w, (spot->y + y0) / h, (spot->x + x1) / w, (spot->y + y1) / h, rgba);
+}
+
+void GlesBackend::queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
+                        const std::uint8_t (&c)[4]) {
+    if (spot.texture != batchTexture_ || vertices_.size() >= kMaxQuads * 4) {
+        flush();
+        batchTexture_ = spot.texture;
+    }
+    const float left = static_cast<float>(target.x), top = static_cast<float>(target.y);
+    const float right = left + target.w, bottom = top + target.h;
+    const float halfU = 0.5f / spot.width, halfV = 0.5f / spot.height;
+    const float minU = std::min(u0 + halfU, (u0 + u1) * 0.5f), maxU = std::max(u1 - halfU, (u0 + u1) * 0.5f);
+    const float minV = std::min(v0 + halfV, (v0 + v1) * 0.5f), maxV = std::max(v1 - halfV, (v0 + v1) * 0.5f);
+    for (float y : {top, bottom})
+        for (float x : {left, right})
+            vertices_.push_back({x, y, x == left ? u0 : u1, y == top ? v0 : v1, c[0], c[1], c[2], c[3], minU, minV,
+                                 maxU, maxV});
+}
+
+void GlesBackend::flush() {
+    if (!hasContext() || vertices_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+void GlesBackend::setClip(const PixelRect* clip) {
+    const bool same = clip ? clipped_ && clip->x == clip_.x && clip->y == clip_.y && clip->w == clip_.w &&
+                                 clip->h == clip_.h
+                           : !clipped_;
+    if (same) return;
+    flush();
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+    applyScissor();
+}
+
+void GlesBackend::applyScissor() {
+    if (!hasContext()) return;
+    if (!clipped_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(clip_.x, height_ - (clip_.y + clip_.h), std::max(0, clip_.w), std::max(0, clip_.h));
+}
+
+}  // namespace stage

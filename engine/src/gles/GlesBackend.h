@@ -1,0 +1,74 @@
+#pragma once
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "GlesTextures.h"
+#include "stage/DrawBackend.h"
+
+namespace stage {
+
+/// Draws with OpenGL ES 2 (also on ES 3 contexts) into the framebuffer bound
+/// when the frame begins. Quads are queued and go out in one draw call per run
+/// of the same texture and clip; fills use a white corner of the atlas, so a
+/// screen of pictures, labels and colour layers takes a handful of calls.
+/// Blending is premultiplied "source over", which gives the software
+/// renderer's straight-alpha results.
+///
+/// GL calls are made only between contextCreated() and contextLost(), and
+/// only while that context is current on the calling thread.
+class GlesBackend : public DrawBackend {
+public:
+    GlesBackend() = default;
+    ~GlesBackend() override;
+    GlesBackend(const GlesBackend&) = delete;
+    GlesBackend& operator=(const GlesBackend&) = delete;
+
+    /// A new context is current: makes the program and buffers. Names of an
+    /// older context are forgotten unseen (that context is gone).
+    bool contextCreated();
+    /// The context is gone or going: forgets every name, makes no GL call.
+    void contextLost();
+    /// Deletes every GL object (the context must be current), then as contextLost.
+    void release();
+    bool hasContext() const { return program_ != 0; }
+
+    /// Starts a frame of `width` x `height` pixels into the bound framebuffer.
+    void beginFrame(int width, int height);
+    /// Textures held in the context.
+    std::size_t textureCount() const { return textures_.textureCount(); }
+
+    void clear(Color color) override;
+    void fill(const PixelRect& target, Color color) override;
+    void drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
+                   std::uint8_t opacity) override;
+    void setClip(const PixelRect* clip) override;
+    void flush() override;
+    int drawCalls() const override { return drawCalls_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+        float minU, minV, maxU, maxV;  // where samples may fall
+    };
+    void queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
+               const std::uint8_t (&rgba)[4]);
+    void applyScissor();
+
+    GlesTextures textures_;
+    std::vector<Vertex> vertices_;
+    GLuint batchTexture_ = 0;
+    GLuint program_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    GLint sizeUniform_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    bool clipped_ = false;
+    PixelRect clip_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace stage

@@ -1,0 +1,51 @@
+#include "stage/GlesRenderer.h"
+
+#include "GlesBackend.h"
+#include "stage/Director.h"
+#include "stage/Node.h"
+#include "stage/Renderer.h"
+
+namespace stage {
+
+GlesRenderer::GlesRenderer() : backend_(std::make_unique<GlesBackend>()) {}
+
+GlesRenderer::~GlesRenderer() = default;
+
+bool GlesRenderer::contextCreated() { return backend_->contextCreated(); }
+
+void GlesRenderer::contextLost() { backend_->contextLost(); }
+
+void GlesRenderer::release() { backend_->release(); }
+
+bool GlesRenderer::hasContext() const { return backend_->hasContext(); }
+
+Canvas& GlesRenderer::beginFrame(int pixelWidth, int pixelHeight, float scale) {
+    if (scale <= 0.0f) scale = sceneScaleFor(pixelWidth, pixelHeight);
+    backend_->beginFrame(pixelWidth, pixelHeight);
+    canvas_.emplace(backend_.get(), pixelWidth, pixelHeight, scale);
+    return *canvas_;
+}
+
+void GlesRenderer::endFrame() { backend_->flush(); }
+
+void GlesRenderer::renderScene(int pixelWidth, int pixelHeight, Color background) {
+    if (!hasContext()) return;
+    Canvas& canvas = beginFrame(pixelWidth, pixelHeight);
+    canvas.clear(background);
+    Director::instance().drawScene(canvas);
+    endFrame();
+}
+
+void GlesRenderer::renderTree(Node& root, int pixelWidth, int pixelHeight, float scale, Color background) {
+    if (!hasContext()) return;
+    Canvas& canvas = beginFrame(pixelWidth, pixelHeight, scale);
+    canvas.clear(background);
+    root.visit(canvas, DrawState{});
+    endFrame();
+}
+
+int GlesRenderer::drawCalls() const { return backend_->drawCalls(); }
+
+std::size_t GlesRenderer::textureCount() const { return backend_->textureCount(); }
+
+}  // namespace stage

@@ -1,0 +1,186 @@
+#include "GlesTextures.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "stage/Log.h"
+
+namespace stage {
+namespace {
+
+constexpr int kLargestPage = 2048;
+constexpr int kMaxPages = 3;
+// A white block at each page's corner: fills sample its middle.
+constexpr int kWhiteBlock = 4;
+
+std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(channel) * alpha + 127) / 255);
+}
+
+// The image's pixels premultiplied, with `border` texels around them copied from the nearest edge.
+std::vector<std::uint8_t> texelsOf(const Image& image, int border) {
+    const SDL_Surface* surface = image.surface();
+    const int w = surface->w, h = surface->h;
+    const int outW = w + 2 * border, outH = h + 2 * border;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * outH * 4);
+    for (int y = 0; y < outH; ++y) {
+        const int sy = std::clamp(y - border, 0, h - 1);
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + sy * surface->pitch;
+        std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * outW * 4;
+        for (int x = 0; x < outW; ++x) {
+            const std::uint8_t* p = row + std::clamp(x - border, 0, w - 1) * 4;
+            dst[x * 4 + 0] = premultiply(p[0], p[3]);
+            dst[x * 4 + 1] = premultiply(p[1], p[3]);
+            dst[x * 4 + 2] = premultiply(p[2], p[3]);
+            dst[x * 4 + 3] = p[3];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+GLuint newTexture(int width, int height, const void* texels, GLint filter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Clamping is what makes non-power-of-two sizes legal on ES 2.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return texture;
+}
+
+GlesTextures::GlesTextures() { Image::addWatcher(this); }
+
+GlesTextures::~GlesTextures() { Image::removeWatcher(this); }
+
+void GlesTextures::forgetAll() {
+    pages_.clear();
+    spots_.clear();
+    refused_.clear();
+    ownTextures_ = 0;
+    unused_.clear();
+    pageSize_ = 0;
+}
+
+void GlesTextures::deleteAll() {
+    deleteUnused();
+    for (const auto& entry : spots_) {
+        const bool inAtlas = std::any_of(pages_.begin(), pages_.end(),
+                                         [&](const Page& page) { return page.texture == entry.second.texture; });
+        if (!inAtlas) glDeleteTextures(1, &entry.second.texture);
+    }
+    for (const Page& page : pages_) glDeleteTextures(1, &page.texture);
+    forgetAll();
+}
+
+void GlesTextures::deleteUnused() {
+    if (unused_.empty()) return;
+    glDeleteTextures(static_cast<GLsizei>(unused_.size()), unused_.data());
+    ownTextures_ -= unused_.size();
+    unused_.clear();
+}
+
+void GlesTextures::imageDestroyed(const Image& image) {
+    refused_.erase(&image);
+    auto found = spots_.find(&image);
+    if (found == spots_.end()) return;
+    const GLuint texture = found->second.texture;
+    spots_.erase(found);
+    // Its atlas area stays taken until the page is recycled; an own texture goes at the next frame.
+    const bool inAtlas =
+        std::any_of(pages_.begin(), pages_.end(), [&](const Page& page) { return page.texture == texture; });
+    if (!inAtlas) unused_.push_back(texture);
+}
+
+void GlesTextures::querySizes() {
+    if (pageSize_ > 0) return;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    maxTextureSize_ = std::max(64, static_cast<int>(largest));
+    pageSize_ = std::min(kLargestPage, maxTextureSize_);
+}
+
+bool GlesTextures::addPage() {
+    if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
+    GLuint texture = newTexture(pageSize_, pageSize_, nullptr, GL_LINEAR);
+    pages_.push_back({texture, ShelfPacker(pageSize_, pageSize_)});
+    Page& page = pages_.back();
+    page.packer.place(kWhiteBlock, kWhiteBlock);
+    const std::vector<std::uint8_t> white(kWhiteBlock * kWhiteBlock * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    return true;
+}
+
+// Every page full: start them all again. Images placed before come back on their next draw.
+void GlesTextures::recycle(const std::function<void()>& beforeRecycle) {
+    if (beforeRecycle) beforeRecycle();
+    for (auto it = spots_.begin(); it != spots_.end();) {
+        const GLuint texture = it->second.texture;
+        const bool inAtlas =
+            std::any_of(pages_.begin(), pages_.end(), [&](const Page& page) { return page.texture == texture; });
+        it = inAtlas ? spots_.erase(it) : std::next(it);
+    }
+    for (Page& page : pages_) {
+        page.packer.reset();
+        page.packer.place(kWhiteBlock, kWhiteBlock);
+    }
+}
+
+std::optional<TextureSpot> GlesTextures::placeInAtlas(const Image& image,
+                                                      const std::function<void()>& beforeRecycle) {
+    const int w = image.width() + 2, h = image.height() + 2;
+    if (w > pageSize_ / 2 || h > pageSize_ / 2) return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (std::size_t i = 0;; ++i) {
+            if (i == pages_.size() && !addPage()) break;
+            std::optional<ShelfPacker::Spot> spot = pages_[i].packer.place(w, h);
+            if (!spot) continue;
+            const std::vector<std::uint8_t> texels = texelsOf(image, 1);
+            glBindTexture(GL_TEXTURE_2D, pages_[i].texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            return TextureSpot{pages_[i].texture, spot->x + 1, spot->y + 1, pageSize_, pageSize_};
+        }
+        recycle(beforeRecycle);
+    }
+    return std::nullopt;
+}
+
+TextureSpot GlesTextures::uploadOwn(const Image& image) {
+    const std::vector<std::uint8_t> texels = texelsOf(image, 0);
+    ++ownTextures_;
+    return TextureSpot{newTexture(image.width(), image.height(), texels.data(), GL_LINEAR), 0, 0, image.width(), image.height()};
+}
+
+const TextureSpot* GlesTextures::spotFor(const Image& image, const std::function<void()>& beforeRecycle) {
+    auto found = spots_.find(&image);
+    if (found != spots_.end()) return &found->second;
+    if (refused_.count(&image)) return nullptr;
+    querySizes();
+    if (image.width() > maxTextureSize_ || image.height() > maxTextureSize_) {
+        log("image %s: %dx%d is larger than this GPU's textures (%d)", image.name().c_str(), image.width(),
+            image.height(), maxTextureSize_);
+        refused_[&image] = true;
+        return nullptr;
+    }
+    std::optional<TextureSpot> spot = placeInAtlas(image, beforeRecycle);
+    if (!spot) spot = uploadOwn(image);
+    return &(spots_[&image] = *spot);
+}
+
+TextureSpot GlesTextures::whiteSpot(GLuint preferred) {
+    querySizes();
+    for (const Page& page : pages_)
+        if (page.texture == preferred) return {page.texture, 0, 0, pageSize_, pageSize_};
+    if (pages_.empty()) addPage();
+    return {pages_.front().texture, 0, 0, pageSize_, pageSize_};
+}
+
+}  // namespace stage

@@ -1,0 +1,80 @@
+#pragma once
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "ShelfPacker.h"
+#include "stage/Image.h"
+
+namespace stage {
+
+/// Where an image's pixels are on the GPU: its pixel (0, 0) is texel (x, y)
+/// of a texture of width x height texels.
+struct TextureSpot {
+    GLuint texture = 0;
+    int x = 0, y = 0;
+    int width = 1, height = 1;
+};
+
+/// A new RGBA texture (bound), clamped at its edges; `texels` may be null.
+/// Pictures use linear filtering, as the software renderer scales them.
+GLuint newTexture(int width, int height, const void* texels, GLint filter);
+
+/// The GPU copies of images for one GL context. Small pictures (label lines,
+/// icons, rows) share atlas pages, each with a one-texel border copied from its
+/// edge so filtering never reaches a neighbour; large ones get a texture of
+/// their own. Pixels are uploaded premultiplied by alpha. An image's copy is
+/// made from the image's own pixels on first use, so a new context simply
+/// starts empty and fills again as the frame draws.
+///
+/// GL calls happen only in the calls documented as needing the context current;
+/// an image destroyed at any other time only queues its texture for deletion.
+class GlesTextures : public ImageWatcher {
+public:
+    GlesTextures();
+    ~GlesTextures();
+    GlesTextures(const GlesTextures&) = delete;
+    GlesTextures& operator=(const GlesTextures&) = delete;
+
+    /// The context is gone: forgets every texture name without a GL call.
+    void forgetAll();
+    /// Deletes every texture (context current).
+    void deleteAll();
+    /// Deletes the textures of images destroyed since the last call (context current).
+    void deleteUnused();
+    /// The spot of an image, uploading it if needed (context current); null when
+    /// it cannot be drawn (larger than the GPU allows). `beforeRecycle` runs
+    /// before the atlas is emptied to make room, so queued draws go out first.
+    const TextureSpot* spotFor(const Image& image, const std::function<void()>& beforeRecycle);
+    /// A spot whose texels are all opaque white (for fills), in `preferred`
+    /// when that is an atlas page, so fills batch with the pictures around them.
+    TextureSpot whiteSpot(GLuint preferred);
+    /// Textures alive in this context (pages and own textures).
+    std::size_t textureCount() const { return pages_.size() + ownTextures_; }
+
+    void imageDestroyed(const Image& image) override;
+
+private:
+    struct Page {
+        GLuint texture;
+        ShelfPacker packer;
+    };
+    bool addPage();
+    void recycle(const std::function<void()>& beforeRecycle);
+    std::optional<TextureSpot> placeInAtlas(const Image& image, const std::function<void()>& beforeRecycle);
+    TextureSpot uploadOwn(const Image& image);
+    void querySizes();
+
+    int pageSize_ = 0;
+    int maxTextureSize_ = 0;
+    std::vector<Page> pages_;
+    std::unordered_map<const Image*, TextureSpot> spots_;
+    std::unordered_map<const Image*, bool> refused_;
+    std::size_t ownTextures_ = 0;
+    std::vector<GLuint> unused_;
+};
+
+}  // namespace stage
