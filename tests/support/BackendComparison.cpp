@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Screenshot.h"
 #include "stage/View.h"
 
 namespace support {
@@ -23,7 +24,7 @@ BackendDifference compareBackends(const std::string& name, stage::Color backgrou
     software.renderScene(background);
     gles.renderScene(background);
 
-    const std::string folder = std::string(VELVETINE_BIN_DIR) + "/../screenshots/backends/";
+    const std::string folder = screenshotFolder() + "backends/";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(software.savePng(folder + name + "_software.png"));
     EXPECT_TRUE(gles.savePng(folder + name + "_gles.png"));
