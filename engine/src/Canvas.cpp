@@ -43,7 +43,7 @@ void Canvas::fillRect(const Rect& world, Color color, std::uint8_t opacity) {
     std::uint8_t alpha = times(color.a, opacity);
     if (alpha == 0) return;
     PixelRect p = pixelRect(world);
-    if (p.w <= 0 || p.h <= 0) return;
+    if (p.width <= 0 || p.height <= 0) return;
     backend_->fill(p, Color(color.r, color.g, color.b, alpha));
 }
 
@@ -60,7 +60,7 @@ void Canvas::strokeRect(const Rect& world, Color color, std::uint8_t opacity, fl
 void Canvas::drawImage(Image& image, const Rect& source, const Rect& world, Color tint, std::uint8_t opacity) {
     if (!backend_ || opacity == 0 || !isVisible(world)) return;
     PixelRect p = pixelRect(world);
-    if (p.w <= 0 || p.h <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
+    if (p.width <= 0 || p.height <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
     backend_->drawImage(image, source, p, tint, opacity);
 }
 
@@ -75,7 +75,7 @@ void Canvas::pushClip(const Rect& world) {
     if (!clips_.empty()) {
         const PixelRect& outer = clips_.back();
         int left = std::max(p.x, outer.x), top = std::max(p.y, outer.y);
-        int right = std::min(p.x + p.w, outer.x + outer.w), bottom = std::min(p.y + p.h, outer.y + outer.h);
+        int right = std::min(p.x + p.width, outer.x + outer.width), bottom = std::min(p.y + p.height, outer.y + outer.height);
         p = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
     }
     clips_.push_back(p);
@@ -94,8 +94,8 @@ void Canvas::applyClip() {
         return;
     }
     PixelRect p = clips_.back();
-    p.w = std::max(0, p.w);
-    p.h = std::max(0, p.h);
+    p.width = std::max(0, p.width);
+    p.height = std::max(0, p.height);
     backend_->setClip(&p);
 }
 
@@ -106,10 +106,10 @@ bool Canvas::isVisible(const Rect& world) const {
         const PixelRect& c = clips_.back();
         left = c.x;
         top = c.y;
-        right = c.x + c.w;
-        bottom = c.y + c.h;
+        right = c.x + c.width;
+        bottom = c.y + c.height;
     }
-    return p.x < right && p.x + p.w > left && p.y < bottom && p.y + p.h > top;
+    return p.x < right && p.x + p.width > left && p.y < bottom && p.y + p.height > top;
 }
 
 void ColorLayer::draw(Canvas& canvas, const DrawState& state) {

@@ -22,7 +22,7 @@ void SoftwareBackend::clear(Color color) {
 
 void SoftwareBackend::fill(const PixelRect& target, Color color) {
     if (!renderer_) return;
-    SDL_Rect rect{target.x, target.y, target.w, target.h};
+    SDL_Rect rect{target.x, target.y, target.width, target.height};
     // An opaque fill is a plain copy, much cheaper than blending on the software renderer.
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -38,7 +38,7 @@ void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRec
     SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect from{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
                   static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
-    SDL_Rect to{target.x, target.y, target.w, target.h};
+    SDL_Rect to{target.x, target.y, target.width, target.height};
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, opacity);
     SDL_RenderCopy(renderer_, texture, &from, &to);
@@ -53,7 +53,7 @@ void SoftwareBackend::setClip(const PixelRect* clip) {
     }
     // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip far off
     // the output hides everything instead.
-    SDL_Rect rect = clip->w > 0 && clip->h > 0 ? SDL_Rect{clip->x, clip->y, clip->w, clip->h} : SDL_Rect{-10, -10, 1, 1};
+    SDL_Rect rect = clip->width > 0 && clip->height > 0 ? SDL_Rect{clip->x, clip->y, clip->width, clip->height} : SDL_Rect{-10, -10, 1, 1};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

@@ -7,11 +7,6 @@ namespace stage {
 
 class Image;
 
-/// A rectangle of output pixels, top-left origin.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 /// What a Canvas draws through: the pixel operations of one output. The
 /// software back end draws with SDL's renderer, the GLES one with OpenGL ES 2;
 /// both blend "source over" with the same arithmetic (premultiplied on the

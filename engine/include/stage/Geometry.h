@@ -58,4 +58,17 @@ struct Color {
     constexpr bool operator==(Color o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
+/// A rectangle of output pixels: top-left corner, y down (a web view's place
+/// on the screen, a drawing back end's target and clip).
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+    bool operator!=(const PixelRect& other) const { return !(*this == other); }
+};
+
 }  // namespace stage

@@ -1,19 +1,9 @@
 #pragma once
 #include <string>
 
-namespace stage {
+#include "stage/Geometry.h"
 
-/// A web view's place on the screen in pixels: top-left corner, y down.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect& other) const {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-    bool operator!=(const PixelRect& other) const { return !(*this == other); }
-};
+namespace stage {
 
 /// The platform's own web views behind WebView nodes (the Java host's on the
 /// phone). Every call comes on the engine's thread; a host whose news comes

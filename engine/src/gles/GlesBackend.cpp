@@ -215,7 +215,7 @@ void GlesBackend::queue(const TextureSpot& spot, const PixelRect& target, float 
         batchTexture_ = spot.texture;
     }
     const float left = static_cast<float>(target.x), top = static_cast<float>(target.y);
-    const float right = left + target.w, bottom = top + target.h;
+    const float right = left + target.width, bottom = top + target.height;
     const float halfU = 0.5f / spot.width, halfV = 0.5f / spot.height;
     const float minU = std::min(u0 + halfU, (u0 + u1) * 0.5f), maxU = std::max(u1 - halfU, (u0 + u1) * 0.5f);
     const float minV = std::min(v0 + halfV, (v0 + v1) * 0.5f), maxV = std::max(v1 - halfV, (v0 + v1) * 0.5f);
@@ -236,9 +236,7 @@ void GlesBackend::flush() {
 }
 
 void GlesBackend::setClip(const PixelRect* clip) {
-    const bool same = clip ? clipped_ && clip->x == clip_.x && clip->y == clip_.y && clip->w == clip_.w &&
-                                 clip->h == clip_.h
-                           : !clipped_;
+    const bool same = clip ? clipped_ && *clip == clip_ : !clipped_;
     if (same) return;
     flush();
     clipped_ = clip != nullptr;
@@ -254,7 +252,7 @@ void GlesBackend::applyScissor() {
     }
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
-    glScissor(clip_.x, height_ - (clip_.y + clip_.h), std::max(0, clip_.w), std::max(0, clip_.h));
+    glScissor(clip_.x, height_ - (clip_.y + clip_.height), std::max(0, clip_.width), std::max(0, clip_.height));
 }
 
 }  // namespace stage
