@@ -1,4 +1,5 @@
-// One frame step of a scene of 1,000 nodes, each running an action.
+// One frame step, not drawn, of a synthetic scene of 1,000 nodes, each running
+// an action (the drawn real screens are in bench_talklist and bench_talklayer).
 #include <benchmark/benchmark.h>
 
 #include "stage/Action.h"
@@ -25,7 +26,7 @@ void buildScene(int nodes) {
     director.mainLoop(0.0f);
 }
 
-void BM_FrameStep(benchmark::State& state) {
+void BM_SyntheticStepNotDrawn(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     buildScene(nodes);
     auto& director = stage::Director::instance();
@@ -33,10 +34,10 @@ void BM_FrameStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * nodes);
     director.reset();
 }
-BENCHMARK(BM_FrameStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyntheticStepNotDrawn)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Same scene, but with a per-frame callback on every node as well.
-void BM_FrameStepWithSchedules(benchmark::State& state) {
+void BM_SyntheticStepWithSchedulesNotDrawn(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     buildScene(nodes);
     auto& director = stage::Director::instance();
@@ -45,6 +46,6 @@ void BM_FrameStepWithSchedules(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * nodes);
     director.reset();
 }
-BENCHMARK(BM_FrameStepWithSchedules)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyntheticStepWithSchedulesNotDrawn)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Laying out and drawing a conversation-like timeline of 45 items (two labels
 // and two sprites each), the size of the longest story, and of 450 to show how
 // layout grows. Goals: a layout of 45 under 4 ms, of 450 within 11 times that;
-// a drawn off-screen frame under 8 ms.
+// a drawn off-screen frame of this synthetic scene (the real screens are in
+// bench_talklist and bench_talklayer).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -83,7 +84,7 @@ void BM_LayoutTimeline(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutTimeline)->Arg(45)->Arg(450)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFrame(benchmark::State& state) {
+void BM_DrawSyntheticTimelineFrame(benchmark::State& state) {
     Timeline timeline;
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     stage::OffscreenRenderer out(width, height);
@@ -91,10 +92,10 @@ void BM_DrawFrame(benchmark::State& state) {
     for (auto _ : state) out.renderScene();
     state.counters["draw_calls_per_frame"] = out.canvas().drawCalls() / static_cast<double>(state.iterations() + 1);
 }
-BENCHMARK(BM_DrawFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSyntheticTimelineFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 // A rebuild and the first frame after it: new labels render their glyphs.
-void BM_RebuildAndDraw(benchmark::State& state) {
+void BM_SyntheticTimelineRebuildAndDraw(benchmark::State& state) {
     Timeline timeline;
     stage::OffscreenRenderer out(640, 960);
     for (auto _ : state) {
@@ -103,6 +104,6 @@ void BM_RebuildAndDraw(benchmark::State& state) {
         stage::AutoreleasePool::drain();
     }
 }
-BENCHMARK(BM_RebuildAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticTimelineRebuildAndDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -120,7 +120,7 @@ void StoreGetIntCached(benchmark::State& state) {
 }
 
 // Each set changes the value, so each one is a committed write.
-void StoreSetChanged(benchmark::State& state) {
+void StoreSetChangedNoFsync(benchmark::State& state) {
     StoreFixture f;
     size_t i = 0;
     long long n = 0;
@@ -172,7 +172,7 @@ void BaselineGet(benchmark::State& state) {
 }
 
 // The classic file is only safe once rewritten, so its set includes the rewrite.
-void BaselineSetChanged(benchmark::State& state) {
+void BaselineSetAndRewriteWithTwoFsyncs(benchmark::State& state) {
     BaselineFixture f;
     size_t i = 0;
     long long n = 0;
@@ -189,9 +189,9 @@ void BaselineSetChanged(benchmark::State& state) {
 BENCHMARK(StoreGetCached);
 BENCHMARK(StoreGetIntCached);
 // Writes wait on the disk: rates are by wall-clock time.
-BENCHMARK(StoreSetChanged)->UseRealTime();
+BENCHMARK(StoreSetChangedNoFsync)->UseRealTime();
 BENCHMARK(StoreSetUnchanged);
 BENCHMARK(StoreSetAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(StoreFlushUnchanged);
 BENCHMARK(BaselineGet);
-BENCHMARK(BaselineSetChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BaselineSetAndRewriteWithTwoFsyncs)->Unit(benchmark::kMicrosecond)->UseRealTime();

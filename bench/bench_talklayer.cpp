@@ -1,6 +1,7 @@
-// The conversation screen at 1080x2340 with the sample content: one rebuild
-// of a 45-item timeline (both layout passes), and one frame of the open
-// screen when nothing has changed. Goals: under 4 ms and under 50 us.
+// The conversation screen with the sample content: one rebuild of a 45-item
+// timeline (both layout passes, nothing drawn), the update of the open screen
+// when nothing has changed, and the drawn work: a steady frame, and a rebuild
+// with the first draw after it (goal at 1080x2340: under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "services/LocaleManager.h"
 #include "stage/FileLookup.h"
 #include "stage/Ref.h"
+#include "stage/Renderer.h"
 #include "stage/Scene.h"
 
 namespace {
@@ -23,9 +25,9 @@ namespace {
 // waiting: 45 timeline items. The script has 21 messages; the last ones
 // show empty bubbles, which cost the same nodes.
 struct OpenScreen {
-    OpenScreen() {
+    explicit OpenScreen(stage::Size frame = {1080, 2340}) {
         support::HeadlessConfig config;
-        config.frameSize = {1080, 2340};
+        config.frameSize = frame;
         config.safeArea = stage::Rect(0, 40, 640, 1250);
         app.emplace(config);
         stage::FileLookup::setSearchPaths({});
@@ -57,7 +59,7 @@ struct OpenScreen {
     TalkLayer* layer = nullptr;
 };
 
-void BM_TimelineRebuild45Items(benchmark::State& state) {
+void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
     if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
         state.SkipWithError("the sample content is not built");
         return;
@@ -73,9 +75,9 @@ void BM_TimelineRebuild45Items(benchmark::State& state) {
     }
     state.counters["nodes"] = items;
 }
-BENCHMARK(BM_TimelineRebuild45Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineRebuild45ItemsNotDrawn)->Unit(benchmark::kMillisecond);
 
-void BM_UnchangedFrame(benchmark::State& state) {
+void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
     if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
         state.SkipWithError("the sample content is not built");
         return;
@@ -83,6 +85,40 @@ void BM_UnchangedFrame(benchmark::State& state) {
     OpenScreen screen;
     for (auto _ : state) screen.layer->update(1.0f / 60.0f);
 }
-BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
+
+void BM_TimelineSteadyFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
+        state.SkipWithError("the sample content is not built");
+        return;
+    }
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
+    stage::OffscreenRenderer out(width, height);
+    out.renderScene();  // text pictures are made on the first frame
+    for (auto _ : state) {
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        out.renderScene();
+    }
+}
+BENCHMARK(BM_TimelineSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+void BM_TimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
+        state.SkipWithError("the sample content is not built");
+        return;
+    }
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
+    stage::OffscreenRenderer out(width, height);
+    out.renderScene();
+    for (auto _ : state) {
+        screen.layer->lastExtraHeight = -1;
+        screen.layer->setupScrollView(true);
+        out.renderScene();
+        stage::AutoreleasePool::drain();
+    }
+}
+BENCHMARK(BM_TimelineRebuild45ItemsAndFirstDraw)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 }  // namespace
