@@ -184,8 +184,46 @@ void BaselineSetAndRewriteWithTwoFsyncs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The seven values an answer saves (its time, the answer, the heart meter, the
+// question number, two flags, the last answer time), durable at the end.
+constexpr int kAnswerSaves = 7;
+
+// In one atomic group: one commit, one fsync.
+void AnswerSavesInOneGroup(benchmark::State& state) {
+    StoreFixture f;
+    size_t i = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        {
+            stage::SettingsStore::Group group(*f.store);
+            for (int k = 0; k < kAnswerSaves; ++k) {
+                f.store->setString(f.keys[i], "CCCCCCCCDDDDDDDD" + std::to_string(++n));
+                f.store->flush();  // as the game's save layer asks; the group defers it
+                i = (i + 1) % f.keys.size();
+            }
+        }
+        benchmark::DoNotOptimize(f.store->flush());
+    }
+}
+
+// A phone's preference file: each save rewrites the whole file with its fsyncs.
+void AnswerSavesWholeFileEach(benchmark::State& state) {
+    BaselineFixture f;
+    size_t i = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kAnswerSaves; ++k) {
+            f.settings.set(f.keys[i], "CCCCCCCCDDDDDDDD" + std::to_string(++n));
+            benchmark::DoNotOptimize(f.settings.flush());
+            i = (i + 1) % f.keys.size();
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(AnswerSavesInOneGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(AnswerSavesWholeFileEach)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(StoreGetCached);
 BENCHMARK(StoreGetIntCached);
 // Writes wait on the disk: rates are by wall-clock time.

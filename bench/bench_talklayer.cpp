@@ -87,6 +87,38 @@ void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
 
+// One answer from the touch on its button to the save being durable: the
+// answer's values commit as one group with one fsync before the tap returns.
+void BM_AnswerTapToDurableSave(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
+        state.SkipWithError("the sample content is not built");
+        return;
+    }
+    OpenScreen screen;
+    messageManager& m = *screen.manager;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.questionNumber = 5;  // a question with later ones, so the chooser opens
+        m.messageReadyFlag = true;
+        m.isAnswered = false;
+        m.isEnd = false;
+        screen.app->tap(screen.app->find(TalkLayer::kMessageButtonName));
+        screen.app->step(1, 0.0f);
+        stage::Node* answer = screen.app->find(std::string(TalkLayer::kAnswerNamePrefix) + "0");
+        if (answer == nullptr) {
+            state.SkipWithError("the chooser did not open");
+            return;
+        }
+        state.ResumeTiming();
+        screen.app->tap(answer);
+        state.PauseTiming();
+        screen.app->step(1, 0.0f);
+        stage::AutoreleasePool::drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AnswerTapToDurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_TimelineSteadyFrame(benchmark::State& state) {
     if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
         state.SkipWithError("the sample content is not built");
