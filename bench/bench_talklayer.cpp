@@ -21,6 +21,10 @@
 
 namespace {
 
+bool contentBuilt() {
+    return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
+}
+
 // A male player's first contact after 22 answered messages with the 23rd
 // waiting: 45 timeline items. The script has 21 messages; the last ones
 // show empty bubbles, which cost the same nodes.
@@ -60,10 +64,7 @@ struct OpenScreen {
 };
 
 void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
-    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
-        state.SkipWithError("the sample content is not built");
-        return;
-    }
+    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     int items = 0;
     for (auto _ : state) {
@@ -78,10 +79,7 @@ void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
 BENCHMARK(BM_TimelineRebuild45ItemsNotDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
-    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
-        state.SkipWithError("the sample content is not built");
-        return;
-    }
+    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     for (auto _ : state) screen.layer->update(1.0f / 60.0f);
 }
@@ -90,10 +88,7 @@ BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
 // One answer from the touch on its button to the save being durable: the
 // answer's values commit as one group with one fsync before the tap returns.
 void BM_AnswerTapToDurableSave(benchmark::State& state) {
-    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
-        state.SkipWithError("the sample content is not built");
-        return;
-    }
+    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     messageManager& m = *screen.manager;
     for (auto _ : state) {
@@ -120,10 +115,7 @@ void BM_AnswerTapToDurableSave(benchmark::State& state) {
 BENCHMARK(BM_AnswerTapToDurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TimelineSteadyFrame(benchmark::State& state) {
-    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
-        state.SkipWithError("the sample content is not built");
-        return;
-    }
+    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
     stage::OffscreenRenderer out(width, height);
@@ -136,10 +128,7 @@ void BM_TimelineSteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_TimelineSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 void BM_TimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
-    if (!std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json")) {
-        state.SkipWithError("the sample content is not built");
-        return;
-    }
+    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
     stage::OffscreenRenderer out(width, height);
