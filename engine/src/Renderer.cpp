@@ -183,6 +183,13 @@ bool OffscreenRenderer::savePng(const std::string& path) const {
 }
 
 
+std::size_t OffscreenRenderer::textureCount() const { return gpu_ ? gpu_->renderer.textureCount() : 0; }
+
+int OffscreenRenderer::drawCalls() const {
+    if (gpu_) return gpu_->renderer.drawCalls();
+    return software_ ? software_->drawCalls() : 0;
+}
+
 void captureScreen(const std::function<void(bool, const std::string&)>& done, const std::string& fileName) {
     auto finish = [&](bool ok, const std::string& path) {
         if (done) done(ok, path);

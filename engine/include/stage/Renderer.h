@@ -66,6 +66,8 @@ public:
     SDL_Surface* surface() const;
     /// GPU textures held (0 in software).
     std::size_t textureCount() const;
+    /// Draw calls issued so far: one per fill or picture in software, one per batch on the GPU.
+    int drawCalls() const;
 
 private:
     struct Gpu;

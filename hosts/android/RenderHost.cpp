@@ -1,0 +1,124 @@
+#include "RenderHost.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "stage/Application.h"
+#include "stage/Director.h"
+#include "stage/EditBox.h"
+#include "stage/FileLookup.h"
+#include "stage/Key.h"
+#include "stage/Log.h"
+#include "stage/Touch.h"
+#include "stage/View.h"
+
+namespace native_entry {
+
+RenderHost& renderHost() {
+    static auto* host = new RenderHost;  // lives as long as the library
+    return *host;
+}
+
+void RenderHost::setFolders(const std::string& resources, const std::string& data) {
+    if (!resources.empty()) stage::FileLookup::setResourceRoot(resources);
+    if (!data.empty() && stage::makeFolders(data)) stage::FileLookup::setWritablePath(data);
+}
+
+void RenderHost::surfaceCreated() {
+    // Whatever the last context held is gone with it; pictures upload again as they draw.
+    if (!renderer_.contextCreated()) stage::log("render host: the GL context cannot draw");
+    paused_ = false;
+}
+
+void RenderHost::surfaceChanged(int width, int height, PixelInsets insets) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    const stage::Size frame(static_cast<float>(width_), static_cast<float>(height_));
+    stage::View* view = stage::View::current();
+    if (!view) view = stage::View::install(std::make_unique<stage::View>(AppDelegate::kWindowTitle, frame));
+    view->setFrameSize(frame);
+    view->setDesignResolution({AppDelegate::kDesignWidth, AppDelegate::kDesignHeight},
+                              AppDelegate::resolutionPolicyFor(frame));
+    const float scale = view->scale();
+    const stage::Size visible = view->visibleSize();
+    const float safeWidth = visible.width - (insets.left + insets.right) / scale;
+    const float safeHeight = visible.height - (insets.top + insets.bottom) / scale;
+    if (safeWidth > 0.0f && safeHeight > 0.0f)
+        view->setSafeArea({insets.left / scale, insets.bottom / scale, safeWidth, safeHeight});
+    else
+        view->clearSafeArea();
+    if (launched_) return;
+    stage::Application* app = stage::Application::current();
+    if (!app) {
+        stage::log("render host: no application installed");
+        return;
+    }
+    launched_ = app->didFinishLaunching();
+    if (!launched_) stage::log("render host: the game could not start");
+}
+
+void RenderHost::drawFrame() {
+    if (!launched_ || paused_ || !renderer_.hasContext()) return;
+    stage::Director& director = stage::Director::instance();
+    const auto now = std::chrono::steady_clock::now();
+    double dt = director.frameInterval();
+    if (lastFrame_) dt = std::clamp(std::chrono::duration<double>(now - *lastFrame_).count(), 0.0, 0.25);
+    lastFrame_ = now;
+    director.mainLoop(static_cast<float>(dt));
+    renderer_.renderScene(width_, height_);
+}
+
+void RenderHost::pause() {
+    if (paused_) return;
+    paused_ = true;
+    renderer_.contextLost();
+    finger_.reset();
+    lastFrame_.reset();
+    if (launched_ && stage::Application::current()) stage::Application::current()->didEnterBackground();
+}
+
+void RenderHost::resume() {
+    if (launched_ && stage::Application::current()) stage::Application::current()->willEnterForeground();
+}
+
+stage::Vec2 RenderHost::toDesign(float x, float y) const {
+    stage::View* view = stage::View::current();
+    return view ? view->pixelToDesign({x, y}) : stage::Vec2{x, y};
+}
+
+void RenderHost::touchDown(int id, float x, float y) {
+    if (!launched_ || finger_) return;
+    finger_ = id;
+    stage::Director::instance().dispatchTouch(stage::TouchPhase::Began, toDesign(x, y));
+}
+
+void RenderHost::touchMove(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
+    if (!finger_) return;
+    for (std::size_t i = 0; i < ids.size() && i < xs.size() && i < ys.size(); ++i)
+        if (ids[i] == *finger_) stage::Director::instance().dispatchTouch(stage::TouchPhase::Moved, toDesign(xs[i], ys[i]));
+}
+
+void RenderHost::touchUp(int id, float x, float y) {
+    if (!finger_ || id != *finger_) return;
+    finger_.reset();
+    stage::Director::instance().dispatchTouch(stage::TouchPhase::Ended, toDesign(x, y));
+}
+
+void RenderHost::touchCancel(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
+    if (!finger_) return;
+    for (std::size_t i = 0; i < ids.size() && i < xs.size() && i < ys.size(); ++i) {
+        if (ids[i] != *finger_) continue;
+        finger_.reset();
+        stage::Director::instance().dispatchTouch(stage::TouchPhase::Cancelled, toDesign(xs[i], ys[i]));
+        return;
+    }
+}
+
+bool RenderHost::backPressed() { return launched_ && stage::Director::instance().dispatchKey(stage::Key::Back); }
+
+void RenderHost::insertText(const std::string& text) { stage::TextInput::insertText(text); }
+
+void RenderHost::deleteBackward() { stage::TextInput::deleteBackward(); }
+
+}  // namespace native_entry

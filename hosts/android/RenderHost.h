@@ -1,0 +1,64 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stage/GlesRenderer.h"
+#include "stage/Geometry.h"
+
+namespace native_entry {
+
+/// Unsafe bands at the edges of the surface, in pixels (notch, gesture bar).
+struct PixelInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+/// The game on the Java host's render thread: what each render entry point
+/// does. Every call comes on that thread, which is the engine's main thread;
+/// the GL context is current on it between surfaceCreated and pause.
+class RenderHost {
+public:
+    /// Where the unpacked resources are and the folder for stored data.
+    void setFolders(const std::string& resources, const std::string& data);
+    /// A new GL context is current (first start, or after the last one was lost).
+    void surfaceCreated();
+    /// The surface's size and safe area; the first call launches the game.
+    void surfaceChanged(int width, int height, PixelInsets insets);
+    /// One frame: a main-loop step of the time since the last frame, then drawing.
+    void drawFrame();
+    /// The app leaves the foreground; its context goes with it.
+    void pause();
+    /// The app is back; a surfaceCreated follows.
+    void resume();
+
+    /// Fingers in surface pixels, top-left origin. The engine follows one
+    /// finger: the first down until it lifts; the others are ignored.
+    void touchDown(int id, float x, float y);
+    void touchMove(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys);
+    void touchUp(int id, float x, float y);
+    void touchCancel(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys);
+    /// The back key; true when the game took it.
+    bool backPressed();
+    /// Typed text for the focused text box, and its delete key.
+    void insertText(const std::string& text);
+    void deleteBackward();
+
+    bool launched() const { return launched_; }
+
+private:
+    stage::Vec2 toDesign(float x, float y) const;
+
+    stage::GlesRenderer renderer_;
+    int width_ = 0;
+    int height_ = 0;
+    bool launched_ = false;
+    bool paused_ = false;
+    std::optional<int> finger_;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+};
+
+/// The render host of the loaded library.
+RenderHost& renderHost();
+
+}  // namespace native_entry

@@ -1,0 +1,148 @@
+// The render entry points in a real Java VM (-Xcheck:jni): a Java render
+// thread makes an EGL pbuffer context as a phone's surface view would, loads
+// the native library and drives a first run through surface created, changed,
+// frames, pause and resume with a new context, and a tap. The frames are
+// written to <build>/screenshots/render_*.png. The VM comes from the bridge
+// tests' JvmMain.cpp, with the render test host's classes.
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BackendComparison.h"
+#include "HeadlessApp.h"
+#include "Screenshot.h"
+#include "app/Game.h"
+#include "screens/OpeningScene.h"
+#include "stage/FileLookup.h"
+#include "stage/GlesContext.h"
+#include "stage/Image.h"
+#include "stage/Jni.h"
+#include "stage/View.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 960;
+constexpr const char* kHostClass = "com/tessaly/gameengine/test/RenderThreadHost";
+
+// The render thread's surface: made, destroyed and read by the Java host's natives.
+std::unique_ptr<stage::GlesContext> gSurface;
+
+jboolean JNICALL makeSurface(JNIEnv*, jclass, jint width, jint height) {
+    std::string whyNot;
+    gSurface = stage::GlesContext::create(&whyNot, width, height);
+    if (!gSurface) std::fprintf(stderr, "no pbuffer surface: %s\n", whyNot.c_str());
+    return gSurface ? JNI_TRUE : JNI_FALSE;
+}
+
+void JNICALL destroySurface(JNIEnv*, jclass) { gSurface.reset(); }
+
+jstring JNICALL saveFrame(JNIEnv* env, jclass, jstring path) {
+    std::string failure;
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) failure = "GL error " + std::to_string(error);
+    std::vector<std::uint8_t> pixels = stage::GlesContext::readPixels(kWidth, kHeight);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    const std::string file = stage::Jni::toString(env, path);
+    if (!surface || IMG_SavePNG(surface, file.c_str()) != 0) failure += " cannot write " + file;
+    if (surface) SDL_FreeSurface(surface);
+    return env->NewStringUTF(failure.c_str());
+}
+
+bool registerHostNatives(JNIEnv* env) {
+    jclass host = env->FindClass(kHostClass);
+    if (!host) return false;
+    const JNINativeMethod methods[] = {
+        {const_cast<char*>("makeSurface"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(makeSurface)},
+        {const_cast<char*>("destroySurface"), const_cast<char*>("()V"), reinterpret_cast<void*>(destroySurface)},
+        {const_cast<char*>("saveFrame"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
+         reinterpret_cast<void*>(saveFrame)},
+    };
+    const bool ok = env->RegisterNatives(host, methods, 3) == JNI_OK;
+    env->DeleteLocalRef(host);
+    return ok;
+}
+
+// Where the first-run picker's English button is on the surface, from the game's own layout.
+stage::Vec2 englishButtonPixel() {
+    support::HeadlessConfig config;
+    config.frameSize = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    support::HeadlessApp app(config);
+    stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+    stage::FileLookup::addSearchPath("artworks");
+    Game::destroyInstance();
+    Game::getInstance();
+    stage::Director::instance().runWithScene(OpeningScene::scene());
+    app.step(2);
+    stage::Vec2 pixel;
+    if (stage::Node* button = app.find(std::string(OpeningScene::kLanguageButtonPrefix) + "3")) {
+        const stage::Size size = button->contentSize();
+        pixel = stage::View::current()->designToPixel(button->convertToWorldSpace({size.width / 2, size.height / 2}));
+    } else {
+        ADD_FAILURE() << "no English button on the picker";
+    }
+    stage::Director::instance().reset();
+    Game::destroyInstance();
+    return pixel;
+}
+
+std::string callRun(JNIEnv* env, const std::string& data, const std::string& shots, stage::Vec2 tap) {
+    jclass host = env->FindClass(kHostClass);
+    jmethodID run = env->GetStaticMethodID(
+        host, "run", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIFF)Ljava/lang/String;");
+    jstring library = env->NewStringUTF(VELVETINE_NATIVE_LIBRARY);
+    jstring resources = env->NewStringUTF(VELVETINE_BUILD_RESOURCES_DIR);
+    jstring dataFolder = env->NewStringUTF(data.c_str());
+    jstring shotFolder = env->NewStringUTF(shots.c_str());
+    auto failures = static_cast<jstring>(
+        env->CallStaticObjectMethod(host, run, library, resources, dataFolder, shotFolder, kWidth, kHeight, tap.x, tap.y));
+    std::string text = env->ExceptionCheck() ? "run threw" : stage::Jni::toString(env, failures);
+    env->ExceptionClear();
+    for (jobject local : {static_cast<jobject>(library), static_cast<jobject>(resources),
+                          static_cast<jobject>(dataFolder), static_cast<jobject>(shotFolder),
+                          static_cast<jobject>(failures), static_cast<jobject>(host)})
+        if (local) env->DeleteLocalRef(local);
+    return text;
+}
+
+// Share of pixels where two pictures of the same size differ at all.
+double changedShare(stage::Image& a, stage::Image& b) {
+    long changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return static_cast<double>(changed) / (static_cast<double>(a.width()) * a.height());
+}
+
+TEST(RenderEntryTest, AFirstRunDrawsOnTheRenderThreadAcrossAPauseAndTakesATap) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    const stage::Vec2 tap = englishButtonPixel();
+    support::CleanEngine engine;
+    const std::string data = engine.writablePath() + "app/";
+    const std::string shots = support::screenshotFolder();
+    std::filesystem::create_directories(shots);
+    JNIEnv* env = stage::Jni::env();
+    ASSERT_NE(env, nullptr);
+    ASSERT_TRUE(registerHostNatives(env));
+
+    EXPECT_EQ(callRun(env, data, shots, tap), "");
+
+    stage::RefPtr<stage::Image> first = stage::Image::fromFile(shots + "render_first_run.png");
+    stage::RefPtr<stage::Image> resumed = stage::Image::fromFile(shots + "render_resumed.png");
+    stage::RefPtr<stage::Image> tapped = stage::Image::fromFile(shots + "render_tapped.png");
+    ASSERT_TRUE(first && resumed && tapped);
+    EXPECT_EQ(first->size(), stage::Size(kWidth, kHeight));
+    // The picker shows (not a blank surface), comes back the same on the new context, and the tap moved on.
+    EXPECT_FALSE(first->pixel(kWidth / 2, kHeight / 2) == stage::Color(0, 0, 0));
+    EXPECT_LT(changedShare(*first, *resumed), 0.001);
+    // The tap on the English button opened the English form.
+    EXPECT_GT(changedShare(*resumed, *tapped), 0.05);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+package com.tessaly.gameengine.test;
+
+import com.tessaly.gameengine.NativeRenderer;
+
+/**
+ * The host's render thread as a phone's GL surface view runs it: it makes the
+ * EGL context and surface on that thread, then calls the render entry points
+ * in their order. The context comes from the test program (the natives below),
+ * as a pbuffer standing for the window surface.
+ */
+public final class RenderThreadHost {
+    private RenderThreadHost() {}
+
+    /** Makes an EGL pbuffer context of the size current on the calling thread. */
+    static native boolean makeSurface(int width, int height);
+    /** Destroys the context, as the surface view does on pause. */
+    static native void destroySurface();
+    /** Writes the current frame as PNG; empty on success, else what went wrong. */
+    static native String saveFrame(String path);
+
+    private static final StringBuilder failures = new StringBuilder();
+
+    private static void check(boolean ok, String what) {
+        if (!ok) failures.append(what).append('\n');
+    }
+
+    private static void drawFor(double seconds) throws InterruptedException {
+        long end = System.nanoTime() + (long) (seconds * 1e9);
+        while (System.nanoTime() < end) {
+            NativeRenderer.nativeDrawFrame();
+            Thread.sleep(8);
+        }
+    }
+
+    private static void startSurface(int width, int height) {
+        check(makeSurface(width, height), "no EGL surface");
+        NativeRenderer.nativeSurfaceCreated();
+        NativeRenderer.nativeSurfaceChanged(width, height, 0, 0, 0, 0);
+    }
+
+    private static void shoot(String path) {
+        String failure = saveFrame(path);
+        check(failure.isEmpty(), path + ": " + failure);
+    }
+
+    /**
+     * A first run on the render thread: frames, a screenshot, pause and resume
+     * with a new context, another screenshot, a tap at (tapX, tapY) and a last
+     * screenshot. Returns what failed, one a line; empty when all went well.
+     */
+    public static String run(String library, String resources, String data, String shots, int width, int height,
+                             float tapX, float tapY) throws InterruptedException {
+        System.load(library);
+        Thread render = new Thread(() -> {
+            try {
+                NativeRenderer.nativeSetFolders(resources, data);
+                startSurface(width, height);
+                drawFor(4.0);
+                shoot(shots + "render_first_run.png");
+
+                NativeRenderer.nativePause();
+                destroySurface();
+                NativeRenderer.nativeResume();
+                startSurface(width, height);
+                drawFor(0.5);
+                shoot(shots + "render_resumed.png");
+
+                NativeRenderer.nativeTouchDown(0, tapX, tapY);
+                NativeRenderer.nativeTouchDown(1, 5.0f, 5.0f);  // a second finger is not followed
+                NativeRenderer.nativeTouchMove(new int[] {0, 1}, new float[] {tapX, 6.0f}, new float[] {tapY, 6.0f});
+                NativeRenderer.nativeDrawFrame();
+                NativeRenderer.nativeTouchUp(1, 6.0f, 6.0f);
+                NativeRenderer.nativeTouchUp(0, tapX, tapY);
+                drawFor(1.5);
+                shoot(shots + "render_tapped.png");
+                NativeRenderer.nativePause();
+                destroySurface();
+            } catch (Throwable thrown) {
+                check(false, "render thread threw " + thrown);
+            }
+        }, "GLThread");
+        render.start();
+        render.join();
+        return failures.toString();
+    }
+}
