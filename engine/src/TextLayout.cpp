@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "LineBreakRules.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
 
@@ -166,6 +167,7 @@ TextLayoutResult layoutText(const std::string& input, Font& font, float maxWidth
     std::vector<char> breaks(length);
     const std::string forBreaks = withoutEndMark(text);
     set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(forBreaks.data()), length, language, breaks.data());
+    removeForbiddenBreaks(text, breaks);
 
     std::size_t lineStart = 0;
     float width = 0.0f;         // everything since lineStart

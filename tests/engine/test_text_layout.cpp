@@ -65,6 +65,46 @@ TEST_F(TextLayoutTest, BreaksWhereTheUnicodeRulesAllow) {
     }
 }
 
+TEST_F(TextLayoutTest, JapaneseAndChineseLinesStartAndEndWhereReadersExpect) {
+    auto cjk = stage::Font::get(kCjk, 27);
+    ASSERT_TRUE(cjk->isLoaded());
+    const float threeWide = widthOf(*cjk, "あいう");
+    // Each of these may not begin a line: "あいうXえ" three wide keeps う with X.
+    for (const char* start : {"ぁ", "っ", "ゃ", "ょ", "ァ", "ッ", "ュ", "ヶ", "ー", "々", "ゝ", "、", "。", "，", "．", "・",
+                              "：", "；", "！", "？", "」", "』", "）", "］", "｝", "】", "〉", "》", "〕", "”", "｣", "ｯ",
+                              "ｰ", ")", "!", "?"}) {
+        std::string text = std::string("あいう") + start + "え";
+        EXPECT_EQ(joined(stage::layoutText(text, *cjk, threeWide, "ja")), std::string("[あい][う") + start + "え]")
+            << start << " began a line";
+    }
+    // Each of these may not end a line: "あいXうえ" three wide moves X down.
+    for (const char* end : {"「", "『", "（", "［", "｛", "【", "〈", "《", "〔", "｢", "("}) {
+        std::string text = std::string("あい") + end + "うえ";
+        EXPECT_EQ(joined(stage::layoutText(text, *cjk, threeWide, "ja")), std::string("[あい][") + end + "うえ]")
+            << end << " ended a line";
+    }
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* widthOfThis;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"Latin then katakana", "Velvetineのストーリー", "Velvetineのスト", "ja", "[Velvetineのス][トーリー]"},
+        {"a Latin word before closing punctuation", "今日はOKです。", "今日はOKです", "ja", "[今日はOKで][す。]"},
+        {"a quotation kept whole", "彼は「はい」と言った", "彼は「", "ja", "[彼は][「は][い」と][言った]"},
+        {"Chinese commas and stops", "你好，世界。", "你好", "zh", "[你][好，][世][界。]"},
+        {"only prolonged sound marks", "ーーーーーー", "ーー", "ja", "[ーー][ーー][ーー]"},
+        {"only closing brackets", "」」」」", "」」」", "ja", "[」」」][」]"},
+        {"only opening brackets", "「「「「", "「「", "ja", "[「「][「「]"},
+        {"the rules hold with no language given", "あいうっえ", "あいう", nullptr, "[あい][うっえ]"},
+    };
+    for (const Case& c : cases) {
+        float width = widthOf(*cjk, c.widthOfThis);
+        EXPECT_EQ(joined(stage::layoutText(c.text, *cjk, width, c.language)), c.expected) << c.what;
+    }
+}
+
 TEST_F(TextLayoutTest, LineWidthsFitAndTheWidestIsReported) {
     auto font = stage::Font::get(kLatin, 20);
     const std::string text = "Velvetine lays text out on real glyph metrics so that every screen agrees";

@@ -63,7 +63,10 @@ struct TextLayoutResult {
 /// breaks). Break opportunities come from the Unicode line-breaking rules
 /// (libunibreak): after spaces in Latin text, between characters in CJK text;
 /// hard breaks always end a line; a word wider than the width is broken
-/// between characters. `language` is an ISO code for the rules ("ja", "zh"),
+/// between characters. No line begins with small kana, a prolonged sound mark
+/// or closing punctuation, and none ends with an opening bracket, unless the
+/// line holds nothing else (then it is broken by characters so as not to
+/// overflow). `language` is an ISO code for the rules ("ja", "zh"),
 /// or null. Invalid UTF-8 bytes count as U+FFFD; a noncharacter such as U+FFFF
 /// is kept and breaks like U+FFFD. An empty text has no lines.
 TextLayoutResult layoutText(const std::string& text, Font& font, float maxWidth, const char* language = nullptr);
