@@ -21,12 +21,14 @@ bool Sprite::setImage(const std::string& file) {
     Image* image = file.empty() ? nullptr : ImageCache::get(file);
     setImage(image);
     file_ = image ? file : std::string();
+    if (!image) missing_ = file;
     return image != nullptr;
 }
 
 void Sprite::setImage(Image* image) {
     image_ = image;
     file_.clear();
+    missing_.clear();
     frame_ = image ? Rect(0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())) : Rect();
     setContentSize(frame_.size);
 }

@@ -33,6 +33,8 @@ public:
     Rect frame() const { return frame_; }
     /// The file shown (empty for images not loaded from a file).
     const std::string& file() const { return file_; }
+    /// The file last asked for when it could not be loaded (empty otherwise).
+    const std::string& missingFile() const { return missing_; }
 
     /// Frame animations change the file shown.
     void setDisplayImage(const std::string& image) override { setImage(image); }
@@ -43,6 +45,7 @@ public:
 protected:
     RefPtr<Image> image_;
     Rect frame_;
+    std::string missing_;
     std::string file_;
 };
 

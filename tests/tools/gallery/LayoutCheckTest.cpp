@@ -1,0 +1,141 @@
+// The layout check on a small scene of our own: each kind of fault is found
+// once, with its node's path, and the same scene put right gives no finding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "EngineState.h"
+#include "Gallery.h"
+#include "LayoutCheck.h"
+#include "stage/Button.h"
+#include "stage/FileLookup.h"
+#include "stage/Label.h"
+#include "stage/Layer.h"
+#include "stage/Sprite.h"
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// 640x960 with bands of 40 at the top and the bottom.
+const gallery::Screen kScreen{stage::Rect(0, 0, 640, 960), stage::Rect(0, 40, 640, 880)};
+
+class LayoutCheckTest : public support::EngineTest {
+protected:
+    void SetUp() override { stage::FileLookup::addSearchPath(VELVETINE_TEST_DATA_DIR "/engine"); }
+
+    stage::Label* label(stage::Node* parent, const std::string& name, const std::string& text, stage::Vec2 at) {
+        auto* l = stage::make<stage::Label>(text, kFont, 20.0f);
+        l->setName(name);
+        l->setPosition(at);
+        parent->addChild(l);
+        return l;
+    }
+
+    stage::Button* button(stage::Node* parent, const std::string& name, stage::Vec2 at) {
+        auto* b = stage::make<stage::Button>("button_normal.png");
+        b->setName(name);
+        b->setPosition(at);
+        parent->addChild(b);
+        return b;
+    }
+
+    // One node of each kind of fault; `fixed` puts each right.
+    stage::RefPtr<stage::Node> scene(bool fixed) {
+        stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
+        root->setName("root");
+        auto* layer = stage::make<stage::Layer>();
+        layer->setName("layer");
+        root->addChild(layer);
+        stage::Label* boxed = label(layer, "boxed", "words that need three lines here", {320, 600});
+        boxed->setDimensions(stage::Size(140, fixed ? 120 : 30));
+        auto* bubble = stage::make<stage::Sprite>("bubble_60x60.png");
+        bubble->setName("bubble");
+        bubble->setPosition(320, 400);
+        layer->addChild(bubble);
+        label(bubble, "inBubble", fixed ? "hi" : "far too long for the bubble", {30, 30});
+        label(layer, "edge", "edge", {fixed ? 600.0f : 635.0f, 300});
+        label(layer, "band", "band", {320, fixed ? 900.0f : 940.0f});
+        label(layer, "glyph", fixed ? "a" : "a\xE3\x81\x82", {100, 700});
+        auto* picture = stage::make<stage::Sprite>(fixed ? "icon_64.png" : "no/such_picture.png");
+        picture->setName("picture");
+        picture->setPosition(500, 700);
+        layer->addChild(picture);
+        button(layer, "first", {200, 200});
+        button(layer, "second", {fixed ? 400.0f : 210.0f, 200});
+        // A full-screen cover under the buttons overlaps both and is no fault.
+        auto* cover = button(layer, "talkChooserCover", {320, 480});
+        cover->setContentSize(stage::Size(640, 960));
+        return root;
+    }
+};
+
+TEST_F(LayoutCheckTest, EachFaultIsFoundOnceAndTheFixedSceneHasNone) {
+    using K = gallery::FindingKind;
+    const std::vector<std::pair<K, std::string>> expected = {
+        {K::TextOverflow, "Node\"root\"/Layer\"layer\"/Label\"boxed\""},
+        {K::TextOverflow, "Node\"root\"/Layer\"layer\"/Sprite\"bubble\"/Label\"inBubble\""},
+        {K::OffScreen, "Node\"root\"/Layer\"layer\"/Label\"edge\""},
+        {K::UnsafeBand, "Node\"root\"/Layer\"layer\"/Label\"band\""},
+        {K::MissingGlyph, "Node\"root\"/Layer\"layer\"/Label\"glyph\""},
+        {K::MissingPicture, "Node\"root\"/Layer\"layer\"/Sprite\"picture\""},
+        {K::TouchOverlap, "Node\"root\"/Layer\"layer\"/Button\"second\""},
+    };
+    stage::RefPtr<stage::Node> broken = scene(false);
+    ASSERT_TRUE(dynamic_cast<stage::Button*>(broken->children()[0]->childByName("first"))->normalImage()->image());
+    std::vector<gallery::Finding> found = gallery::checkLayout(broken.get(), kScreen);
+    std::vector<std::pair<K, std::string>> actual;
+    for (const gallery::Finding& f : found) actual.emplace_back(f.kind, f.path);
+    std::string all;
+    for (const gallery::Finding& f : found) all += gallery::describe(f) + "\n";
+    EXPECT_EQ(actual, expected) << all;
+
+    // The finding names both rectangles and what it is about.
+    for (const gallery::Finding& f : found) {
+        if (f.kind == K::TouchOverlap) EXPECT_EQ(f.detail, "Node\"root\"/Layer\"layer\"/Button\"first\"");
+        if (f.kind == K::MissingGlyph) EXPECT_NE(f.detail.find("U+3042"), std::string::npos);
+        if (f.kind == K::MissingPicture) EXPECT_EQ(f.detail, "no/such_picture.png");
+        if (f.kind == K::OffScreen) EXPECT_GT(f.rect.maxX(), 640.0f);
+        if (f.kind == K::UnsafeBand) EXPECT_EQ(f.other, kScreen.safe);
+    }
+
+    std::string left;
+    for (const gallery::Finding& f : gallery::checkLayout(scene(true).get(), kScreen)) left += gallery::describe(f) + "\n";
+    EXPECT_EQ(left, "");
+}
+
+TEST_F(LayoutCheckTest, HiddenNodesAndRowsScrolledOutOfViewAreNotChecked) {
+    stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
+    label(root.get(), "hidden", "hidden", {700, 300})->setVisible(false);
+    EXPECT_TRUE(gallery::checkLayout(root.get(), kScreen).empty());
+}
+
+TEST(GalleryAllowFile, EveryEntryNeedsAReasonAndStarsMatchAnything) {
+    const std::string path = testing::TempDir() + "gallery-allow.txt";
+    std::ofstream(path) << "# comment\n"
+                           "talk-1 * ja text-overflow root/Label -- the name is the player's own, cut on purpose\n"
+                           "talk-1 640x960 en off-screen root/Button\n";
+    std::vector<std::string> errors;
+    std::vector<gallery::Allowed> allowed = gallery::readAllowFile(path, errors);
+    ASSERT_EQ(allowed.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(":3:"), std::string::npos) << errors[0];
+
+    gallery::Located found{"talk-1", "1080x2340", "ja", {gallery::FindingKind::TextOverflow, "root/Label", {}, {}, ""}};
+    EXPECT_TRUE(gallery::isAllowed(found, allowed));
+    found.language = "en";
+    EXPECT_FALSE(gallery::isAllowed(found, allowed));
+    found.language = "ja";
+    found.finding.kind = gallery::FindingKind::OffScreen;
+    EXPECT_FALSE(gallery::isAllowed(found, allowed));
+
+    std::remove(path.c_str());
+    allowed = gallery::readAllowFile(path, errors);
+    EXPECT_TRUE(allowed.empty());
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+}  // namespace

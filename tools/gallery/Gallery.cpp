@@ -1,0 +1,289 @@
+#include "Gallery.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "GalleryStates.h"
+#include "HeadlessApp.h"
+#include "app/Game.h"
+#include "monetisation/AdsManager.h"
+#include "services/BuildSettings.h"
+#include "services/DataManager.h"
+#include "services/LocaleManager.h"
+#include "stage/Director.h"
+#include "stage/FileLookup.h"
+#include "stage/Image.h"
+#include "stage/Renderer.h"
+#include "stage/Sprite.h"
+#include "stage/View.h"
+
+namespace gallery {
+namespace {
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+bool wanted(const std::vector<std::string>& list, const std::string& name) {
+    return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool matches(const std::string& pattern, const std::string& value) { return pattern == "*" || pattern == value; }
+
+float designHeight(const Shape& shape) { return 640.0f * shape.height / shape.width; }
+
+// Drops the game's singletons so that the next state starts from its store alone.
+void dropGame() {
+    stage::Director::instance().reset();
+    Game::destroyInstance();
+    AdsManager::destroyInstance();
+    LocaleManager::destroyInstance();
+}
+
+struct Rendered {
+    std::string file;  // relative to the output folder
+    int width, height;
+};
+
+// Draws the given PNG files in a grid, each scaled to `cellHeight` pixels high.
+bool drawSheet(const std::string& path, const std::vector<std::vector<std::string>>& rows, int cellHeight) {
+    const int gap = 16;
+    stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
+    float width = 0.0f, y = 0.0f;
+    std::vector<float> rowWidths;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        float x = gap;
+        for (const std::string& file : *row) {
+            auto* sprite = stage::make<stage::Sprite>(file);
+            if (!sprite->image()) continue;
+            const float scale = static_cast<float>(cellHeight) / sprite->contentSize().height;
+            sprite->setAnchorPoint({0.0f, 0.0f});
+            sprite->setScale(scale);
+            sprite->setPosition(x, y + gap);
+            root->addChild(sprite);
+            x += sprite->contentSize().width * scale + gap;
+        }
+        width = std::max(width, x);
+        y += cellHeight + gap;
+    }
+    stage::OffscreenRenderer renderer(static_cast<int>(width), static_cast<int>(y + gap), 1.0f);
+    if (!renderer.isReady()) return false;
+    renderer.renderTree(*root, stage::Color(0x40, 0x40, 0x48));
+    return renderer.savePng(path);
+}
+
+}  // namespace
+
+const std::vector<Shape>& shapes() {
+    // Bands in design units at 640 across: a notch of about 163 pixels on a
+    // 1080 phone, the status area and gesture bar of a 1440 one.
+    static const std::vector<Shape> list = {
+        {"640x960", 640, 960},
+        {"750x1334", 750, 1334},
+        {"1080x1920", 1080, 1920},
+        {"1080x2340", 1080, 2340, 96.7f, 0.0f},
+        {"1440x3200", 1440, 3200, 100.0f, 40.0f},
+        {"1536x2048", 1536, 2048, 0.0f, 0.0f, true},
+        {"2048x2732", 2048, 2732, 0.0f, 0.0f, true},
+    };
+    return list;
+}
+
+const std::vector<std::pair<std::string, int>>& languages() {
+    static const std::vector<std::pair<std::string, int>> list = {{"ja", 0}, {"sh", 1}, {"zh", 2}, {"en", 3}};
+    return list;
+}
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::vector<std::string>& into) {
+            if (i + 1 >= argc) return false;
+            into = splitList(argv[++i]);
+            return true;
+        };
+        if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--shapes" || arg == "--languages" || arg == "--states") {
+            auto& into = arg == "--shapes" ? options.shapes : arg == "--languages" ? options.languages : options.states;
+            if (!value(into)) {
+                error = arg + " needs a comma-separated list";
+                return false;
+            }
+        } else if (arg == "--allow") {
+            if (i + 1 >= argc) {
+                error = "--allow needs a file";
+                return false;
+            }
+            options.allowFile = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else if (options.outDir.empty()) {
+            options.outDir = arg;
+        } else {
+            error = "one output folder only";
+            return false;
+        }
+    }
+    if (options.outDir.empty()) {
+        error = "an output folder is needed";
+        return false;
+    }
+    auto known = [&](const std::vector<std::string>& asked, const std::vector<std::string>& names, const char* what) {
+        for (const std::string& name : asked)
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                error = std::string("unknown ") + what + " " + name;
+                return false;
+            }
+        return true;
+    };
+    std::vector<std::string> shapeNames, languageNames, stateNames;
+    for (const Shape& s : shapes()) shapeNames.push_back(s.name);
+    for (const auto& l : languages()) languageNames.push_back(l.first);
+    for (const State& s : states()) stateNames.push_back(s.name);
+    return known(options.shapes, shapeNames, "shape") && known(options.languages, languageNames, "language") &&
+           known(options.states, stateNames, "state");
+}
+
+std::vector<Allowed> readAllowFile(const std::string& path, std::vector<std::string>& errors) {
+    std::vector<Allowed> out;
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back("allow file " + path + " cannot be read");
+        return out;
+    }
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t dash = line.find(" -- ");
+        Allowed entry;
+        std::stringstream fields(line.substr(0, dash));
+        fields >> entry.state >> entry.shape >> entry.language >> entry.kind >> entry.path;
+        if (dash != std::string::npos) entry.reason = line.substr(dash + 4);
+        if (entry.path.empty() || entry.reason.find_first_not_of(' ') == std::string::npos) {
+            errors.push_back(path + ":" + std::to_string(number) + ": needs STATE SHAPE LANGUAGE KIND PATH -- REASON");
+            continue;
+        }
+        out.push_back(entry);
+    }
+    return out;
+}
+
+bool isAllowed(const Located& found, const std::vector<Allowed>& allowed) {
+    for (const Allowed& a : allowed)
+        if (matches(a.state, found.state) && matches(a.shape, found.shape) && matches(a.language, found.language) &&
+            a.kind == kindName(found.finding.kind) && a.path == found.finding.path)
+            return true;
+    return false;
+}
+
+int runGallery(const Options& options) {
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code ignored;
+    std::filesystem::create_directories(options.outDir, ignored);
+    const std::string out = options.outDir + "/";
+    std::vector<std::string> errors;
+    const std::vector<Allowed> allowed = readAllowFile(
+        options.allowFile.empty() ? std::string(VELVETINE_SOURCE_DIR) + "/resources/gallery-allow.txt" : options.allowFile,
+        errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+
+    std::vector<Located> findings;
+    // state -> language -> files, in shape order
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> sheets;
+    int rendered = 0;
+    for (const State& state : states()) {
+        if (!wanted(options.states, state.name)) continue;
+        for (const Shape& shape : shapes()) {
+            if (!wanted(options.shapes, shape.name)) continue;
+            for (const auto& [language, choice] : languages()) {
+                if (!wanted(options.languages, language)) continue;
+                support::HeadlessConfig config;
+                config.frameSize = stage::Size(static_cast<float>(shape.width), static_cast<float>(shape.height));
+                const float height = designHeight(shape);
+                if (shape.topBand > 0 || shape.bottomBand > 0)
+                    config.safeArea = stage::Rect(0, shape.bottomBand, 640, height - shape.topBand - shape.bottomBand);
+                config.tablet = shape.tablet;
+                std::optional<support::HeadlessApp> app;
+                app.emplace(config);
+                stage::ImageCache::purge();
+                stage::FileLookup::setSearchPaths({});
+                stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+                stage::FileLookup::addSearchPath("artworks");
+                BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
+                DataManager::getInstance()->setStorageMode(StorageMode::Local);
+                DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
+                state.build(choice);
+                app->step(2, 0.0f);
+
+                const std::string file = std::string(state.name) + "_" + shape.name + "_" + language + ".png";
+                stage::OffscreenRenderer renderer(shape.width, shape.height);
+                if (!renderer.isReady() || (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
+                    errors.push_back("could not draw " + file);
+                ++rendered;
+                sheets[state.name][language].push_back(out + file);
+
+                Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
+                for (const Finding& f : checkLayout(app->scene(), screen))
+                    findings.push_back({state.name, shape.name, language, f});
+                dropGame();
+                BuildSettings::getInstance()->reset();
+                app.reset();
+            }
+        }
+    }
+
+    // Contact sheets: one a state, a row a language, the shapes side by side.
+    std::string html = "<!doctype html><meta charset=\"utf-8\"><title>Velvetine layout gallery</title>\n"
+                       "<style>body{font-family:sans-serif;background:#222;color:#eee}img{max-width:100%}</style>\n";
+    {
+        support::HeadlessApp sheetApp;
+        for (const auto& [state, byLanguage] : sheets) {
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& [language, files] : byLanguage) rows.push_back(files);
+            const std::string sheet = "sheet_" + state + ".png";
+            stage::ImageCache::purge();
+            if (!drawSheet(out + sheet, rows, 480)) errors.push_back("could not draw " + sheet);
+            html += "<h2>" + state + "</h2>\n<a href=\"" + sheet + "\"><img src=\"" + sheet + "\"></a>\n<p>";
+            for (const auto& [language, files] : byLanguage)
+                for (const std::string& f : files) {
+                    const std::string name = f.substr(out.size());
+                    html += "<a href=\"" + name + "\">" + name + "</a> ";
+                }
+            html += "</p>\n";
+        }
+    }
+
+    int open = 0;
+    std::string report;
+    for (const Located& l : findings) {
+        const bool ok = isAllowed(l, allowed);
+        open += ok ? 0 : 1;
+        report += (ok ? "allowed " : "") + l.state + " " + l.shape + " " + l.language + " " + describe(l.finding) + "\n";
+    }
+    std::ofstream(out + "findings.txt") << report;
+    html += "<h2>Layout check</h2><pre>" + (report.empty() ? std::string("no findings") : report) + "</pre>\n";
+    std::ofstream(out + "index.html") << html;
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stdout, "%s%d screens drawn in %.1f s; %zu findings, %d not allowed; %s\n", report.c_str(), rendered,
+                 seconds, findings.size(), open, (out + "index.html").c_str());
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) return 1;
+    return options.check && open > 0 ? 1 : 0;
+}
+
+}  // namespace gallery

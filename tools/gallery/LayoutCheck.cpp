@@ -1,0 +1,191 @@
+#include "LayoutCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "stage/Button.h"
+#include "stage/EditBox.h"
+#include "stage/Label.h"
+#include "stage/Layer.h"
+#include "stage/Menu.h"
+#include "stage/ScrollView.h"
+#include "stage/Sprite.h"
+#include "stage/TextLayout.h"
+
+namespace gallery {
+namespace {
+
+// Half a unit of slack: boxes placed on exact edges come out of float sums.
+constexpr float kSlack = 0.5f;
+
+bool inside(const stage::Rect& inner, const stage::Rect& outer) {
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+// Overlap by more than the slack in both directions (touching edges are fine).
+bool overlaps(const stage::Rect& a, const stage::Rect& b) {
+    float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return w > kSlack && h > kSlack;
+}
+
+stage::Rect intersection(const stage::Rect& a, const stage::Rect& b) {
+    float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return stage::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+std::string step(const stage::Node* node) {
+    std::string out = node->className();
+    if (!node->name().empty()) out += "\"" + node->name() + "\"";
+    return out;
+}
+
+bool isTouchable(const stage::Node* node) {
+    if (auto* button = dynamic_cast<const stage::Button*>(node)) return button->isEnabled();
+    if (auto* item = dynamic_cast<const stage::MenuItemImage*>(node)) return item->isEnabled();
+    return dynamic_cast<const stage::EditBox*>(node) != nullptr;
+}
+
+// A cover takes every touch outside what lies above it: full-screen, or named so.
+bool isCover(const stage::Node* node, const stage::Rect& box, const Screen& screen) {
+    if (node->name().find("Cover") != std::string::npos || node->name().find("cover") != std::string::npos) return true;
+    return box.size.width >= screen.visible.size.width * 0.95f && box.size.height >= screen.visible.size.height * 0.9f;
+}
+
+// The laid-out text's box: the label's own, grown where the text runs past it.
+stage::Rect textBox(const stage::Label& label) {
+    stage::Size box = label.contentSize(), text = label.renderedSize();
+    float w = std::max(box.width, text.width), h = std::max(box.height, text.height);
+    stage::Rect local((box.width - w) * 0.5f, (box.height - h) * 0.5f, w, h);
+    return label.nodeToWorldTransform().apply(local);
+}
+
+struct Touchable {
+    const stage::Node* layer;
+    std::string path;
+    stage::Rect box;
+};
+
+class Walker {
+public:
+    explicit Walker(const Screen& screen) : screen_(screen) {}
+
+    void visit(stage::Node* node, const std::string& parentPath, const stage::Node* layer, const stage::Rect* clip) {
+        if (!node->isVisible()) return;
+        const std::string path = parentPath.empty() ? step(node) : parentPath + "/" + step(node);
+        const stage::Rect box = node->worldBoundingBox();
+        // What a scroll view does not show is not on screen.
+        if (clip && !overlaps(box, *clip)) return;
+        const stage::Rect shown = clip ? intersection(box, *clip) : box;
+        if (dynamic_cast<stage::Layer*>(node)) layer = node;
+
+        checkPictures(node, path, box);
+        auto* label = dynamic_cast<stage::Label*>(node);
+        if (label && !label->string().empty()) {
+            checkText(*label, path, box);
+            checkPlace(path, shown);
+        }
+        if (isTouchable(node) && !isCover(node, box, screen_)) {
+            checkPlace(path, shown);
+            for (const Touchable& other : touchables_)
+                if (other.layer == layer && overlaps(other.box, shown))
+                    add(FindingKind::TouchOverlap, path, shown, other.box, other.path);
+            touchables_.push_back({layer, path, shown});
+        }
+        stage::Rect childClip = shown;
+        const bool scrolls = dynamic_cast<stage::ScrollView*>(node) != nullptr;
+        for (stage::Node* child : node->children())
+            visit(child, path, layer, scrolls ? &childClip : clip);
+    }
+
+    std::vector<Finding> findings;
+
+private:
+    void add(FindingKind kind, const std::string& path, stage::Rect rect, stage::Rect other, std::string detail = "") {
+        findings.push_back({kind, path, rect, other, std::move(detail)});
+    }
+
+    void checkPictures(stage::Node* node, const std::string& path, const stage::Rect& box) {
+        const stage::Sprite* sprites[2] = {dynamic_cast<stage::Sprite*>(node), nullptr};
+        if (auto* button = dynamic_cast<stage::Button*>(node)) sprites[1] = button->normalImage();
+        if (auto* item = dynamic_cast<stage::MenuItemImage*>(node)) sprites[1] = item->normalImage();
+        for (const stage::Sprite* sprite : sprites)
+            if (sprite && !sprite->image() && !sprite->missingFile().empty())
+                add(FindingKind::MissingPicture, path, box, box, sprite->missingFile());
+    }
+
+    void checkText(stage::Label& label, const std::string& path, const stage::Rect& box) {
+        const stage::Size dims = label.dimensions(), text = label.renderedSize();
+        const bool wider = dims.width > 0.0f && text.width > dims.width + kSlack;
+        const bool taller = dims.height > 0.0f && label.overflow() != stage::TextOverflow::ResizeHeight &&
+                            text.height > dims.height + kSlack;
+        const stage::Rect laidOut = textBox(label);
+        if (wider || taller) add(FindingKind::TextOverflow, path, laidOut, box, "box");
+        // A label on a picture (a bubble, a frame, a button face) stays on it.
+        if (auto* frame = dynamic_cast<stage::Sprite*>(label.parent())) {
+            const stage::Rect frameBox = frame->worldBoundingBox();
+            if (frame->image() && !inside(laidOut, frameBox)) add(FindingKind::TextOverflow, path, laidOut, frameBox, "frame");
+        }
+        std::shared_ptr<stage::Font> font = stage::Font::get(label.fontFile(), static_cast<int>(label.fontSize() + 0.5f));
+        const std::string& s = label.string();
+        for (std::size_t i = 0; i < s.size();) {
+            std::size_t n;
+            std::uint32_t c = stage::decodeUtf8(s, i, n);
+            i += n;
+            if (c <= ' ' || c == 0x7F || c == 0x3000) continue;
+            if (!font->hasGlyph(c)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                add(FindingKind::MissingGlyph, path, box, box, std::string(code) + " " + label.fontFile());
+                break;  // one finding a label
+            }
+        }
+    }
+
+    void checkPlace(const std::string& path, const stage::Rect& box) {
+        if (!inside(box, screen_.visible))
+            add(FindingKind::OffScreen, path, box, screen_.visible);
+        else if (!inside(box, screen_.safe))
+            add(FindingKind::UnsafeBand, path, box, screen_.safe);
+    }
+
+    Screen screen_;
+    std::vector<Touchable> touchables_;
+};
+
+std::string rectText(const stage::Rect& r) {
+    char out[96];
+    std::snprintf(out, sizeof out, "(%.0f,%.0f %.0fx%.0f)", r.minX(), r.minY(), r.size.width, r.size.height);
+    return out;
+}
+
+}  // namespace
+
+const char* kindName(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::TextOverflow: return "text-overflow";
+        case FindingKind::OffScreen: return "off-screen";
+        case FindingKind::UnsafeBand: return "unsafe-band";
+        case FindingKind::TouchOverlap: return "touch-overlap";
+        case FindingKind::MissingGlyph: return "missing-glyph";
+        case FindingKind::MissingPicture: return "missing-picture";
+    }
+    return "?";
+}
+
+std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen) {
+    if (!root) return {};
+    Walker walker(screen);
+    walker.visit(root, "", nullptr, nullptr);
+    return walker.findings;
+}
+
+std::string describe(const Finding& f) {
+    std::string out = std::string(kindName(f.kind)) + " " + f.path + " " + rectText(f.rect) + " vs " + rectText(f.other);
+    if (!f.detail.empty()) out += " [" + f.detail + "]";
+    return out;
+}
+
+}  // namespace gallery

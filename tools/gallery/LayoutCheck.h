@@ -1,0 +1,42 @@
+#pragma once
+// The layout check: walks a shown node tree and reports what a player would
+// see as broken on this screen shape.
+#include <string>
+#include <vector>
+
+#include "stage/Geometry.h"
+#include "stage/Node.h"
+
+namespace gallery {
+
+enum class FindingKind {
+    TextOverflow,     // laid-out text larger than its box or than the frame it sits on
+    OffScreen,        // text or a touchable node crossing the screen edge
+    UnsafeBand,       // text or a touchable node in a notch or gesture band
+    TouchOverlap,     // two touchable nodes of one layer whose hit areas overlap
+    MissingGlyph,     // a character the label's font has no glyph for
+    MissingPicture,   // a picture that could not be loaded
+};
+
+const char* kindName(FindingKind kind);
+
+struct Finding {
+    FindingKind kind;
+    std::string path;   // the node, e.g. Scene/GameScene/Layer"talkTab"/Button"talkRow0"
+    stage::Rect rect;   // the node's box in design units
+    stage::Rect other;  // what it crosses: the box, frame, screen, band or other node
+    std::string detail; // the other node's path, the character, the picture's name
+};
+
+struct Screen {
+    stage::Rect visible;  // the whole screen in design units
+    stage::Rect safe;     // the part free of bands
+};
+
+/// Every finding of the tree under `root`, in drawing order.
+std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen);
+
+/// One line naming the finding's kind, path and both rectangles.
+std::string describe(const Finding& finding);
+
+}  // namespace gallery
