@@ -1,0 +1,6 @@
+# 32-bit arm phones, hard-float ABI (scripts/setup --cross armhf): long is
+# 32 bits and plain char is unsigned.
+set(VELVETINE_CROSS_TRIPLET arm-linux-gnueabihf)
+set(VELVETINE_CROSS_PROCESSOR armv7l)
+set(VELVETINE_CROSS_EMULATOR qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianCross.cmake)
