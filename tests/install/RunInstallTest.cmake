@@ -32,6 +32,10 @@ foreach(expected include/stage/Log.h include/stage/SettingsStore.h include/stage
   endif()
 endforeach()
 
+set(cross_arguments)
+if(TOOLCHAIN_FILE)
+  set(cross_arguments "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" "-DVELVETINE_CROSS_SYSROOT=${CROSS_SYSROOT}")
+endif()
 run_step("configure the consumer" ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build"
   -G "${GENERATOR}"
   -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
@@ -39,9 +43,10 @@ run_step("configure the consumer" ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WO
   -DCMAKE_PREFIX_PATH=${prefix}
   -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
   "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
-  "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+  "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
+  ${cross_arguments})
 run_step("build the consumer" ${CMAKE_COMMAND} --build "${WORK_DIR}/build")
-run_step("run the consumer" "${WORK_DIR}/build/velvetine_consumer" "${WORK_DIR}/data")
+run_step("run the consumer" ${EMULATOR} "${WORK_DIR}/build/velvetine_consumer" "${WORK_DIR}/data")
 message(STATUS "${step_output}")
 if(NOT step_output MATCHES "consumer: engine ok")
   message(FATAL_ERROR "install test: the consumer did not report a working engine:\n${step_output}")

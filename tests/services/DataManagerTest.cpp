@@ -285,7 +285,10 @@ TEST_F(DataManagerStore, SecondProcessReadsWhatTheFirstWrote) {
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     std::string filter = "--gtest_filter=DataManagerRestart.ChildProcessSide";
-    char* arguments[] = {exe, filter.data(), nullptr};
+    // A cross build's program starts again through its emulator.
+    std::string emulator = VELVETINE_TOOL_EMULATOR;
+    std::vector<char*> arguments{exe, filter.data(), nullptr};
+    if (!emulator.empty()) arguments.insert(arguments.begin(), emulator.data());
     // The parent's environment too: sanitizer options and the time zone.
     std::vector<std::string> variables{std::string(kRestartFolder) + "=" + folder()};
     for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
@@ -293,7 +296,7 @@ TEST_F(DataManagerStore, SecondProcessReadsWhatTheFirstWrote) {
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, exe, &files, nullptr, arguments, environment.data());
+    const int spawned = posix_spawn(&child, arguments[0], &files, nullptr, arguments.data(), environment.data());
     posix_spawn_file_actions_destroy(&files);
     ASSERT_EQ(spawned, 0);
     int status = 0;

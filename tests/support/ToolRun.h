@@ -13,9 +13,12 @@ struct ToolRun {
 
 /// `program` is a file in the build's bin folder; `arguments` are passed as
 /// written (quote paths yourself). The program's path is quoted here, so a
-/// checkout whose path holds a space still works.
+/// checkout whose path holds a space still works. A cross build's program
+/// starts through its emulator.
 inline ToolRun runTool(const std::string& program, const std::string& arguments) {
-    const std::string command = "'" + std::string(VELVETINE_BIN_DIR) + "/" + program + "' " + arguments + " 2>&1";
+    const std::string emulator = VELVETINE_TOOL_EMULATOR;
+    const std::string command = (emulator.empty() ? "" : "'" + emulator + "' ") + "'" + std::string(VELVETINE_BIN_DIR) +
+                                "/" + program + "' " + arguments + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
