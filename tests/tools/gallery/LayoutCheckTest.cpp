@@ -95,11 +95,11 @@ TEST_F(LayoutCheckTest, EachFaultIsFoundOnceAndTheFixedSceneHasNone) {
 
     // The finding names both rectangles and what it is about.
     for (const gallery::Finding& f : found) {
-        if (f.kind == K::TouchOverlap) EXPECT_EQ(f.detail, "Node\"root\"/Layer\"layer\"/Button\"first\"");
-        if (f.kind == K::MissingGlyph) EXPECT_NE(f.detail.find("U+3042"), std::string::npos);
-        if (f.kind == K::MissingPicture) EXPECT_EQ(f.detail, "no/such_picture.png");
-        if (f.kind == K::OffScreen) EXPECT_GT(f.rect.maxX(), 640.0f);
-        if (f.kind == K::UnsafeBand) EXPECT_EQ(f.other, kScreen.safe);
+        if (f.kind == K::TouchOverlap) { EXPECT_EQ(f.detail, "Node\"root\"/Layer\"layer\"/Button\"first\""); }
+        if (f.kind == K::MissingGlyph) { EXPECT_NE(f.detail.find("U+3042"), std::string::npos); }
+        if (f.kind == K::MissingPicture) { EXPECT_EQ(f.detail, "no/such_picture.png"); }
+        if (f.kind == K::OffScreen) { EXPECT_GT(f.rect.maxX(), 640.0f); }
+        if (f.kind == K::UnsafeBand) { EXPECT_EQ(f.other, kScreen.safe); }
     }
 
     std::string left;
