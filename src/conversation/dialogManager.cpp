@@ -1,8 +1,17 @@
 #include "conversation/dialogManager.h"
 
+namespace {
+dialogManager* gDialogManager = nullptr;
+}  // namespace
+
 dialogManager* dialogManager::getInstance() {
-    static dialogManager instance;
-    return &instance;
+    if (gDialogManager == nullptr) gDialogManager = new dialogManager();
+    return gDialogManager;
+}
+
+void dialogManager::destroyInstance() {
+    delete gDialogManager;
+    gDialogManager = nullptr;
 }
 
 void dialogManager::onClickYes() {

@@ -7,6 +7,8 @@ class dialogManager {
 public:
     // Created on first use; lives for the process.
     static dialogManager* getInstance();
+    // Deletes the instance and forgets its listener; the next getInstance() makes a fresh one.
+    static void destroyInstance();
 
     // Replaces the listener (null for none). The listener is not owned.
     void setdialogListener(dialogListener* listener) { listener_ = listener; }

@@ -163,9 +163,18 @@ void JNICALL onAdsEvent(JNIEnv*, jobject) {
 
 }  // namespace
 
+namespace {
+CommonFunction* gCommonFunction = nullptr;
+}  // namespace
+
 CommonFunction* CommonFunction::getInstance() {
-    static CommonFunction instance;
-    return &instance;
+    if (gCommonFunction == nullptr) gCommonFunction = new CommonFunction();
+    return gCommonFunction;
+}
+
+void CommonFunction::destroyInstance() {
+    delete gCommonFunction;
+    gCommonFunction = nullptr;
 }
 
 jobject CommonFunction::getJavaInstance() {

@@ -9,7 +9,7 @@
 // with no host (no VM, no class, no object or no method) it does nothing and
 // returns its default. Host events come back through native methods that the
 // registration operations install, each forwarding to one callback slot.
-class CommonFunction {
+class CommonFunction final {
 public:
     // Slash path of the host class.
     static constexpr const char* kHostClass = "com/tessaly/gameengine/CommonFunction";
@@ -28,6 +28,8 @@ public:
 
     // The one instance, created on first use and kept for the process.
     static CommonFunction* getInstance();
+    // Deletes the instance and the callbacks handed to it; the next getInstance() makes a fresh one.
+    static void destroyInstance();
 
     virtual void setAppSession(bool session);
     virtual bool getAppSession();
@@ -285,7 +287,7 @@ public:
 
 private:
     CommonFunction() = default;
-    // Never destroyed; deliberately not virtual.
+    // Only destroyInstance() deletes it; deliberately not virtual.
     ~CommonFunction() = default;
     CommonFunction(const CommonFunction&) = delete;
     CommonFunction& operator=(const CommonFunction&) = delete;

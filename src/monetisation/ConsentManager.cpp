@@ -16,9 +16,18 @@ constexpr const char* kEeaCountries[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK
 
 }  // namespace
 
+namespace {
+ConsentManager* gConsentManager = nullptr;
+}  // namespace
+
 ConsentManager* ConsentManager::getInstance() {
-    static ConsentManager instance;
-    return &instance;
+    if (gConsentManager == nullptr) gConsentManager = new ConsentManager();
+    return gConsentManager;
+}
+
+void ConsentManager::destroyInstance() {
+    delete gConsentManager;
+    gConsentManager = nullptr;
 }
 
 ConsentManager::ConsentManager() {

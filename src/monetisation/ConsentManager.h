@@ -12,6 +12,8 @@ public:
 
     // Loads the stored answer and prepares the host's consent handling on first use.
     static ConsentManager* getInstance();
+    // Deletes the instance and its answer; the next getInstance() makes a fresh one.
+    static void destroyInstance();
 
     // True when the form must be shown; otherwise the answer goes to the host.
     bool requestUserConsent();

@@ -19,6 +19,11 @@ QUILP* QUILP::getInstance() {
     return _instance;
 }
 
+void QUILP::destroyInstance() {
+    if (_instance != nullptr) _instance->release();
+    _instance = nullptr;
+}
+
 QUILP::~QUILP() {
     stage::HttpClient::instance().cancelAll(this);
     if (_instance == this) _instance = nullptr;

@@ -21,6 +21,8 @@ public:
     static constexpr const char* kDeviceIdKey = "device_id";
 
     static QUILP* getInstance();
+    // Releases the instance (a reply still in flight is dropped); the next getInstance() makes a fresh one.
+    static void destroyInstance();
 
     // Sends the report unless one is in flight.
     void logIn();

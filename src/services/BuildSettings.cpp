@@ -45,16 +45,25 @@ AdChannelSettings channel(const Json* ads, const char* name) {
 }
 }  // namespace
 
+namespace {
+BuildSettings* gBuildSettings = nullptr;
+}  // namespace
+
 BuildSettings* BuildSettings::getInstance() {
-    static BuildSettings* instance = [] {
+    if (gBuildSettings == nullptr) {
         auto* settings = new BuildSettings();
         if (std::optional<std::string> content = stage::FileLookup::readText(kDefaultFile))
             settings->loadFromText(*content, kDefaultFile);
         else
             stage::log("settings: %s not found, using built-in defaults", kDefaultFile);
-        return settings;
-    }();
-    return instance;
+        gBuildSettings = settings;
+    }
+    return gBuildSettings;
+}
+
+void BuildSettings::destroyInstance() {
+    delete gBuildSettings;
+    gBuildSettings = nullptr;
 }
 
 void BuildSettings::reset() { *this = BuildSettings(); }

@@ -20,6 +20,8 @@ class BuildSettings {
 public:
     // The settings of the process; the first call reads "config/settings.json" through the file lookup.
     static BuildSettings* getInstance();
+    // Deletes the instance; the next getInstance() reads the settings file again.
+    static void destroyInstance();
 
     static constexpr const char* kDefaultCipherKey = "Tulip=rain%9";
     static constexpr const char* kDefaultAttributionKey = "Wd3kQz7LpVn2Hs9TxR4bYe";

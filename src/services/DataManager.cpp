@@ -57,9 +57,18 @@ bool extract(const std::string& text, T& value) {
 }
 }  // namespace
 
+namespace {
+DataManager* gDataManager = nullptr;
+}  // namespace
+
 DataManager* DataManager::getInstance() {
-    static DataManager instance;
-    return &instance;
+    if (gDataManager == nullptr) gDataManager = new DataManager();
+    return gDataManager;
+}
+
+void DataManager::destroyInstance() {
+    delete gDataManager;
+    gDataManager = nullptr;
 }
 
 // The store is reached through stage::SettingsStore::instance() on each call

@@ -17,6 +17,8 @@ enum class StorageMode : int32_t { Local = 0, Cloud = 1, Database = 2 };
 class DataManager {
 public:
     static DataManager* getInstance();
+    // Deletes the instance (its storage mode and cloud document); the next getInstance() makes a fresh one.
+    static void destroyInstance();
 
     // Saves made while a SaveGroup lives reach the store as one atomic group:
     // after a crash at any moment it holds all of them or none. Their flush
