@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameState.h"
 #include "HeadlessApp.h"
 #include "app/AppDelegate.h"
 #include "app/Game.h"
@@ -20,13 +21,13 @@ namespace apptest {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Game::destroyInstance();
+        support::resetGameState();
         checkPage = -1;
         attribution_ = &stage::RecordingAttributionPlugin::install();
     }
 
     void TearDown() override {
-        Game::destroyInstance();
+        support::resetGameState();
         app_.reset();
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "GameState.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
@@ -27,6 +28,7 @@ protected:
     static constexpr const char* kStartStamp = "20261224090000";
 
     void SetUp() override {
+        support::resetGameState();
         setenv("TZ", "Asia/Tokyo", 1);
         tzset();
         folder_ = std::filesystem::temp_directory_path() /
@@ -49,8 +51,8 @@ protected:
 
     void TearDown() override {
         manager.reset();
+        support::resetGameState();
         stage::Clock::useRealTime();
-        LocaleManager::destroyInstance();
         stage::SettingsStore::closeInstance();
         stage::FileLookup::reset();
         std::filesystem::remove_all(folder_);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameState.h"
 #include "EngineState.h"
 #include "LoopbackHttp.h"
 #include "app/Game.h"
@@ -122,13 +123,7 @@ private:
 // Drops the scenes and every game singleton a screen test of the ads made, and
 // forgets the host's records, so the next test starts from nothing.
 inline void dropGameState() {
-    stage::Director::instance().reset();
-    stage::AutoreleasePool::drain();
-    stage::HttpClient::instance().shutdown();
-    AdsManager::destroyInstance();
-    LocaleManager::destroyInstance();
-    Game::destroyInstance();
-    BuildSettings::getInstance()->reset();
+    support::resetGameState();
     Host::reset();
 }
 
@@ -153,16 +148,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ensureJavaVM()) << "no Java VM";
         engine_.emplace();
+        support::resetGameState();
         BuildSettings::getInstance()->reset();
-        DataManager::getInstance()->setStorageMode(StorageMode::Local);
-        AdsManager::destroyInstance();
         Host::reset();
     }
     void TearDown() override {
-        stage::HttpClient::instance().shutdown();
-        AdsManager::destroyInstance();
+        support::resetGameState();
         Host::reset();
-        BuildSettings::getInstance()->reset();
         engine_.reset();
     }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameState.h"
 #include "HeadlessApp.h"
 #include "app/Game.h"
 #include "conversation/dialogManager.h"
@@ -247,20 +248,13 @@ protected:
     void SetUp() override { start({}); }
 
     void TearDown() override {
-        stage::Director::instance().reset();
-        Game::destroyInstance();
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        dialogManager::getInstance()->setdialogListener(nullptr);
+        support::resetGameState();
         app_.reset();
     }
 
     // (Re)starts the headless engine with a screen shape; the store starts empty.
     void start(support::HeadlessConfig config) {
-        stage::Director::instance().reset();
-        Game::destroyInstance();
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
+        support::resetGameState();
         app_.reset();
         app_.emplace(std::move(config));
         // Pictures are cached by name: drop those of an earlier test's folders.

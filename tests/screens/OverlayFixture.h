@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "GameState.h"
 #include "HeadlessApp.h"
 #include "Screenshot.h"
 #include "app/Game.h"
@@ -69,9 +70,7 @@ protected:
 
     void TearDown() override {
         for (auto& manager : managers_) manager.reset();
-        stage::Director::instance().reset();
-        Game::destroyInstance();
-        LocaleManager::destroyInstance();
+        support::resetGameState();
         app_.reset();
     }
 
@@ -79,9 +78,7 @@ protected:
     // screen, with a plain scene running; the first play was at the clock's start.
     void start(int gender, int language, const Screen& screen = kPhone) {
         for (auto& manager : managers_) manager.reset();
-        stage::Director::instance().reset();
-        Game::destroyInstance();
-        LocaleManager::destroyInstance();
+        support::resetGameState();
         app_.reset();
         app_.emplace(configFor(screen));
         stage::ImageCache::purge();

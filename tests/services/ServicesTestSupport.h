@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GameState.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         folder_ = makeTempFolder("services");
         ASSERT_FALSE(folder_.empty());
+        support::resetGameState();
         stage::SettingsStore::closeInstance();
         stage::FileLookup::reset();
         stage::FileLookup::setWritablePath(folder_);
@@ -36,12 +38,10 @@ protected:
         DataManager::getInstance()->setStorageMode(StorageMode::Local);
     }
     void TearDown() override {
-        LocaleManager::destroyInstance();
+        support::resetGameState();
         stage::SettingsStore::closeInstance();
         stage::FileLookup::reset();
         stage::Device::reset();
-        BuildSettings::getInstance()->reset();
-        DataManager::getInstance()->setStorageMode(StorageMode::Local);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
