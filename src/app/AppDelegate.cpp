@@ -45,6 +45,9 @@ stage::ResolutionPolicy AppDelegate::resolutionPolicyFor(stage::Size frame) {
 
 bool AppDelegate::didFinishLaunching() {
     _appLaunchCount = 0;
+    // Before anything reads a resource: the context's start-up already reads
+    // the idle-income table, which lives under this folder.
+    stage::FileLookup::addSearchPath("artworks");
 
     stage::View* view = stage::View::current();
     if (view == nullptr) {
@@ -59,7 +62,6 @@ bool AppDelegate::didFinishLaunching() {
     stage::Director& director = stage::Director::instance();
     director.setShowStatistics(false);
     director.setFrameInterval(1.0 / 60.0);
-    stage::FileLookup::addSearchPath("artworks");
 
     if (SplashScene* splash = SplashScene::create()) director.runWithScene(splash);
 

@@ -3,6 +3,8 @@
 #include <tinyxml2.h>
 
 #include "services/VidiraduMath.h"
+#include "stage/FileLookup.h"
+#include "stage/Log.h"
 
 using tinyxml2::XMLElement;
 
@@ -15,7 +17,13 @@ float VidiraduItemInfo::getIncCostRatio(int32_t count) const {
     return count > IncCostLevel[0] ? IncCostRatio[1] : IncCostRatio[0];
 }
 
-void VidiraduRes::init() { XmlRes::init(kFile); }
+void VidiraduRes::init() {
+    if (!stage::FileLookup::exists(kFile)) {
+        stage::log("VidiraduRes: %s not found, every idle-income parameter stays 0", kFile);
+        return;
+    }
+    XmlRes::init(kFile);
+}
 
 void VidiraduRes::readData(XMLElement* data) {
     if (!data) return;
