@@ -8,7 +8,7 @@
 #include "HostLog.h"
 #include "stage/Director.h"
 #include "stage/EditBox.h"
-#include "stage/Inspect.h"
+#include "stage/NodeTree.h"
 #include "stage/Node.h"
 #include "stage/Touch.h"
 

@@ -6,7 +6,7 @@
 #include "GameClock.h"
 #include "HostScript.h"
 
-// Plays a script's steps on the running game through the engine's inspection
+// Plays a script's steps on the running game through the engine's node-tree
 // API: nodes are found by name in the shown scene and tapped at their centre,
 // as a finger would.
 namespace desktop {

@@ -26,7 +26,7 @@
 #include "stage/Button.h"
 #include "stage/Clock.h"
 #include "stage/Image.h"
-#include "stage/Inspect.h"
+#include "stage/NodeTree.h"
 #include "stage/OpenUrl.h"
 #include "stage/Sprite.h"
 #include "stage/Transition.h"

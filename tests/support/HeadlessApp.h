@@ -30,7 +30,7 @@ struct HeadlessConfig {
 
 /// The engine without a window: a clean engine state, a view of the given
 /// shape, a fixed clock that moves with every frame step, and helpers to touch
-/// and inspect the running scene. One at a time per process.
+/// and look into the running scene. One at a time per process.
 class HeadlessApp {
 public:
     explicit HeadlessApp(HeadlessConfig config = {});

@@ -1,7 +1,7 @@
 #pragma once
-// Tests look into node trees through the engine's inspection helpers, under
+// Tests look into node trees through the engine's node-tree helpers, under
 // the support names they have always used.
-#include "stage/Inspect.h"
+#include "stage/NodeTree.h"
 
 namespace support {
 using stage::dumpTree;

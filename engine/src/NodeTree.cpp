@@ -1,4 +1,4 @@
-#include "stage/Inspect.h"
+#include "stage/NodeTree.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "EngineState.h"
-#include "stage/Inspect.h"
+#include "stage/NodeTree.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
 #include "stage/Node.h"
@@ -11,7 +11,7 @@
 namespace {
 
 using stage::Node;
-using InspectTest = support::EngineTest;
+using NodeTreeTest = support::EngineTest;
 
 const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -44,7 +44,7 @@ struct SmallTree {
     }
 };
 
-TEST_F(InspectTest, FindsByNameTagAndTagPathInDrawingOrder) {
+TEST_F(NodeTreeTest, FindsByNameTagAndTagPathInDrawingOrder) {
     SmallTree tree;
     EXPECT_EQ(stage::findByName(tree.root, "caption"), tree.caption);
     EXPECT_EQ(stage::findByName(tree.root, "missing"), nullptr);
@@ -60,7 +60,7 @@ TEST_F(InspectTest, FindsByNameTagAndTagPathInDrawingOrder) {
     EXPECT_TRUE(stage::findAll(nullptr, [](Node*) { return true; }).empty());
 }
 
-TEST_F(InspectTest, DumpShowsTypeNamePlaceSizeVisibilityAndText) {
+TEST_F(NodeTreeTest, DumpShowsTypeNamePlaceSizeVisibilityAndText) {
     SmallTree tree;
     const stage::Size text = tree.caption->contentSize();
     char size[64];
