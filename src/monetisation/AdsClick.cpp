@@ -1,6 +1,5 @@
 #include "monetisation/AdsClick.h"
 
-#include "monetisation/AdsManager.h"
 #include "monetisation/AdsPageRules.h"
 #include "monetisation/AdsWebView.h"
 #include "stage/OpenUrl.h"
@@ -8,14 +7,13 @@
 
 namespace {
 
-bool shouldStartClickAd(stage::WebView*, const std::string& url) {
-    AdsManager* ads = AdsManager::_instance;
+bool shouldStartClickAd(const AdsClick::Owner& owner, const std::string& url) {
     if (adpages::contains(url, "_OK")) {
-        if (ads != nullptr && ads->getClickAdReward()) ads->onAdsClickOK();
+        owner.onOK();
         return false;
     }
     if (adpages::contains(url, "_NG")) {
-        if (ads != nullptr) ads->onAdsClickNG();
+        owner.onNG();
         return false;
     }
     if (adpages::contains(url, "click-reward")) return true;
@@ -30,7 +28,7 @@ void didFailClickAd(stage::WebView* view, const std::string&) {
 
 }  // namespace
 
-AdsClick::AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2 position)
+AdsClick::AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2 position, Owner owner)
     : id_(id), webView_(stage::make<stage::WebView>()), url_(url) {
     stage::WebView& view = *webView_;
     view.setVisible(false);
@@ -38,7 +36,8 @@ AdsClick::AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2
     view.setContentSize(size);
     view.setAnchorPoint({0.5f, 0.5f});
     view.setPosition(position);
-    view.setOnShouldStartLoading(&shouldStartClickAd);
+    view.setOnShouldStartLoading(
+        [owner](stage::WebView*, const std::string& to) { return shouldStartClickAd(owner, to); });
     view.setOnDidFailLoading(&didFailClickAd);
     view.loadUrl(url);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "stage/Geometry.h"
@@ -15,7 +16,14 @@ class WebView;
 // again 30 seconds later.
 class AdsClick {
 public:
-    AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2 position);
+    // Where the page's answers go. The view may outlive the ad in a parent, so
+    // the owner is found when the page answers.
+    struct Owner {
+        std::function<void()> onOK;
+        std::function<void()> onNG;
+    };
+
+    AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2 position, Owner owner);
     ~AdsClick();
     AdsClick(const AdsClick&) = delete;
     AdsClick& operator=(const AdsClick&) = delete;

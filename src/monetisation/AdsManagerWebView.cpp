@@ -22,9 +22,28 @@ std::string makerPage(const char* format, const std::string& first, const std::s
     return "https://" + BuildSettings::getInstance()->webHost() + path;
 }
 
+// The views' page callbacks may run after the manager is gone (a view stays in
+// its parent), so they ask for the live instance each time.
+bool livePaused() { return AdsManager::_instance != nullptr && AdsManager::_instance->isPaused(); }
+
+AdsWebView::Owner webViewOwner() {
+    return {&livePaused,
+            [](int id) { return AdsManager::_instance != nullptr && AdsManager::_instance->isWebViewAdsVisible(id); }};
+}
+
+AdsClick::Owner clickOwner() {
+    return {[] {
+                AdsManager* ads = AdsManager::_instance;
+                if (ads != nullptr && ads->getClickAdReward()) ads->onAdsClickOK();
+            },
+            [] {
+                if (AdsManager::_instance != nullptr) AdsManager::_instance->onAdsClickNG();
+            }};
+}
+
 // Should a page load start inside the icon?
 bool shouldStartIcon(stage::WebView*, const std::string& url) {
-    if (AdsManager::_instance != nullptr && AdsManager::_instance->isPaused()) return false;
+    if (livePaused()) return false;
     if (adpages::isMakerPage(url)) return true;
     stage::openURL(url);
     return false;
@@ -115,7 +134,7 @@ AdsWebView* AdsManager::findWebViewAd(int id) const {
 
 void AdsManager::createWebViewAds(int id, const std::string& url, stage::Size size, stage::Vec2 position) {
     if (adsRemoved_) return;
-    webViewAds_.push_back(std::make_unique<AdsWebView>(id, url, size, position));
+    webViewAds_.push_back(std::make_unique<AdsWebView>(id, url, size, position, webViewOwner()));
 }
 
 void AdsManager::showWebViewAds(stage::Node* parent, stage::Vec2 position, bool attach) {
@@ -147,7 +166,7 @@ bool AdsManager::isWebViewAdsVisible(int id) const {
 // ---- Click ads --------------------------------------------------------------------
 
 void AdsManager::createClickAd(int id, const std::string& url, stage::Size size, stage::Vec2 position) {
-    clickAds_.push_back(std::make_unique<AdsClick>(id, url, size, position));
+    clickAds_.push_back(std::make_unique<AdsClick>(id, url, size, position, clickOwner()));
 }
 
 void AdsManager::showClickAd(stage::Node* parent, int id) {

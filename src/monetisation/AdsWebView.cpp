@@ -1,6 +1,5 @@
 #include "monetisation/AdsWebView.h"
 
-#include "monetisation/AdsManager.h"
 #include "monetisation/AdsPageRules.h"
 #include "stage/Action.h"
 #include "stage/Director.h"
@@ -13,10 +12,8 @@ namespace {
 constexpr int kAdZOrder = 10000;
 constexpr float kRetrySeconds = 30.0f;
 
-bool adsPaused() { return AdsManager::_instance != nullptr && AdsManager::_instance->isPaused(); }
-
-bool shouldStartWebViewAd(stage::WebView* view, const std::string& url) {
-    if (adsPaused()) {
+bool shouldStartWebViewAd(const AdsWebView::Owner& owner, stage::WebView* view, const std::string& url) {
+    if (owner.isPaused()) {
         reloadLater(view);
         return false;
     }
@@ -25,7 +22,7 @@ bool shouldStartWebViewAd(stage::WebView* view, const std::string& url) {
     return false;
 }
 
-void didFinishWebViewAd(stage::WebView* view, const std::string&) {
+void didFinishWebViewAd(const AdsWebView::Owner& owner, stage::WebView* view) {
     view->evaluateJs(adpages::kViewportScript);
     stage::Director& director = stage::Director::instance();
     const stage::Size window = director.visibleSize();
@@ -33,8 +30,7 @@ void didFinishWebViewAd(stage::WebView* view, const std::string&) {
     const stage::Size size = view->contentSize();
     view->evaluateJs(adpages::scaleScript(frame.width * size.width / window.width, size.width,
                                           frame.height * size.height / window.height, size.height));
-    if (AdsManager::_instance != nullptr && AdsManager::_instance->isWebViewAdsVisible(view->tag()))
-        view->setVisible(true);
+    if (owner.isShown(view->tag())) view->setVisible(true);
 }
 
 void didFailWebViewAd(stage::WebView* view, const std::string& url) {
@@ -64,7 +60,7 @@ void detachAdView(stage::WebView* view) {
     view->removeFromParent(false);
 }
 
-AdsWebView::AdsWebView(int id, const std::string& url, stage::Size size, stage::Vec2 position)
+AdsWebView::AdsWebView(int id, const std::string& url, stage::Size size, stage::Vec2 position, Owner owner)
     : id_(id), position_(position), webView_(stage::make<stage::WebView>()) {
     stage::WebView& view = *webView_;
     view.setBackgroundTransparent(true);
@@ -74,8 +70,9 @@ AdsWebView::AdsWebView(int id, const std::string& url, stage::Size size, stage::
     view.setContentSize(size);
     view.setAnchorPoint({0.5f, 0.5f});
     view.setPosition(position);
-    view.setOnShouldStartLoading(&shouldStartWebViewAd);
-    view.setOnDidFinishLoading(&didFinishWebViewAd);
+    view.setOnShouldStartLoading(
+        [owner](stage::WebView* page, const std::string& to) { return shouldStartWebViewAd(owner, page, to); });
+    view.setOnDidFinishLoading([owner](stage::WebView* page, const std::string&) { didFinishWebViewAd(owner, page); });
     view.setOnDidFailLoading(&didFailWebViewAd);
     view.loadUrl(url, true);
 }

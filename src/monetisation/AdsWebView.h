@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "stage/Geometry.h"
@@ -15,7 +16,16 @@ class WebView;
 // retried 30 seconds later; a failed maker page hides and retries the same.
 class AdsWebView {
 public:
-    AdsWebView(int id, const std::string& url, stage::Size size, stage::Vec2 position);
+    // What the view asks of the ads that own it when its page calls back. The
+    // view may outlive the ad in a parent, so the owner is asked at that moment.
+    struct Owner {
+        // Ads are paused: every navigation waits.
+        std::function<bool()> isPaused;
+        // The ad of this id is meant to be on screen once its page is loaded.
+        std::function<bool(int id)> isShown;
+    };
+
+    AdsWebView(int id, const std::string& url, stage::Size size, stage::Vec2 position, Owner owner);
     ~AdsWebView();
     AdsWebView(const AdsWebView&) = delete;
     AdsWebView& operator=(const AdsWebView&) = delete;
