@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "GameState.h"
+#include "StoredValues.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
@@ -21,7 +22,7 @@
 
 // A fresh store in a folder of its own, the test language files, Tokyo local
 // time, a fixed clock and a seeded generator for every conversation test.
-class ConversationTest : public ::testing::Test {
+class ConversationTest : public ::testing::Test, protected support::StoredValues {
 protected:
     // 2026-12-24 09:00:00 in Tokyo (UTC+9, no daylight saving).
     static constexpr int64_t kStart = 1798070400;
@@ -102,25 +103,7 @@ protected:
         return 0;
     }
 
-    static int loadInt(const std::string& key, int fallback = 0) {
-        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
-    }
-    static bool loadBool(const std::string& key, bool fallback = false) {
-        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
-    }
-    static std::string loadText(const std::string& key, const std::string& fallback = "") {
-        return DataManager::getInstance()->loadData(key, fallback, true);
-    }
     static bool stored(const std::string& key) { return stage::SettingsStore::instance().has(key); }
-    static void saveInt(const std::string& key, int value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveBool(const std::string& key, bool value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveText(const std::string& key, const std::string& value) {
-        DataManager::getInstance()->saveData(key, value, true);
-    }
 
     // Forgets everything stored, as on a new install (the test language choice and first run stay).
     void wipeStore() {

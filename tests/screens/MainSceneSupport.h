@@ -13,6 +13,7 @@
 
 #include "GameState.h"
 #include "HeadlessApp.h"
+#include "StoredValues.h"
 #include "app/Game.h"
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
@@ -243,7 +244,7 @@ protected:
 
 // A clean engine and store, the fixture texts and pictures, a male player
 // (gender 0, the "F" scripts) whose first play is the clock's start, and no scene.
-class MainSceneTest : public ::testing::Test {
+class MainSceneTest : public ::testing::Test, protected support::StoredValues {
 protected:
     void SetUp() override { start({}); }
 
@@ -307,21 +308,6 @@ protected:
         app().step(1, 0.0f);
     }
 
-    static int loadInt(const std::string& key, int fallback = 0) {
-        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
-    }
-    static std::string loadText(const std::string& key, const std::string& fallback = "") {
-        return DataManager::getInstance()->loadData(key, fallback, true);
-    }
-    static void saveInt(const std::string& key, int value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveBool(const std::string& key, bool value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveText(const std::string& key, const std::string& value) {
-        DataManager::getInstance()->saveData(key, value, true);
-    }
 
     stage::Node* find(const std::string& name) { return app().find(name); }
 

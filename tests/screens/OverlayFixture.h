@@ -14,6 +14,7 @@
 #include "GameState.h"
 #include "HeadlessApp.h"
 #include "Screenshot.h"
+#include "StoredValues.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
@@ -64,7 +65,7 @@ inline void shootScene(const std::string& name, const Screen& screen) {
     support::saveScreenshot(name + "_" + screen.name + ".png");
 }
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public ::testing::Test, protected support::StoredValues {
 protected:
     void SetUp() override { start(kMalePlayer, kEnglish); }
 
@@ -118,24 +119,6 @@ protected:
     }
 
     static std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
-    static int loadInt(const std::string& key, int fallback = 0) {
-        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
-    }
-    static bool loadBool(const std::string& key, bool fallback = false) {
-        return DataManager::getInstance()->loadData(key.c_str(), fallback, true);
-    }
-    static std::string loadText(const std::string& key, const std::string& fallback = "") {
-        return DataManager::getInstance()->loadData(key, fallback, true);
-    }
-    static void saveInt(const std::string& key, int value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveBool(const std::string& key, bool value) {
-        DataManager::getInstance()->saveData(key.c_str(), value, true);
-    }
-    static void saveText(const std::string& key, const std::string& value) {
-        DataManager::getInstance()->saveData(key, value, true);
-    }
 
     void shoot(const std::string& name, const Screen& screen) { shootScene(name, screen); }
 

@@ -68,7 +68,6 @@ protected:
         return label ? label->string() : "<no " + name + ">";
     }
     static std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
-    static bool loadBool(const std::string& key) { return DataManager::getInstance()->loadData(key.c_str(), false, true); }
 };
 
 TEST_F(TalkEndingTest, EightyIsAGoodEndingAndSeventyNineABadOne) {

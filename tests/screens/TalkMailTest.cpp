@@ -53,7 +53,6 @@ protected:
             texts.push_back(label->string());
         }
     }
-    static bool loadBool(const std::string& key) { return DataManager::getInstance()->loadData(key.c_str(), false, true); }
     bool shown(int entry) { return find("mailBubble" + std::to_string(entry))->isVisibleInTree(); }
     float innerY() { return dynamic_cast<stage::ScrollView*>(find("mailScroll"))->innerContainerPosition().y; }
 };
