@@ -6,9 +6,9 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "services/NotificationManager.h"
 #include "stage/Clock.h"

@@ -10,13 +10,13 @@
 #include "app/CommonListener.h"
 #include "app/GameCenterListener.h"
 #include "app/SocialShareListener.h"
-#include "conversation/GameKeys.h"
+#include "monetisation/CommonFunction.h"
+#include "services/GameKeys.h"
+#include "services/Vidiradu.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/View.h"
-#include "monetisation/CommonFunction.h"
-#include "services/Vidiradu.h"
 
 stage::Size Game::SCREEN_SIZE;
 stage::Vec2 Game::SCREEN_CENTER;

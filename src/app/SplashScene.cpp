@@ -1,6 +1,5 @@
 #include "app/SplashScene.h"
 
-#include "conversation/GameKeys.h"
 #include "monetisation/AdsCrossPromotion.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/ConsentManager.h"
@@ -8,6 +7,7 @@
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
 #include "services/BuildSettings.h"
+#include "services/GameKeys.h"
 #include "services/NotificationManager.h"
 #include "stage/Action.h"
 #include "stage/Director.h"

@@ -8,12 +8,12 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScreenShare.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/messageManager.h"
 #include "screens/ScreenContext.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "services/SmartButton.h"
 #include "stage/Action.h"

@@ -7,11 +7,11 @@
 #include <rapidjson/document.h>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "monetisation/CommonFunction.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/ServerReply.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"

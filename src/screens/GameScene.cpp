@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
@@ -13,6 +12,7 @@
 #include "screens/ScreenContext.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "screens/DoubleSpeedPeriod.h"
 #include "screens/GameScene.h"
 #include "screens/TalkLayer.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
 #include "stage/Log.h"

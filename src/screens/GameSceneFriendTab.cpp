@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
 

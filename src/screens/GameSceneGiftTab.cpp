@@ -7,12 +7,12 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "screens/GameScene.h"
 #include "screens/GiftScene.h"
 #include "screens/NextChapterLayer.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
 

@@ -8,12 +8,12 @@
 #include <map>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/GameScene.h"
 #include "screens/ScreenContext.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"

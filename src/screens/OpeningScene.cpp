@@ -8,12 +8,12 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "services/SmartButton.h"
 #include "stage/Button.h"

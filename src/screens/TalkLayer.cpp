@@ -7,11 +7,11 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Device.h"

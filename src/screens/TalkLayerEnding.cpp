@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/Game.h"
-#include "conversation/GameKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/TalkLayer.h"
 #include "services/BuildSettings.h"
+#include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
 

@@ -1,7 +1,7 @@
 #include "services/LocaleManager.h"
 
-#include "conversation/GameKeys.h"
 #include "monetisation/CommonFunction.h"
+#include "services/GameKeys.h"
 #include "stage/Device.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "conversation/GameKeys.h"
+#include "services/GameKeys.h"
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"

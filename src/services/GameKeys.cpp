@@ -1,4 +1,4 @@
-#include "conversation/GameKeys.h"
+#include "services/GameKeys.h"
 
 #include <cerrno>
 #include <cstdlib>

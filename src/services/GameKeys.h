@@ -3,7 +3,8 @@
 #include <string>
 
 // The stored keys the whole game shares, each with its type and the value a
-// missing key reads as. The conversation's own keys are in ConversationKeys.h.
+// missing key reads as. The keys of one conversation are in
+// conversation/ConversationKeys.h.
 // Every value goes through DataManager enciphered; code reads and writes a key
 // through load() and save() below (or the reader named beside it), never by
 // spelling the key again. Stored files depend on these exact spellings.

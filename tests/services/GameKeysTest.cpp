@@ -4,8 +4,8 @@
 #include <string>
 
 #include "EngineState.h"
-#include "conversation/GameKeys.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 
 namespace {
 
