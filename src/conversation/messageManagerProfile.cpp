@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScreenShare.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/messageManager.h"
-#include "screens/ScreenContext.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
@@ -323,7 +323,7 @@ void messageManager::seeProfileBtnCallback(stage::Ref* /*sender*/, int tag) {
     if (height > 0.0f) picture->setScale((Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM - 85.0f) / height);
     root->addChild(picture, kCardTopZ);
 
-    if (screens::deviceIsTablet()) {
+    if (layout::deviceIsTablet()) {
         auto* backing = stage::make<stage::Sprite>("Ads/black.png");
         backing->setName("largePictureBacking");
         backing->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);

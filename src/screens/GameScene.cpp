@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
-#include "screens/ScreenContext.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
@@ -380,6 +380,6 @@ void GameScene::hideWebViewAds() { ads->hideWebViewAds(true); }
 void GameScene::showWebViewAds() { ads->showWebViewAds(game->gender == 0 ? 1 : 0, webAdHolder, {0.0f, 0.0f}, true); }
 
 // The host answers on a device; the engine's tablet flag covers the desktop build and tests.
-bool GameScene::hostIsTablet() { return screens::deviceIsTablet(); }
+bool GameScene::hostIsTablet() { return layout::deviceIsTablet(); }
 bool GameScene::hostIsChinaRelease() { return CommonFunction::getInstance()->isChinaRelease(); }
 float GameScene::hostStatusBarHeight() { return CommonFunction::getInstance()->getStatusBar(); }

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/GameScene.h"
-#include "screens/ScreenContext.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
@@ -35,7 +35,7 @@ LocaleManager* locale() { return LocaleManager::getInstance(); }
 std::string text(const char* key) { return locale()->getString(key, ""); }
 std::string localised(const char* name) { return locale()->getResourceName(name); }
 
-std::string languageFolder() { return screens::languageFolder(Game::getInstance()->selectLanguage); }
+std::string languageFolder() { return layout::languageFolder(Game::getInstance()->selectLanguage); }
 
 SmartButton* gridButton(const std::string& image, const char* name, std::function<void(stage::Ref*)> click) {
     SmartButton* button = SmartButton::create(image);

@@ -2,8 +2,8 @@
 // the digit font (display only: the store charges its own price), buy, no and
 // close.
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "screens/GameScene.h"
-#include "screens/ScreenContext.h"
 #include "stage/Log.h"
 
 namespace {
@@ -37,7 +37,7 @@ const Price& priceFor(int language) {
 
 void GameScene::setupIapDialog(bool starterPack) {
     const stage::Vec2 center = Game::SCREEN_CENTER;
-    const std::string folder = screens::languageFolder(game->selectLanguage);
+    const std::string folder = layout::languageFolder(game->selectLanguage);
     hideWebViewAds();
     if (iapDialogNode != nullptr) iapDialogNode->removeFromParent(true);
     iapDialogNode = stage::make<stage::Node>();

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScreenShare.h"
 #include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
-#include "screens/ScreenContext.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
@@ -228,7 +228,7 @@ stage::Node* GiftScene::makePage(const std::string& picture, float pictureHeight
     tapArea->setClickListener([this](stage::Ref*) { toggleHeader(); });
     page->addChild(tapArea);
 
-    if (screens::deviceIsTablet()) {
+    if (layout::deviceIsTablet()) {
         auto* backdrop = stage::make<stage::Sprite>("Ads/black.png");
         backdrop->setScale(screen.width, Game::SCREEN_SAFE_TOP);
         backdrop->setPosition(Game::SCREEN_CENTER);

@@ -1,8 +1,8 @@
 #include "screens/NextChapterLayer.h"
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "monetisation/CommonFunction.h"
-#include "screens/ScreenContext.h"
 #include "services/BuildSettings.h"
 #include "stage/Action.h"
 #include "stage/Device.h"
@@ -16,7 +16,7 @@ constexpr float kFadeSeconds = 1.0f;
 
 // The promotion's pictures: Japanese has a folder of its own here.
 std::string promotionFolder(int language) {
-    const std::string folder = screens::languageFolder(language);
+    const std::string folder = layout::languageFolder(language);
     return folder.empty() ? "JA/" : folder;
 }
 

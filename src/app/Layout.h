@@ -5,7 +5,7 @@
 #include "stage/Device.h"
 
 // Facts several screens lay themselves out by.
-namespace screens {
+namespace layout {
 
 // A tablet by the host's word, or by the engine's flag where there is no host
 // (the desktop build and tests).
@@ -22,4 +22,4 @@ inline std::string languageFolder(int language) {
     }
 }
 
-}  // namespace screens
+}  // namespace layout
