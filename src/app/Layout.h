@@ -1,10 +1,16 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "monetisation/CommonFunction.h"
 #include "stage/Device.h"
 
-// Facts several screens lay themselves out by.
+class SmartButton;
+namespace stage {
+class Ref;
+}
+
+// What the layouts of several screens and dialogs share.
 namespace layout {
 
 // A tablet by the host's word, or by the engine's flag where there is no host
@@ -21,5 +27,10 @@ inline std::string languageFolder(int language) {
         default: return "";
     }
 }
+
+// A cover of the whole width up to the safe top, centred, that takes every
+// touch under a dialog; the caller names, dims and adds it. Autoreleased.
+SmartButton* coverButton(const std::string& picture, std::function<void(stage::Ref*)> onClick,
+                         const std::string& pressedPicture = "");
 
 }  // namespace layout

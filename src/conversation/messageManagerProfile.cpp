@@ -68,14 +68,6 @@ SmartButton* button(const std::string& normal, const std::string& pressed, std::
     return made;
 }
 
-// A full-screen cover up to the safe top that takes every touch below it.
-SmartButton* cover(std::function<void(stage::Ref*)> onClick) {
-    SmartButton* made = button("profile/bg_blackout.png", "", std::move(onClick));
-    made->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
-    made->setPosition(Game::SCREEN_CENTER);
-    return made;
-}
-
 // Good endings over the ten contacts of both player genders: a story ended
 // with affection above 79.
 int goodEndings() {
@@ -136,7 +128,8 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     parent->addChild(root, kCardZ);
     profileRoot = root;
 
-    SmartButton* blackout = cover([this](stage::Ref* sender) { coverBtnCallback(sender); });
+    SmartButton* blackout =
+        layout::coverButton("profile/bg_blackout.png", [this](stage::Ref* sender) { coverBtnCallback(sender); });
     blackout->setName("profileCover");
     root->addChild(blackout, kCoverZ);
 

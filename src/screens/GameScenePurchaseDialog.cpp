@@ -44,12 +44,9 @@ void GameScene::setupIapDialog(bool starterPack) {
     iapDialogNode->setName("iapDialog");
     addChild(iapDialogNode, kPurchaseDialogZ);
 
-    SmartButton* cover = SmartButton::create("profile/bg_blackout.png", "profile/bg_blackout.png");
+    SmartButton* cover = layout::coverButton("profile/bg_blackout.png", [](stage::Ref*) {}, "profile/bg_blackout.png");
     cover->setName("iapCover");
-    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
     cover->setOpacity(127);
-    cover->setPosition(center);
-    cover->setClickListener([](stage::Ref*) {});
     iapDialogNode->addChild(cover);
 
     auto* popup = stage::make<stage::Sprite>("other/popup_restoration.png");

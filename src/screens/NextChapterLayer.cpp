@@ -30,12 +30,8 @@ NextChapterLayer* NextChapterLayer::create() {
 }
 
 void NextChapterLayer::setUp() {
-    const stage::Size screen = Game::SCREEN_SIZE;
-    blockButton = SmartButton::create("home/bg_blackout.png");
+    blockButton = layout::coverButton("home/bg_blackout.png", [](stage::Ref*) { stage::log("dummy"); });
     blockButton->setName("nextChapterCover");
-    blockButton->setScale(screen.width, Game::SCREEN_SAFE_TOP);
-    blockButton->setPosition(Game::SCREEN_CENTER);
-    blockButton->setClickListener([](stage::Ref*) { stage::log("dummy"); });
     addChild(blockButton, kZ);
 
     const std::string folder = promotionFolder(Game::getInstance()->selectLanguage);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
@@ -14,7 +15,6 @@
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
-#include "stage/Device.h"
 #include "stage/Log.h"
 
 namespace {
@@ -126,7 +126,7 @@ void TalkLayer::buildBackground() {
     // Tapping the background closes the chooser.
     wallpaper->setClickListener([this](stage::Ref* sender) { massageBtnCallback(sender, 0); });
     const stage::Size size = wallpaper->contentSize();
-    const bool tablet = CommonFunction::getInstance()->isTablet() || stage::Device::isTablet();
+    const bool tablet = layout::deviceIsTablet();
     float scale = 1.0f;
     if (tablet && size.width > 0.0f) {
         scale = Game::SCREEN_SIZE.width / size.width;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "monetisation/CommonFunction.h"
@@ -64,11 +65,9 @@ void TalkLayer::setupReview(int step) {
     addChild(root, kReviewZ);
     reviewNode = root;
 
-    SmartButton* cover = SmartButton::create("home/bg_blackout.png");
-    cover->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
-    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
+    SmartButton* cover =
+        layout::coverButton("home/bg_blackout.png", [this](stage::Ref* sender) { coverBtnCallback(sender); });
     cover->setOpacity(127);
-    cover->setPosition(Game::SCREEN_CENTER);
     root->addChild(cover, kReviewCoverZ);
 
     auto* panel = stage::make<stage::Sprite>("review/evaluation.jpg");

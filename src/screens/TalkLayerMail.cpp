@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
@@ -80,10 +81,8 @@ void TalkLayer::mailBtnCallback(stage::Ref* /*sender*/, int tag) {
     talkNode->addChild(root, kMailZ);
     mailNode = root;
 
-    SmartButton* cover = SmartButton::create("profile/bg_blackout.png");
-    cover->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
-    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP);
-    cover->setPosition(Game::SCREEN_CENTER);
+    SmartButton* cover =
+        layout::coverButton("profile/bg_blackout.png", [this](stage::Ref* sender) { coverBtnCallback(sender); });
     root->addChild(cover, kMailZ);
 
     auto* frame = stage::make<stage::Sprite>("mail/prpfile_frame_01.png");
