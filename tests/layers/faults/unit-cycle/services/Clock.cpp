@@ -1,0 +1,3 @@
+#include "services/Clock.h"
+
+#include "services/Store.h"
