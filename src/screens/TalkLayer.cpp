@@ -23,6 +23,9 @@ constexpr int kTalkNodeZ = 3005;
 constexpr int kBackgroundZ = 3004;
 constexpr int kFixedZ = 3006;
 constexpr int kMeterZ = 3007;
+// The percentage sits half on the white frame and half on the fill, so it is
+// drawn dark: white text vanished on the frame's empty part.
+constexpr stage::Color kHeartLabelColor(40, 20, 30);
 // Contact 9 has a second mail and, for a male player, a third.
 constexpr int kMultiMailContact = 9;
 // A swipe starts following a move back to the left only this far out,
@@ -200,6 +203,7 @@ void TalkLayer::buildHeartMeter() {
 
     heartLabel = stage::make<stage::Label>("", localised("TEXT_FILE"), 25.0f);
     heartLabel->setName(kHeartLabelName);
+    heartLabel->setTextColor(kHeartLabelColor);
     heartLabel->setPosition(heartFrame->position());
     talkNode->addChild(heartLabel, kMeterZ);
     showMotion();

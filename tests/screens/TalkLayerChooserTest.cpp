@@ -3,9 +3,12 @@
 // recovery video (by video, by the starter pack, refused), endings and
 // retries confirmed through the main scene, and the timeline's place on
 // every screen shape.
+#include <cmath>
+
 #include "TalkLayerSupport.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
+#include "stage/Renderer.h"
 
 namespace talkscreen {
 namespace {
@@ -287,6 +290,44 @@ TEST_F(TalkLayerChooserTest, YesOnTheProfileCardRetriesAndClosesIt) {
 // The timeline's bottom is safe bottom + 185 at the build, after the chooser
 // closes and after an answer, on every screen shape, so it never runs into
 // the footer nor leaves a gap that differs between the three.
+// The percentage is drawn half over the frame's empty top and half over the
+// fill: in both halves the text must stand out from what is under it.
+TEST_F(TalkLayerChooserTest, HeartPercentReadsOverTheFrameAndTheFill) {
+    for (int motion : {50, 20, 80}) {
+        SCOPED_TRACE(motion);
+        begin({});
+        TalkLayer& layer = atSecondQuestion(motion);
+        app().run(2.0f);  // the answer's heart animation is over
+        stage::Node* text = find(TalkLayer::kHeartLabelName);
+        const stage::Rect box = text->worldBoundingBox();
+        const float fillTop = layer.heartFrame->worldBoundingBox().minY() +
+                              layer.heartFrame->worldBoundingBox().size.height * motion / 100.0f;
+
+        stage::OffscreenRenderer with(640, 960), without(640, 960);
+        with.renderScene();
+        text->setVisible(false);
+        without.renderScene();
+        text->setVisible(true);
+
+        auto luma = [](stage::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        int strokesOverFrame = 0, strokesOverFill = 0;
+        for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
+            for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+                const int row = 959 - y;
+                if (std::fabs(luma(with.pixel(x, row)) - luma(without.pixel(x, row))) < 50.0f) continue;
+                if (y > fillTop + 2) ++strokesOverFrame;
+                if (y < fillTop - 2) ++strokesOverFill;
+            }
+        }
+        if (box.maxY() > fillTop + 4) {
+            EXPECT_GT(strokesOverFrame, 15) << "text over the empty frame";
+        }
+        if (box.minY() < fillTop - 4) {
+            EXPECT_GT(strokesOverFill, 15) << "text over the fill";
+        }
+    }
+}
+
 TEST_F(TalkLayerChooserTest, TimelineKeepsOnePlaceAboveTheFooterOnEveryShape) {
     const struct {
         const char* name;
