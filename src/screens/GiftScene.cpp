@@ -1,5 +1,6 @@
 #include "screens/GiftScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Game.h"
@@ -48,10 +49,12 @@ std::string pictureName(const char* pattern, int number) {
     return name;
 }
 
-// A scale that gives `height`; 1 for a missing picture.
-float scaleToHeight(const stage::Node* node, float height) {
-    const float own = node->contentSize().height;
-    return own > 0.0f ? height / own : 1.0f;
+// A uniform scale that gives `height`, narrowed so the picture is never wider
+// than `width` (a tall phone would otherwise crop its sides); 1 for a missing picture.
+float scaleToFit(const stage::Node* node, float width, float height) {
+    const stage::Size own = node->contentSize();
+    if (own.width <= 0.0f || own.height <= 0.0f) return 1.0f;
+    return std::min(height / own.height, width / own.width);
 }
 
 }  // namespace
@@ -237,7 +240,7 @@ stage::Node* GiftScene::makePage(const std::string& picture, float pictureHeight
 
     auto* illustration = stage::make<stage::Sprite>(picture);
     illustration->setName("giftPicture" + std::to_string(pageView_->pageCount()));
-    illustration->setScale(scaleToHeight(illustration, pictureHeight));
+    illustration->setScale(scaleToFit(illustration, screen.width, pictureHeight));
     illustration->setAnchorPoint({0.5f, 0.0f});
     illustration->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_BOTTOM + 100.0f);
     page->addChild(illustration, 3003);

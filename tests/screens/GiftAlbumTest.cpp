@@ -132,6 +132,40 @@ TEST_F(GiftAlbumTest, PicturesAndCellsArePlacedFromTheirSizes) {
     EXPECT_EQ(dynamic_cast<stage::Label*>(find("giftTitle"))->string(), "Gifts");
 }
 
+// The pictures (2:3, as the content's) keep the height of the band on a 2:3
+// screen; on taller shapes the width limits them, so no side is cropped.
+TEST_F(GiftAlbumTest, GiftPicturesStayInsideTheScreenWidthOnEveryShape) {
+    const struct {
+        const char* name;
+        stage::Size frame;
+        std::optional<stage::Rect> safe;
+    } shapes[] = {
+        {"640x960", {640, 960}, std::nullopt},
+        {"1080x1920", {1080, 1920}, std::nullopt},
+        {"1080x2340 notched", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
+        {"1536x2048 tablet", {1536, 2048}, std::nullopt},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        support::HeadlessConfig config;
+        config.frameSize = shape.frame;
+        config.safeArea = shape.safe;
+        start(config);
+        endStory(0, 90);
+        open(1, 2).createGiftScene(0, "Ann", 1);
+        const float band = Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM;
+        const float heights[] = {band - 100.0f, band - 100.0f - 90.0f};
+        for (int page = 0; page < 2; ++page) {
+            SCOPED_TRACE(page);
+            const stage::Rect box = find("giftPicture" + std::to_string(page))->boundingBox();
+            EXPECT_LE(box.size.width, Game::SCREEN_SIZE.width + 0.01f);
+            EXPECT_FLOAT_EQ(box.minY(), Game::SCREEN_SAFE_BOTTOM + 100.0f);
+            EXPECT_FLOAT_EQ(box.midX(), Game::SCREEN_CENTER.x);
+            EXPECT_FLOAT_EQ(box.size.height, std::min(heights[page], Game::SCREEN_SIZE.width * 1.5f));
+        }
+    }
+}
+
 TEST_F(GiftAlbumTest, FromAConversationItOpensOnTheGiftPageWithTheFirstLightOn) {
     endStory(0, 90);
     GameScene& main = open(1, 1);
