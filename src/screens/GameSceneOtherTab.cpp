@@ -134,8 +134,8 @@ void GameScene::setupOtherNode() {
     }
     webAdHolder = stage::make<stage::Layout>(stage::Size(140.0f, 140.0f));
     webAdHolder->setName("otherWebAdHolder");
-    webAdHolder->setBackgroundType(stage::BackgroundType::Solid);
-    webAdHolder->setBackgroundColor(stage::Color(0, 0, 255));
+    // No fill of its own: the shipped game places no web-view ad here, and a
+    // coloured square would stand in the grid for good.
     webAdHolder->setAnchorPoint({0.5f, 0.5f});
     webAdHolder->setPosition(column[1], row[0]);
     otherScroll->addChild(webAdHolder, kItemZ);

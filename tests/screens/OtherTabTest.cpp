@@ -315,6 +315,19 @@ TEST_F(OtherTabTest, TheOtherTabHoldsTheWebViewAdOfThePlayersGenderWhileItIsShow
     EXPECT_EQ(mine->parent(), main.webAdHolder);
 }
 
+// Until a web-view ad is put in it the holder's cell shows the tab's own background.
+TEST_F(OtherTabTest, TheEmptyWebViewAdHolderDrawsNothing) {
+    GameScene& main = openOther();
+    app().step(1, 0.0f);
+    const stage::Rect holder = main.webAdHolder->worldBoundingBox();
+    stage::OffscreenRenderer renderer(640, 960);
+    renderer.renderScene();
+    const stage::Color under = renderer.pixel(static_cast<int>(holder.midX()), 959 - static_cast<int>(holder.midY()));
+    main.webAdHolder->setVisible(false);
+    renderer.renderScene();
+    EXPECT_EQ(under, renderer.pixel(static_cast<int>(holder.midX()), 959 - static_cast<int>(holder.midY())));
+}
+
 TEST_F(OtherTabTest, SocialPageOpensItsLocalisedLink) {
     openOther();
     ASSERT_TRUE(app().tap(find("otherSocial")));
