@@ -135,22 +135,24 @@ TEST_F(GiftAlbumTest, PicturesAndCellsArePlacedFromTheirSizes) {
 // The pictures (2:3, as the content's) keep the height of the band on a 2:3
 // screen; on taller shapes the width limits them, so no side is cropped.
 TEST_F(GiftAlbumTest, GiftPicturesStayInsideTheScreenWidthOnEveryShape) {
+    auto shape = [](float width, float height, std::optional<stage::Rect> safe = std::nullopt) {
+        support::HeadlessConfig config;
+        config.frameSize = {width, height};
+        config.safeArea = safe;
+        return config;
+    };
     const struct {
         const char* name;
-        stage::Size frame;
-        std::optional<stage::Rect> safe;
-    } shapes[] = {
-        {"640x960", {640, 960}, std::nullopt},
-        {"1080x1920", {1080, 1920}, std::nullopt},
-        {"1080x2340 notched", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
-        {"1536x2048 tablet", {1536, 2048}, std::nullopt},
-    };
-    for (const auto& shape : shapes) {
-        SCOPED_TRACE(shape.name);
         support::HeadlessConfig config;
-        config.frameSize = shape.frame;
-        config.safeArea = shape.safe;
-        start(config);
+    } shapes[] = {
+        {"640x960", shape(640, 960)},
+        {"1080x1920", shape(1080, 1920)},
+        {"1080x2340 notched", shape(1080, 2340, stage::Rect(0, 40, 640, 1250))},
+        {"1536x2048", shape(1536, 2048)},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        start(s.config);
         endStory(0, 90);
         open(1, 2).createGiftScene(0, "Ann", 1);
         const float band = Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM;
