@@ -44,21 +44,9 @@ AdsClick::AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2
 
 AdsClick::~AdsClick() { webView_->stopAllActions(); }
 
-void AdsClick::show(stage::Node* parent, bool attach) {
-    if (!attach) {
-        webView_->setVisible(true);
-        return;
-    }
-    visible_ = true;
-    attachAdView(webView_.get(), parent);
-}
+void AdsClick::show(stage::Node* parent, bool attach) { showAdView(webView_.get(), visible_, parent, attach); }
 
 void AdsClick::hide(bool detach) {
-    if (detach) {
-        visible_ = false;
-        detachAdView(webView_.get());
-    } else {
-        webView_->setVisible(false);
-    }
+    hideAdView(webView_.get(), visible_, detach);
     webView_->loadUrl(url_);
 }

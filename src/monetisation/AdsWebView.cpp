@@ -46,7 +46,12 @@ void reloadLater(stage::WebView* view) {
                                     stage::make<stage::Call>([view] { view->reload(); })));
 }
 
-void attachAdView(stage::WebView* view, stage::Node* parent) {
+void showAdView(stage::WebView* view, bool& shown, stage::Node* parent, bool attach) {
+    if (!attach) {
+        view->setVisible(true);
+        return;
+    }
+    shown = true;
     // Kept out of the tree, not cleaned up: a pending retry stays.
     view->removeFromParent(false);
     if (parent == nullptr) return;
@@ -54,7 +59,12 @@ void attachAdView(stage::WebView* view, stage::Node* parent) {
     parent->addChild(view, kAdZOrder);
 }
 
-void detachAdView(stage::WebView* view) {
+void hideAdView(stage::WebView* view, bool& shown, bool detach) {
+    if (!detach) {
+        view->setVisible(false);
+        return;
+    }
+    shown = false;
     if (view->parent() == nullptr) return;
     view->setVisible(false);
     view->removeFromParent(false);
@@ -87,19 +97,7 @@ void AdsWebView::show(stage::Node* parent, stage::Vec2 position, bool attach) {
         position_ = position;
         webView_->setPosition(position);
     }
-    if (!attach) {
-        webView_->setVisible(true);
-        return;
-    }
-    visible_ = true;
-    attachAdView(webView_.get(), parent);
+    showAdView(webView_.get(), visible_, parent, attach);
 }
 
-void AdsWebView::hide(bool detach) {
-    if (!detach) {
-        webView_->setVisible(false);
-        return;
-    }
-    visible_ = false;
-    detachAdView(webView_.get());
-}
+void AdsWebView::hide(bool detach) { hideAdView(webView_.get(), visible_, detach); }

@@ -52,7 +52,9 @@ private:
 // Helpers of the ad views.
 // Runs a delay of 30 seconds then a reload, as an action of the view itself.
 void reloadLater(stage::WebView* view);
-// Takes the view out of its parent; given a parent, shows it there at z 10000.
-void attachAdView(stage::WebView* view, stage::Node* parent);
-// Hides a view that has a parent and takes it out.
-void detachAdView(stage::WebView* view);
+// Without attach only makes the view visible; with attach sets `shown` and
+// takes the view out of its parent, showing it under `parent` (z 10000) when given one.
+void showAdView(stage::WebView* view, bool& shown, stage::Node* parent, bool attach);
+// Without detach only hides the view; with detach clears `shown` and takes a
+// view that has a parent out of it.
+void hideAdView(stage::WebView* view, bool& shown, bool detach);
