@@ -26,8 +26,7 @@ constexpr int kMeterZ = 3007;
 // The percentage sits half on the white frame and half on the fill, so it is
 // drawn dark: white text vanished on the frame's empty part.
 constexpr stage::Color kHeartLabelColor(40, 20, 30);
-// Contact 9 has a second mail and, for a male player, a third.
-constexpr int kMultiMailContact = 9;
+using conversation::kMultiMailContact;
 // A swipe starts following a move back to the left only this far out,
 // and closes the screen only from this far out.
 constexpr float kSwipeFollowLeft = 10.0f;

@@ -30,7 +30,7 @@ constexpr float kTextSize = 22.0f;
 constexpr float kEntryPitch = 140.0f;
 constexpr float kFirstEntryDrop = 75.0f;
 constexpr int kEnglish = 3;
-constexpr int kMultiMailContact = 9;
+using conversation::kMultiMailContact;
 constexpr int kOmittingContact = 3;
 constexpr int kCloseMailTag = 1;
 const stage::Color kBlack(0, 0, 0);

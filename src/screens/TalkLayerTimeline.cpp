@@ -29,7 +29,7 @@ constexpr float kTopMargin = 100.0f;
 constexpr float kMailHeight = 250.0f;
 constexpr float kEndingHeight = 240.0f;
 constexpr int kEnglish = 3;
-constexpr int kMultiMailContact = 9;
+using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
 const stage::Color kSmallTextColor(120, 120, 120);
 
