@@ -364,14 +364,14 @@ void AdsManager::onAdsClickNG() {
 // Server configuration.
 void AdsManager::setInterstitialRatio(const std::string& url) {
     if (adsRemoved_) return;
-    sendConfigurationRequest(url, kRatioTag, &AdsManager::onInterstitialRatioReply);
+    sendServerRequest(url, kRatioTag, &AdsManager::onInterstitialRatioReply);
 }
 
 void AdsManager::setVideoAdfurikunNativeReloadTime(const std::string& url) {
-    sendConfigurationRequest(url, kReloadTimeTag, &AdsManager::onVideoNativeReloadTimeReply);
+    sendServerRequest(url, kReloadTimeTag, &AdsManager::onVideoNativeReloadTimeReply);
 }
 
-void AdsManager::sendConfigurationRequest(const std::string& url, const char* tag, ReplyHandler handler) {
+void AdsManager::sendServerRequest(const std::string& url, const char* tag, ReplyHandler handler) {
     stage::HttpRequest request;
     request.url = url;
     request.tag = tag;

@@ -295,8 +295,9 @@ private:
     static void pauseAllAudio(bool permit);
     static void resumeAllAudio(bool force);
 
+    // A GET of the maker's server, owned by the manager, its reply handed to `handler`.
     using ReplyHandler = void (AdsManager::*)(const stage::HttpResponse&);
-    void sendConfigurationRequest(const std::string& url, const char* tag, ReplyHandler handler);
+    void sendServerRequest(const std::string& url, const char* tag, ReplyHandler handler);
 
     // The more-app page and the house-ad icon from the language code and the application id.
     void createMoreAppPageAndIcon(const std::string& language, const std::string& packageName);

@@ -5,7 +5,6 @@
 
 #include "monetisation/AdsCrossPromotion.h"
 #include "monetisation/AdsManager.h"
-#include "services/ServerReply.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
 
@@ -20,15 +19,7 @@ void AdsManager::createCrossPromotionAd(const std::string& url) {
         stage::log("AdsManager: no cross-promotion feed address, no request");
         return;
     }
-    stage::HttpRequest request;
-    request.url = url;
-    request.tag = kFeedTag;
-    request.totalTimeoutMs = requestTimeoutMs_;
-    request.maxBodyBytes = serverreply::kMaxBodyBytes;
-    request.owner = this;
-    stage::HttpClient::instance().send(std::move(request), [this](const stage::HttpResponse& response) {
-        onCrossPromotionAdsHttpRequestCompleted(response);
-    });
+    sendServerRequest(url, kFeedTag, &AdsManager::onCrossPromotionAdsHttpRequestCompleted);
 }
 
 void AdsManager::onCrossPromotionAdsHttpRequestCompleted(const stage::HttpResponse& response) {
