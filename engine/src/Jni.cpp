@@ -224,6 +224,30 @@ jstring Jni::toJavaString(JNIEnv* env, const std::string& text) {
     return result;
 }
 
+jvalue Jni::toValue(JNIEnv* env, const std::string& text) {
+    jvalue value;
+    value.l = toJavaString(env, text);
+    return value;
+}
+
+jvalue Jni::toValue(JNIEnv*, bool flag) {
+    jvalue value;
+    value.z = flag ? JNI_TRUE : JNI_FALSE;
+    return value;
+}
+
+jvalue Jni::toValue(JNIEnv*, int number) {
+    jvalue value;
+    value.i = number;
+    return value;
+}
+
+jvalue Jni::toValue(JNIEnv*, float number) {
+    jvalue value;
+    value.f = number;
+    return value;
+}
+
 void Jni::logOnce(const std::string& key, const std::string& line) {
     static std::mutex mutex;
     static std::unordered_set<std::string> logged;

@@ -47,22 +47,6 @@ void JNICALL onDidFailLoading(JNIEnv* env, jclass, jint viewId, jstring url) {
     post(env, Report::Kind::Fail, viewId, url);
 }
 
-jvalue value(JNIEnv*, int number) {
-    jvalue v;
-    v.i = number;
-    return v;
-}
-jvalue value(JNIEnv*, bool flag) {
-    jvalue v;
-    v.z = flag ? JNI_TRUE : JNI_FALSE;
-    return v;
-}
-jvalue value(JNIEnv* env, const std::string& text) {
-    jvalue v;
-    v.l = Jni::toJavaString(env, text);
-    return v;
-}
-
 }  // namespace
 
 bool JniWebViewHost::install(const std::string& classPath) {
@@ -103,7 +87,7 @@ void JniWebViewHost::call(const char* name, const char* signature, Args... args)
     JniLocalFrame frame(env, static_cast<jint>(4 + sizeof...(Args)));
     JniMethod method = Jni::findStaticMethod(classPath_.c_str(), name, signature);
     if (!method) return;
-    const jvalue values[sizeof...(Args) + 1] = {value(env, args)...};
+    const jvalue values[sizeof...(Args) + 1] = {Jni::toValue(env, args)...};
     env->CallStaticVoidMethodA(method.type, method.id, values);
     Jni::clearException(env, name);
 }

@@ -10,29 +10,6 @@ namespace {
 
 constexpr const char* kInstanceSignature = "()Lcom/tessaly/gameengine/CommonFunction;";
 
-jvalue toValue(JNIEnv* env, const std::string& text) {
-    jvalue value;
-    value.l = Jni::toJavaString(env, text);
-    return value;
-}
-jvalue toValue(JNIEnv*, bool flag) {
-    jvalue value;
-    value.z = flag ? JNI_TRUE : JNI_FALSE;
-    return value;
-}
-jvalue toValue(JNIEnv*, int number) {
-    jvalue value;
-    value.i = number;
-    return value;
-}
-jvalue toValue(JNIEnv*, float number) {
-    jvalue value;
-    value.f = number;
-    return value;
-}
-// A literal would otherwise turn into a bool.
-jvalue toValue(JNIEnv*, const char*) = delete;
-
 // One ordinary host call: the host object, the method, the arguments in
 // order, then invoke(env, object, method, values). Every local reference the
 // call makes (host object, class, argument and result strings) lives in one
@@ -48,7 +25,7 @@ Result hostCall(Result fallback, const char* name, const char* signature, Invoke
     if (host == nullptr) return fallback;
     JniMethod method = Jni::findMethod(CommonFunction::kHostClass, name, signature);
     if (!method) return fallback;
-    jvalue values[sizeof...(Args) + 1] = {toValue(env, args)...};
+    jvalue values[sizeof...(Args) + 1] = {Jni::toValue(env, args)...};
     Result result = invoke(env, host, method.id, values);
     if (Jni::clearException(env, name)) return fallback;
     return result;

@@ -46,6 +46,15 @@ public:
     /// Makes a Java string from UTF-8 (a new local reference); bad bytes become U+FFFD.
     static jstring toJavaString(JNIEnv* env, const std::string& text);
 
+    /// One argument of a Call...MethodA call. A text becomes a new local
+    /// reference, so make the call inside a JniLocalFrame; a literal is
+    /// refused, as it would otherwise pass as a bool.
+    static jvalue toValue(JNIEnv* env, const std::string& text);
+    static jvalue toValue(JNIEnv* env, bool flag);
+    static jvalue toValue(JNIEnv* env, int number);
+    static jvalue toValue(JNIEnv* env, float number);
+    static jvalue toValue(JNIEnv* env, const char* text) = delete;
+
     /// Logs a line once per key for the life of the process.
     static void logOnce(const std::string& key, const std::string& line);
 };
