@@ -31,11 +31,7 @@ void didFailClickAd(stage::WebView* view, const std::string&) {
 AdsClick::AdsClick(int id, const std::string& url, stage::Size size, stage::Vec2 position, Owner owner)
     : id_(id), webView_(stage::make<stage::WebView>()), url_(url) {
     stage::WebView& view = *webView_;
-    view.setVisible(false);
-    view.setTag(id);
-    view.setContentSize(size);
-    view.setAnchorPoint({0.5f, 0.5f});
-    view.setPosition(position);
+    placeAdView(view, id, size, position);
     view.setOnShouldStartLoading(
         [owner](stage::WebView*, const std::string& to) { return shouldStartClickAd(owner, to); });
     view.setOnDidFailLoading(&didFailClickAd);

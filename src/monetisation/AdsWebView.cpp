@@ -46,6 +46,14 @@ void reloadLater(stage::WebView* view) {
                                     stage::make<stage::Call>([view] { view->reload(); })));
 }
 
+void placeAdView(stage::WebView& view, int id, stage::Size size, stage::Vec2 position) {
+    view.setVisible(false);
+    view.setTag(id);
+    view.setContentSize(size);
+    view.setAnchorPoint({0.5f, 0.5f});
+    view.setPosition(position);
+}
+
 void showAdView(stage::WebView* view, bool& shown, stage::Node* parent, bool attach) {
     if (!attach) {
         view->setVisible(true);
@@ -75,11 +83,7 @@ AdsWebView::AdsWebView(int id, const std::string& url, stage::Size size, stage::
     stage::WebView& view = *webView_;
     view.setBackgroundTransparent(true);
     view.setBounces(false);
-    view.setVisible(false);
-    view.setTag(id);
-    view.setContentSize(size);
-    view.setAnchorPoint({0.5f, 0.5f});
-    view.setPosition(position);
+    placeAdView(view, id, size, position);
     view.setOnShouldStartLoading(
         [owner](stage::WebView* page, const std::string& to) { return shouldStartWebViewAd(owner, page, to); });
     view.setOnDidFinishLoading([owner](stage::WebView* page, const std::string&) { didFinishWebViewAd(owner, page); });

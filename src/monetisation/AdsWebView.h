@@ -52,6 +52,8 @@ private:
 // Helpers of the ad views.
 // Runs a delay of 30 seconds then a reload, as an action of the view itself.
 void reloadLater(stage::WebView* view);
+// A new ad's view: hidden, tagged with the ad's id, of the ad's size, centred on its position.
+void placeAdView(stage::WebView& view, int id, stage::Size size, stage::Vec2 position);
 // Without attach only makes the view visible; with attach sets `shown` and
 // takes the view out of its parent, showing it under `parent` (z 10000) when given one.
 void showAdView(stage::WebView* view, bool& shown, stage::Node* parent, bool attach);
