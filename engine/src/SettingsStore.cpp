@@ -183,7 +183,7 @@ struct SettingsStore::Impl {
     // formatStep: the file is a readable database, so a plain SQL error means
     // its tables are not ours (another program's file, or an edited one).
     OpenResult fail(int rc, const char* step, bool formatStep = false) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        std::string message = describe(rc);
         bool damaged = damageCode(rc) || (formatStep && (rc & 0xff) == SQLITE_ERROR);
         OpenResult result = damaged ? OpenResult::Damaged : OpenResult::Failed;
         if (result == OpenResult::Failed)
@@ -415,12 +415,19 @@ struct SettingsStore::Impl {
         return read;
     }
 
+    // The connection's own message when it is about `rc`; a later statement
+    // (a pragma, a rollback) may have cleared it to "not an error".
+    std::string describe(int rc) const {
+        if (db && sqlite3_extended_errcode(db) == rc) return sqlite3_errmsg(db);
+        return sqlite3_errstr(rc);
+    }
+
     // A disk that cannot take writes says so once, not at every set; the
     // cache keeps each value and flush() retries them.
-    void writeFailed(const std::string& what) {
+    void writeFailed(const std::string& what, int rc) {
         if (!writeFailing)
             log("SettingsStore: cannot write %s to %s (%s); progress is kept in memory and not saved", what.c_str(),
-                path.c_str(), db ? sqlite3_errmsg(db) : "no store");
+                path.c_str(), db ? describe(rc).c_str() : "no store");
         writeFailing = true;
     }
 
@@ -450,7 +457,7 @@ struct SettingsStore::Impl {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) {
-            writeFailed("\"" + key + "\"");
+            writeFailed("\"" + key + "\"", rc);
             if (groupDepth > 0) groupBroken = true;
             return false;
         }
@@ -462,8 +469,9 @@ struct SettingsStore::Impl {
         if (groupDepth++ > 0) return;
         groupKeys.clear();
         groupBroken = false;
-        if (db && exec("BEGIN IMMEDIATE") != SQLITE_OK) {
-            log("SettingsStore: cannot start a group of changes in %s (%s)", path.c_str(), sqlite3_errmsg(db));
+        int rc = SQLITE_OK;
+        if (db && (rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) {
+            log("SettingsStore: cannot start a group of changes in %s (%s)", path.c_str(), describe(rc).c_str());
             groupBroken = true;
         }
     }
@@ -472,8 +480,9 @@ struct SettingsStore::Impl {
     // in unsaved for flush() to retry them together.
     void commitGroup() {
         if (--groupDepth > 0) return;
-        if (!groupBroken && db && exec("COMMIT") != SQLITE_OK) {
-            writeFailed("a group of changes");
+        int rc = SQLITE_OK;
+        if (!groupBroken && db && (rc = exec("COMMIT")) != SQLITE_OK) {
+            writeFailed("a group of changes", rc);
             groupBroken = true;
         }
         if (groupBroken) {
@@ -668,7 +677,7 @@ bool SettingsStore::Impl::flush() {
     int restore = exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = restore;
     if (rc != SQLITE_OK) {
-        writeFailed("the journal");
+        writeFailed("the journal", rc);
         return false;
     }
     changedSinceFlush = false;

@@ -120,6 +120,7 @@ std::string readAndPlayOn(const std::string& file) {
     const int lines = capture.count("not saved");
     check(lines == 1, "said " + std::to_string(lines) + " times that progress is not saved: " + capture.text());
     check(!capture.contains("damaged"), "the store was taken for damaged: " + capture.text());
+    check(!capture.contains("not an error"), "the log does not say why: " + capture.text());
     return failures;
 }
 

@@ -1,11 +1,14 @@
 #include "stage/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -367,6 +370,43 @@ TEST(SettingsStoreGroup, AFailedGroupIsAllOrNothingAndFlushRetriesItWhole) {
             EXPECT_EQ(rows["g2"], "2:" + std::to_string(point));
             EXPECT_EQ(rows.count("before"), 0u);
             store->setInt("before", 1);
+        }
+    }
+}
+
+// The log line of a failed write names what failed, whichever step it failed
+// at; a statement run after the failure must not turn it into "not an error".
+TEST(SettingsStoreGroup, AFailedWriteIsLoggedWithItsCause) {
+    support::installStoreFaults();
+    const struct {
+        const char* name;
+        std::function<void(SettingsStore&)> operation;
+    } operations[] = {
+        {"a set", [](SettingsStore& store) { store.setString("k", std::string(20000, 's')); }},
+        {"a group",
+         [](SettingsStore& store) {
+             SettingsStore::Group group(store);
+             store.setInt("a", 1);
+             store.setInt("b", 2);
+         }},
+        {"a flush", [](SettingsStore& store) { store.flush(); }},
+    };
+    const struct {
+        support::StoreFault fault;
+        const char* cause;
+    } faults[] = {{support::StoreFault::DiskFull, "full"}, {support::StoreFault::IoError, "I/O error"}};
+    for (const auto& operation : operations) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(testing::Message() << operation.name << ", " << fault.cause);
+            TempFolder folder;
+            auto store = SettingsStore::open(folder.file("s.db"));
+            store->setInt("before", 1);
+            stage::LogCapture capture;
+            support::armStoreFault(fault.fault, 1);
+            operation.operation(*store);
+            support::disarmStoreFaults();
+            EXPECT_TRUE(capture.contains(fault.cause)) << capture.text();
+            EXPECT_FALSE(capture.contains("not an error")) << capture.text();
         }
     }
 }
