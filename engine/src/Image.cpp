@@ -50,6 +50,8 @@ SDL_Surface* toRgba(SDL_Surface* decoded) {
 }  // namespace
 
 Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
+    static std::uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
     liveImages().insert(this);
     opaque_ = true;
     for (int y = 0; y < surface_->h && opaque_; ++y) {

@@ -182,8 +182,11 @@ bool OffscreenRenderer::savePng(const std::string& path) const {
     return true;
 }
 
-
 std::size_t OffscreenRenderer::textureCount() const { return gpu_ ? gpu_->renderer.textureCount() : 0; }
+
+std::size_t OffscreenRenderer::scaledPictureCount() const {
+    return software_ ? static_cast<const SoftwareBackend&>(*software_).scaledPictures().count() : 0;
+}
 
 int OffscreenRenderer::drawCalls() const {
     if (gpu_) return gpu_->renderer.drawCalls();

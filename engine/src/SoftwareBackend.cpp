@@ -1,7 +1,5 @@
 #include "SoftwareBackend.h"
 
-#include <SDL.h>
-
 #include <cmath>
 
 #include "stage/Image.h"
@@ -30,15 +28,34 @@ void SoftwareBackend::fill(const PixelRect& target, Color color) {
     ++drawCalls_;
 }
 
+// SDL scales a picture cut by the clip rectangle from a cut source rectangle,
+// rounded: only a picture the clip leaves whole (or one only the output's
+// edge cuts, which SDL itself scales whole first) looks the same from a copy.
+bool SoftwareBackend::scaledCopyDrawsTheSame(const SDL_Rect& target) const {
+    if (!clip_) return true;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool insideOutput = target.x >= 0 && target.y >= 0 && target.x + target.w <= width && target.y + target.h <= height;
+    if (!insideOutput) return true;
+    return target.x >= clip_->x && target.y >= clip_->y && target.x + target.w <= clip_->x + clip_->w &&
+           target.y + target.h <= clip_->y + clip_->h;
+}
+
 void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
                                 std::uint8_t opacity) {
-    SDL_Texture* texture = image.textureFor(renderer_);
-    if (!texture) return;
-    // Copying an opaque picture is much cheaper than blending it.
-    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!renderer_) return;
     SDL_Rect from{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
                   static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
     SDL_Rect to{target.x, target.y, target.width, target.height};
+    SDL_Texture* texture = nullptr;
+    if ((from.w != to.w || from.h != to.h) && scaledCopyDrawsTheSame(to)) {
+        texture = scaled_.get(image, from, to.w, to.h);
+        if (texture) from = SDL_Rect{0, 0, to.w, to.h};
+    }
+    if (!texture) texture = image.textureFor(renderer_);
+    if (!texture) return;
+    // Copying an opaque picture is much cheaper than blending it.
+    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, opacity);
     SDL_RenderCopy(renderer_, texture, &from, &to);
@@ -48,12 +65,14 @@ void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRec
 void SoftwareBackend::setClip(const PixelRect* clip) {
     if (!renderer_) return;
     if (!clip) {
+        clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip far off
     // the output hides everything instead.
     SDL_Rect rect = clip->width > 0 && clip->height > 0 ? SDL_Rect{clip->x, clip->y, clip->width, clip->height} : SDL_Rect{-10, -10, 1, 1};
+    clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

@@ -1,15 +1,20 @@
 #pragma once
-#include "stage/DrawBackend.h"
+#include <SDL.h>
 
-struct SDL_Renderer;
+#include <optional>
+
+#include "ScaledPictures.h"
+#include "stage/DrawBackend.h"
 
 namespace stage {
 
 /// Draws with SDL's renderer (the software one off screen, any in a window).
 class SoftwareBackend : public DrawBackend {
 public:
-    /// Draws on `renderer` (not owned; null draws nothing).
-    explicit SoftwareBackend(SDL_Renderer* renderer) : renderer_(renderer) {}
+    /// Draws on `renderer` (not owned; null draws nothing; it must outlive
+    /// this). Keep one back end per renderer: it holds the renderer's scaled
+    /// copies of pictures from frame to frame.
+    explicit SoftwareBackend(SDL_Renderer* renderer) : renderer_(renderer), scaled_(renderer) {}
 
     void clear(Color color) override;
     void fill(const PixelRect& target, Color color) override;
@@ -17,9 +22,14 @@ public:
                    std::uint8_t opacity) override;
     void setClip(const PixelRect* clip) override;
     int drawCalls() const override { return drawCalls_; }
+    const ScaledPictures& scaledPictures() const { return scaled_; }
 
 private:
+    bool scaledCopyDrawsTheSame(const SDL_Rect& target) const;
+
     SDL_Renderer* renderer_;
+    ScaledPictures scaled_;
+    std::optional<SDL_Rect> clip_;
     int drawCalls_ = 0;
 };
 

@@ -87,6 +87,7 @@ WindowRenderer::WindowRenderer(SDL_Window* window, RendererKind kind) : window_(
 WindowRenderer::~WindowRenderer() {
     if (liveWindow == window_) liveWindow = nullptr;
     gles_.reset();
+    software_.reset();
     if (renderer_) {
         Image::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -100,8 +101,8 @@ Size WindowRenderer::drawFrame(Color background) {
     if (!renderer_) return Size();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SoftwareBackend backend(renderer_);
-    Canvas canvas(&backend, width, height, sceneScaleFor(width, height));
+    if (!software_) software_ = std::make_unique<SoftwareBackend>(renderer_);
+    Canvas canvas(software_.get(), width, height, sceneScaleFor(width, height));
     canvas.clear(background);
     Director::instance().drawScene(canvas);
     return Size(static_cast<float>(width), static_cast<float>(height));

@@ -58,6 +58,9 @@ public:
     bool isOpaque() const { return opaque_; }
     /// The decoded pixels (RGBA32); owned by the image.
     SDL_Surface* surface() const { return surface_; }
+    /// A number no other image of the process has or had: copies made from an
+    /// image's pixels are keyed by it, as an address may be reused.
+    std::uint64_t serial() const { return serial_; }
 
     /// The texture of this image for `renderer`, made on first use; null on failure.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
@@ -74,6 +77,7 @@ private:
     Image(SDL_Surface* surface, std::string name);
     SDL_Surface* surface_;
     std::string name_;
+    std::uint64_t serial_;
     bool opaque_ = false;
     std::unordered_map<SDL_Renderer*, SDL_Texture*> textures_;
 };

@@ -66,6 +66,8 @@ public:
     SDL_Surface* surface() const;
     /// GPU textures held (0 in software).
     std::size_t textureCount() const;
+    /// Pictures held already scaled to the size they were drawn at (software only, else 0).
+    std::size_t scaledPictureCount() const;
     /// Draw calls issued so far: one per fill or picture in software, one per batch on the GPU.
     int drawCalls() const;
 
@@ -116,6 +118,7 @@ private:
     Size drawFrame(Color background);
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<DrawBackend> software_;  // kept: it holds the renderer's scaled pictures
     std::unique_ptr<GlesWindow> gles_;
 };
 
