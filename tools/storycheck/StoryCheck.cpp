@@ -418,6 +418,7 @@ std::vector<Problem> checkContent(const std::string& folder) {
     checkManifest(folder, &problems);
     checkIdleIncome(folder, &problems);
     checkOptionalJson(folder, "config/settings.json", &problems);
+    checkOptionalJson(folder, std::string(kArtFolder) + "/audio/audio.json", &problems);
     return problems;
 }
 
