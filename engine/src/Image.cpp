@@ -88,13 +88,14 @@ Image* Image::fromFile(const std::string& name) {
         log("image not found: %s", name.c_str());
         return nullptr;
     }
-    initImageCodecs();
-    SDL_Surface* decoded = IMG_Load(path.c_str());
-    if (!decoded) {
-        log("image %s could not be decoded: %s", name.c_str(), IMG_GetError());
+    // Through the header check: a content file announcing a huge size would
+    // have the decoder allocate gigabytes before reading a pixel.
+    std::optional<std::vector<uint8_t>> bytes = FileLookup::readBytes(name);
+    if (!bytes) {
+        log("image %s could not be read", name.c_str());
         return nullptr;
     }
-    return fromSurface(decoded, name);
+    return fromBytes(bytes->data(), bytes->size(), name, kMaxSideFromFile);
 }
 
 Image* Image::fromBytes(const void* data, std::size_t size, const std::string& label, int maxSide) {

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,42 @@ TEST_F(ImageTest, BytesDecodeOrFailCleanly) {
     stage::LogCapture log;
     EXPECT_EQ(stage::Image::fromFile("not_an_image.png"), nullptr);
     EXPECT_TRUE(log.contains("not_an_image.png"));
+}
+
+// Content files go through the same header check: a picture file announcing
+// 20000 by 20000 would have the decoder take 1.6 GB before it read a pixel.
+TEST_F(ImageTest, FilesOverTheSideBoundOrCutShortGiveOneLogLineAndAnEmptySprite) {
+    const std::vector<uint8_t> png = *stage::FileLookup::readBytes("quadrants_24x16.png");
+    auto withSize = [&png](std::uint32_t side) {
+        std::vector<uint8_t> out = png;
+        for (int i = 0; i < 4; ++i) out[16 + i] = out[20 + i] = static_cast<uint8_t>(side >> (24 - 8 * i));
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool refusedUndecoded;  // by its header, before the decoder allocated anything
+    } cases[] = {
+        {"huge_for_image_test.png", withSize(20000), true},
+        {"one_over_for_image_test.png", withSize(stage::Image::kMaxSideFromFile + 1), true},
+        {"cut_for_image_test.png", std::vector<uint8_t>(png.begin(), png.begin() + 40), false},
+        {"empty_for_image_test.png", {}, false},
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velvetine-image-test";
+    std::filesystem::create_directories(folder);
+    stage::FileLookup::addSearchPath(folder.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        stage::LogCapture log;
+        auto* sprite = stage::make<stage::Sprite>(c.name);
+        EXPECT_EQ(sprite->image(), nullptr);
+        EXPECT_EQ(sprite->contentSize(), stage::Size(0, 0));
+        EXPECT_EQ(log.count(c.name), 1) << log.text();
+        EXPECT_EQ(log.contains("a side"), c.refusedUndecoded) << log.text();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 std::string littleEndian(std::uint32_t value, int bytes) {

@@ -31,10 +31,13 @@ protected:
 /// renderer that draws it. One image pixel is one design unit.
 class Image : public Ref {
 public:
-    /// Decodes a file found through FileLookup (the game's own files, so of
-    /// any size). Null (with one log line) when the file is missing or is not
-    /// a picture SDL_image can read.
+    /// Decodes a file found through FileLookup, by the rules of fromBytes with
+    /// kMaxSideFromFile. Null (with one log line) when the file is missing,
+    /// refused or not a picture SDL_image can read.
     static Image* fromFile(const std::string& name);
+    /// The widest or tallest picture fromFile decodes: far above any picture of
+    /// a 640-unit screen, and far below one that would take a phone's memory.
+    static constexpr int kMaxSideFromFile = 8192;
     /// The widest or tallest picture fromBytes decodes unless told otherwise.
     static constexpr int kMaxSideFromBytes = 4096;
     /// Decodes a picture held in memory (a download). Only a PNG, JPEG or BMP
