@@ -20,10 +20,13 @@
 #include "Screenshot.h"
 #include "app/Game.h"
 #include "screens/OpeningScene.h"
+#include "services/BuildSettings.h"
+#include "services/GameKeys.h"
 #include "stage/FileLookup.h"
 #include "stage/GlesContext.h"
 #include "stage/Image.h"
 #include "stage/Jni.h"
+#include "stage/SettingsStore.h"
 #include "stage/View.h"
 
 namespace {
@@ -143,6 +146,16 @@ TEST(RenderEntryTest, AFirstRunDrawsOnTheRenderThreadAcrossAPauseAndTakesATap) {
     EXPECT_LT(changedShare(*first, *resumed), 0.001);
     // The tap on the English button opened the English form.
     EXPECT_GT(changedShare(*resumed, *tapped), 0.05);
+
+    // The tap stored English in the data folder the host named. The library
+    // carries its own engine (its symbols are hidden), so this process's store
+    // is another object on another folder: the file is read by reopening the
+    // store there, deciphered with the key of the settings file the library read.
+    stage::SettingsStore::closeInstance();
+    stage::FileLookup::setWritablePath(data);
+    ASSERT_TRUE(BuildSettings::getInstance()->load(VELVETINE_BUILD_RESOURCES_DIR "/config/settings.json"));
+    EXPECT_EQ(gamekeys::load(gamekeys::kLanguage), 3);
+    BuildSettings::destroyInstance();
 }
 
 }  // namespace
