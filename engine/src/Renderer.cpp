@@ -34,8 +34,8 @@ struct SharedContext {
 SharedContext& sharedContext() {
     static SharedContext* shared = [] {
         auto* made = new SharedContext;
+        // Said by whoever asks for a GLES output, so a host that falls back says it once.
         made->context = GlesContext::create(&made->whyNot);
-        if (!made->context) log("off-screen GLES is not available: %s", made->whyNot.c_str());
         return made;
     }();
     return *shared;
@@ -67,6 +67,12 @@ bool offscreenGlesAvailable(std::string* whyNot) {
     return shared.context != nullptr;
 }
 
+std::string offscreenGlesDescription() {
+    SharedContext& shared = sharedContext();
+    if (!shared.context || !shared.context->makeCurrent()) return std::string();
+    return GlesContext::currentDescription();
+}
+
 struct OffscreenRenderer::Gpu {
     GlesContext& context;
     GlesFrameBuffer frameBuffer;
@@ -88,7 +94,11 @@ OffscreenRenderer::OffscreenRenderer(int pixelWidth, int pixelHeight, float scal
     }
     if (kind_ == RendererKind::Gles) {
         SharedContext& shared = sharedContext();
-        if (!shared.context || !shared.context->makeCurrent()) return;
+        if (!shared.context) {
+            log("off-screen GLES output %dx%d could not be made: %s", width_, height_, shared.whyNot.c_str());
+            return;
+        }
+        if (!shared.context->makeCurrent()) return;
         auto gpu = std::make_unique<Gpu>(*shared.context, width_, height_);
         if (!gpu->frameBuffer.isReady() || !gpu->renderer.contextCreated()) return;
         gpu_ = std::move(gpu);

@@ -23,10 +23,12 @@ class WindowRenderer::GlesWindow {
 public:
     explicit GlesWindow(SDL_Window* window) : window_(window), context_(SDL_GL_CreateContext(window)) {
         if (!context_) {
-            log("window GLES context could not be made: %s", SDL_GetError());
+            failure_ = std::string("no OpenGL ES context for the window: ") + SDL_GetError();
             return;
         }
+        description_ = GlesContext::currentDescription();
         if (!renderer_.contextCreated()) {
+            failure_ = "the window's OpenGL ES context (" + description_ + ") cannot run the drawing program";
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
         }
@@ -38,6 +40,8 @@ public:
         SDL_GL_DeleteContext(context_);
     }
     bool isReady() const { return context_ != nullptr; }
+    const std::string& failure() const { return failure_; }
+    const std::string& description() const { return description_; }
     // Draws into the back buffer; its size in pixels.
     Size draw(Color background) {
         SDL_GL_MakeCurrent(window_, context_);
@@ -53,6 +57,8 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
     GlesRenderer renderer_;
+    std::string failure_;
+    std::string description_;
 };
 
 void WindowRenderer::prepareGlesWindow() {
@@ -67,17 +73,22 @@ void WindowRenderer::prepareGlesWindow() {
 
 WindowRenderer::WindowRenderer(SDL_Window* window, RendererKind kind) : window_(window) {
     if (!window_) {
-        log("window renderer: no window");
+        failure_ = "no window";
         return;
     }
     if (kind == RendererKind::Gles) {
         auto gles = std::make_unique<GlesWindow>(window_);
-        if (!gles->isReady()) return;
+        if (!gles->isReady()) {
+            failure_ = gles->failure();
+            return;
+        }
         gles_ = std::move(gles);
     } else {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        // SDL's own software renderer, whatever else the window could do: the
+        // pixels are those of the off-screen software output.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            log("window renderer could not be made: %s", SDL_GetError());
+            failure_ = std::string("no software renderer for the window: ") + SDL_GetError();
             return;
         }
     }
@@ -95,6 +106,8 @@ WindowRenderer::~WindowRenderer() {
 }
 
 bool WindowRenderer::isReady() const { return renderer_ != nullptr || gles_ != nullptr; }
+
+std::string WindowRenderer::glesDescription() const { return gles_ ? gles_->description() : std::string(); }
 
 Size WindowRenderer::drawFrame(Color background) {
     if (gles_) return gles_->draw(background);

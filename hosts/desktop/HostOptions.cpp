@@ -75,6 +75,7 @@ const char* usageText() {
            "  --watch                reload language files and pictures when they change on disk\n"
            "  --log-level LEVEL      error, warn, info or debug (default info on a terminal, else warn)\n"
            "  --offscreen            run without a window\n"
+           "  --renderer NAME        draw with software or gles (default gles where OpenGL ES can be had)\n"
            "  --seconds S            run S seconds of game time, then quit\n"
            "  --screenshot FILE.png  write a PNG of the screen when the run ends\n"
            "  --script FILE          run the steps of FILE (hosts/desktop/README.md lists them)\n"
@@ -155,7 +156,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         static const char* const withValue[] = {"--frame",      "--safe-insets", "--language",  "--country",
                                                 "--data-dir",   "--settings",    "--resources", "--time-scale",
                                                 "--start-time", "--log-level", "--seed",   "--seconds",   "--screenshot",
-                                                "--script"};
+                                                "--script",     "--renderer"};
         bool known = false;
         for (const char* option : withValue) known = known || name == option;
         if (!known) return fail("unknown option " + name);
@@ -214,6 +215,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             o.screenshot = value;
         } else if (name == "--script") {
             o.scriptFile = value;
+        } else if (name == "--renderer") {
+            o.renderer = stage::rendererFromName(value);
+            if (!o.renderer) return fail("--renderer expects software or gles; got " + value);
         }
     }
     return parsed;

@@ -6,6 +6,7 @@
 
 #include "stage/Device.h"
 #include "stage/Geometry.h"
+#include "stage/Renderer.h"
 
 // Command-line options of the desktop host.
 namespace desktop {
@@ -36,6 +37,7 @@ struct HostOptions {
     std::optional<StartTime> startTime;
     std::optional<unsigned> seed;  // of the game's random draws
     std::optional<LogLevel> logLevel;  // unset: info on a terminal, warn otherwise
+    std::optional<stage::RendererKind> renderer;  // unset: gles where a context can be made
     bool offscreen = false;
     bool reset = false;
     bool dumpStore = false;

@@ -25,7 +25,7 @@ bool isDisplaylessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-SDL_Window* openWindow(const HostOptions& options) {
+SDL_Window* openWindow(const HostOptions& options, Uint32 flags) {
     int width = static_cast<int>(options.frame.width);
     int height = static_cast<int>(options.frame.height);
     SDL_Rect usable;
@@ -35,7 +35,7 @@ SDL_Window* openWindow(const HostOptions& options) {
         height = std::max(1, static_cast<int>(height * fit));
     }
     return SDL_CreateWindow(AppDelegate::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                            SDL_WINDOW_ALLOW_HIGHDPI);  // fixed aspect keeps mouse-to-design mapping exact
+                            SDL_WINDOW_ALLOW_HIGHDPI | flags);  // fixed aspect keeps mouse-to-design mapping exact
 }
 
 // A mouse position in window points to design units, whatever the window's size.
@@ -61,15 +61,39 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const HostOptions& options, std::
         return nullptr;
     }
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
-    platform->window_ = openWindow(options);
-    if (!platform->window_) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
+    // OpenGL ES first unless software was asked for; software whenever it cannot be had.
+    GlesAttempt gles;
+    if (options.renderer != stage::RendererKind::Software) {
+        stage::WindowRenderer::prepareGlesWindow();
+        platform->window_ = openWindow(options, SDL_WINDOW_OPENGL);
+        if (platform->window_) {
+            platform->renderer_ = std::make_unique<stage::WindowRenderer>(platform->window_, stage::RendererKind::Gles);
+            gles.made = platform->renderer_->isReady();
+            gles.detail = gles.made ? platform->renderer_->glesDescription() + " in the window's SDL context"
+                                    : platform->renderer_->failure();
+            if (!gles.made) {
+                // A plain window for software, as if OpenGL had never been asked of it.
+                platform->renderer_.reset();
+                SDL_DestroyWindow(platform->window_);
+                platform->window_ = nullptr;
+                SDL_GL_ResetAttributes();
+            }
+        } else {
+            gles.detail = std::string("no OpenGL window: ") + SDL_GetError();
+        }
     }
-    platform->renderer_ = std::make_unique<stage::WindowRenderer>(platform->window_);
-    if (!platform->renderer_->isReady()) {
-        *error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
+    platform->rendererChoice_ = chooseRenderer(options.renderer, gles);
+    if (!platform->renderer_) {
+        platform->window_ = openWindow(options, 0);
+        if (!platform->window_) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        platform->renderer_ = std::make_unique<stage::WindowRenderer>(platform->window_, stage::RendererKind::Software);
+        if (!platform->renderer_->isReady()) {
+            *error = "cannot draw into the window: " + platform->renderer_->failure();
+            return nullptr;
+        }
     }
     // Sound only with a window: off-screen runs stay silent and repeatable.
     stage::AudioEngine::install(stage::createSdlMixerAudioEngine());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HostOptions.h"
+#include "RendererChoice.h"
 
 struct SDL_Window;
 
@@ -22,7 +23,9 @@ enum class HostKey { MinuteOn, HourOn, NextDelivery, Screenshot };
 
 class SdlPlatform {
 public:
-    /// Opens the window for the frame of `options`, shrunk to fit the display.
+    /// Opens the window for the frame of `options`, shrunk to fit the display,
+    /// drawn with the back end `options` asks for (by default OpenGL ES in a
+    /// context of the window, software when that cannot be had).
     /// Null with the reason in `error` when there is no display or no window.
     static std::unique_ptr<SdlPlatform> open(const HostOptions& options, std::string* error);
     ~SdlPlatform();
@@ -41,12 +44,15 @@ public:
     /// Writes what the window shows as PNG, at the window's pixel size.
     bool saveWindowPng(const std::string& file);
     void setTitle(const std::string& title);
+    /// The back end it draws with and the line that says why.
+    const RendererChoice& rendererChoice() const { return rendererChoice_; }
 
 private:
     SdlPlatform() = default;
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<stage::WindowRenderer> renderer_;
+    RendererChoice rendererChoice_;
     unsigned long long lastCounter_ = 0;
     unsigned long long frameStart_ = 0;
     bool background_ = false;

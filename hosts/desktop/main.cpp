@@ -19,6 +19,7 @@
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "RendererChoice.h"
 #include "ScriptPlayer.h"
 #include "SdlPlatform.h"
 #include "app/AppDelegate.h"
@@ -79,11 +80,16 @@ bool readScript(const std::string& file, std::vector<desktop::ScriptStep>* steps
     return true;
 }
 
-bool saveOffscreenPng(const HostOptions& options, const std::string& file) {
-    stage::OffscreenRenderer renderer(static_cast<int>(options.frame.width), static_cast<int>(options.frame.height));
-    if (!renderer.isReady()) return false;
-    renderer.renderScene();
-    return renderer.savePng(file);
+// Off screen, one output for every picture of the run, so the GPU's copies of
+// the pictures are made once; each picture is read back from its frame buffer.
+bool saveOffscreenPng(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output,
+                      const std::string& file) {
+    if (!*output)
+        *output = std::make_unique<stage::OffscreenRenderer>(static_cast<int>(options.frame.width),
+                                                             static_cast<int>(options.frame.height));
+    if (!(*output)->isReady()) return false;
+    (*output)->renderScene();
+    return (*output)->savePng(file);
 }
 
 // The picker's choice made for the player on a fresh install (--language).
@@ -161,12 +167,19 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<desktop::SdlPlatform> platform;
+    desktop::RendererChoice renderer;
     if (options.offscreen) {
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        renderer = desktop::chooseOffscreenRenderer(options.renderer);
+        stage::setOffscreenRendererKind(renderer.kind);
     } else {
         platform = desktop::SdlPlatform::open(options, &error);
         if (!platform) return failWith(error);
+        // The game's own screen captures stay on software: a second GL context
+        // beside the window's would take the window's place as the current one.
+        renderer = platform->rendererChoice();
     }
+    desktop::hostLine(renderer.level, renderer.line);
     // Scripts and off-screen runs move the clock with the frames, so they do the same every time.
     const bool frameDriven = options.offscreen || !steps.empty();
     desktop::startGameClock(options, frameDriven);
@@ -188,8 +201,9 @@ int main(int argc, char** argv) {
         director.mainLoop(static_cast<float>(seconds));
     };
     const desktop::FrameRunner oneFrame = [&] { frame(desktop::kFrameSeconds); };
+    std::unique_ptr<stage::OffscreenRenderer> offscreenOutput;
     auto shot = [&](const std::string& file) {
-        const bool saved = platform ? platform->saveWindowPng(file) : saveOffscreenPng(options, file);
+        const bool saved = platform ? platform->saveWindowPng(file) : saveOffscreenPng(options, &offscreenOutput, file);
         if (saved) desktop::hostOutput("velvetine: screenshot written to " + fs::absolute(file).string() + "\n");
         return saved;
     };
@@ -245,6 +259,7 @@ int main(int argc, char** argv) {
 
     if (exitCode == 0 && !options.screenshot.empty() && !shot(options.screenshot))
         exitCode = failWith("could not write the screenshot " + options.screenshot);
+    offscreenOutput.reset();
     stage::Application::uninstall();
     platform.reset();
     desktop::uninstallHostLog();

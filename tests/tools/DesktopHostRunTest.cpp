@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "PictureDifference.h"
 #include "ToolRun.h"
+#include "stage/Renderer.h"
 
 namespace {
 
@@ -140,6 +142,58 @@ TEST_F(DesktopHostRunTest, ProblemsExitNonZeroWithTheReason) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
     }
     EXPECT_NE(runHost("--offscreen --frame 12", {"DISPLAY"}).output.find("--offscreen"), std::string::npos);
+}
+
+// How often `part` occurs in `text`.
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Off screen the host draws with OpenGL ES through EGL when it can, says its
+// choice once, and its pictures (read back from the frame buffer) show what
+// the software ones show; without EGL it says why and draws with software.
+TEST_F(DesktopHostRunTest, TheRendererIsChosenOnceAndBothDrawTheSameScreen) {
+    const std::string form = std::string(kFirstRun).substr(0, std::string(kFirstRun).find("tap-node nameBox"));
+    const fs::path play = script("form.txt", form + "tap-node nameBox\ntype Kai\n");
+    auto shoot = [&](const std::string& name, const std::string& renderer) {
+        return runHost(common(name) + " --start-time '2026-12-24 21:00 UTC' --script " + quoted(play) + renderer +
+                       " --screenshot " + quoted(dir_ / (name + ".png")));
+    };
+    std::string whyNoGles;
+    const bool gles = stage::offscreenGlesAvailable(&whyNoGles);
+    const HostRun chosen = shoot("default", "");
+    const HostRun software = shoot("software", " --renderer software");
+    for (const HostRun* run : {&chosen, &software}) {
+        EXPECT_EQ(run->exitCode, 0) << run->output;
+        EXPECT_EQ(occurrences(run->output, "drawing with"), 1u) << run->output;
+        EXPECT_EQ(occurrences(run->output, "GLES"), 0u) << "the engine said more about it:\n" << run->output;
+    }
+    EXPECT_NE(software.output.find("drawing with software (--renderer software)"), std::string::npos);
+    if (gles) {
+        EXPECT_NE(chosen.output.find("drawing with gles (the default where OpenGL ES can be had): OpenGL ES"),
+                  std::string::npos) << chosen.output;
+        const double difference = support::meanPictureDifference((dir_ / "default.png").string(),
+                                                                 (dir_ / "software.png").string());
+        // The back ends round scaled pictures and text differently: pictures
+        // alike to the last bit would mean software drew both.
+        EXPECT_GT(difference, 0.0) << "the default picture was not drawn by OpenGL ES";
+        EXPECT_LT(difference, 1.0) << "the OpenGL ES picture shows another screen than the software one";
+    } else {
+        EXPECT_NE(chosen.output.find("drawing with software: no OpenGL ES here"), std::string::npos) << chosen.output;
+    }
+
+    // No EGL driver to be found (glvnd reads its vendors from this list): gles
+    // asked for is a warning, not a failure, and the picture is still written.
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null", 1);
+    const HostRun without = shoot("without", " --renderer gles --log-level warn");
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(without.exitCode, 0) << without.output;
+    EXPECT_EQ(occurrences(without.output, "drawing with"), 1u) << without.output;
+    EXPECT_EQ(occurrences(without.output, "GLES"), 0u) << without.output;
+    EXPECT_NE(without.output.find("--renderer gles: no OpenGL ES here ("), std::string::npos) << without.output;
+    EXPECT_EQ(pngSize(dir_ / "without.png"), std::make_pair(640, 960));
 }
 
 TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDecipheredValues) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "DataFolder.h"
 #include "GameClock.h"
@@ -15,6 +16,7 @@
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "RendererChoice.h"
 #include "ScriptPlayer.h"
 #include "services/DataManager.h"
 #include "stage/SettingsStore.h"
@@ -66,6 +68,8 @@ TEST(DesktopOptionsTest, GoodCommandLinesSetTheirOptions) {
         {{"--data-dir", "d", "--settings", "s.json", "--script", "p.txt", "--resources", "r"},
          [](auto& o) { return o.dataDir == "d" && o.settingsFile == "s.json" && o.scriptFile == "p.txt" && o.resourcesDir == "r"; },
          "paths"},
+        {{"--renderer", "software"}, [](auto& o) { return o.renderer == stage::RendererKind::Software; }, "software"},
+        {{"--renderer", "gles"}, [](auto& o) { return o.renderer == stage::RendererKind::Gles; }, "gles"},
         {{"--help"}, [](auto& o) { return o.help; }, "help"},
     };
     for (const Case& c : cases) {
@@ -108,6 +112,8 @@ TEST(DesktopOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--seconds", "-3"}, "--seconds expects a number of seconds"},
         {{"--screenshot", ""}, "--screenshot needs a value"},
         {{"--screenshot", "end.jpg"}, "--screenshot writes PNG: name the file NAME.png"},
+        {{"--renderer", "vulkan"}, "--renderer expects software or gles; got vulkan"},
+        {{"--renderer"}, "--renderer needs a value"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedOptions parsed = parseOptions(c.arguments);
@@ -215,6 +221,37 @@ TEST(DesktopLogTest, GameLinesHaveTheirLevel) {
          LogLevel::Warn},
     };
     for (const auto& [line, level] : cases) EXPECT_EQ(desktop::levelOfGameLine(line), level) << line;
+}
+
+// Gles when it can be had and not refused; the fallback is news unless gles was asked for.
+TEST(DesktopRendererChoiceTest, GlesWhereItCanBeHadSoftwareOtherwiseSaidInOneLine) {
+    using stage::RendererKind;
+    const desktop::GlesAttempt made{true, "OpenGL ES 3.2 Mesa / llvmpipe"};
+    const desktop::GlesAttempt failed{false, "EGL has no surfaceless platform"};
+    const struct {
+        std::optional<RendererKind> asked;
+        desktop::GlesAttempt attempt;
+        RendererKind kind;
+        LogLevel level;
+        const char* line;
+    } cases[] = {
+        {std::nullopt, made, RendererKind::Gles, LogLevel::Info,
+         "drawing with gles (the default where OpenGL ES can be had): OpenGL ES 3.2 Mesa / llvmpipe"},
+        {std::nullopt, failed, RendererKind::Software, LogLevel::Info,
+         "drawing with software: no OpenGL ES here (EGL has no surfaceless platform)"},
+        {RendererKind::Gles, made, RendererKind::Gles, LogLevel::Info,
+         "drawing with gles (--renderer gles): OpenGL ES 3.2 Mesa / llvmpipe"},
+        {RendererKind::Gles, failed, RendererKind::Software, LogLevel::Warn,
+         "--renderer gles: no OpenGL ES here (EGL has no surfaceless platform); drawing with software"},
+        // Asked for software, gles is never tried: what the attempt says does not matter.
+        {RendererKind::Software, made, RendererKind::Software, LogLevel::Info, "drawing with software (--renderer software)"},
+    };
+    for (const auto& c : cases) {
+        const desktop::RendererChoice choice = desktop::chooseRenderer(c.asked, c.attempt);
+        EXPECT_EQ(choice.kind, c.kind) << c.line;
+        EXPECT_EQ(choice.level, c.level) << c.line;
+        EXPECT_EQ(choice.line, c.line);
+    }
 }
 
 class DataFolderTest : public ::testing::Test {

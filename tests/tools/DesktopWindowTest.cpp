@@ -1,11 +1,9 @@
 // The windowed host under a real X server (Xvfb): a script plays in the
-// window, the window's own pixels are written, and they show the screen the
-// same script gives off screen.
+// window, drawn with OpenGL ES and with software, the window's own pixels are
+// written, and they show the screen the same script gives off screen.
 #include <gtest/gtest.h>
 
 #if VELVETINE_HAVE_DESKTOP_HOST
-#include <SDL.h>
-#include <SDL_image.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "PictureDifference.h"
 #include "ToolRun.h"
 
 namespace {
@@ -55,31 +54,6 @@ private:
     std::string display_;
 };
 
-// The average difference of two pictures of one size, 0 to 255 a channel; -1
-// when they cannot be read or their sizes differ.
-double meanDifference(const fs::path& a, const fs::path& b) {
-    SDL_Surface* loadedA = IMG_Load(a.c_str());
-    SDL_Surface* loadedB = IMG_Load(b.c_str());
-    double result = -1;
-    if (loadedA && loadedB && loadedA->w == loadedB->w && loadedA->h == loadedB->h) {
-        SDL_Surface* pa = SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* pb = SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_RGBA32, 0);
-        double total = 0;
-        for (int y = 0; y < pa->h; ++y) {
-            const auto* ra = static_cast<const Uint8*>(pa->pixels) + y * pa->pitch;
-            const auto* rb = static_cast<const Uint8*>(pb->pixels) + y * pb->pitch;
-            for (int x = 0; x < pa->w * 4; ++x)
-                if (x % 4 != 3) total += std::abs(ra[x] - rb[x]);
-        }
-        result = total / (3.0 * pa->w * pa->h);
-        SDL_FreeSurface(pa);
-        SDL_FreeSurface(pb);
-    }
-    SDL_FreeSurface(loadedA);
-    SDL_FreeSurface(loadedB);
-    return result;
-}
-
 TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
     XServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
@@ -104,8 +78,20 @@ TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanBefore = asan ? asan : "";
     setenv("ASAN_OPTIONS", (asanBefore.empty() ? "detect_leaks=0" : asanBefore + ":detect_leaks=0").c_str(), 1);
-    const ToolRun window = runTool("velvetine", "--data-dir '" + (dir / "w").string() + "' --script '" +
-                                                    play("window").string() + "' --seconds 4.5" + common);
+    // The window with each back end: OpenGL ES in the window's own context (the default), and software.
+    struct WindowRun {
+        const char* renderer;
+        const char* says;
+        ToolRun run;
+    };
+    WindowRun windows[] = {{"gles", "drawing with gles (--renderer gles): OpenGL ES", {}},
+                           {"software", "drawing with software (--renderer software)", {}}};
+    for (WindowRun& w : windows) {
+        const std::string name = std::string("window_") + w.renderer;
+        w.run = runTool("velvetine", "--renderer " + std::string(w.renderer) + " --data-dir '" + (dir / name).string() +
+                                         "' --script '" + play(name).string() + "' --seconds 4.5" + common +
+                                         " --log-level info");
+    }
     unsetenv("SDL_VIDEODRIVER");
     if (asan)
         setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
@@ -113,12 +99,17 @@ TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
         unsetenv("ASAN_OPTIONS");
     const ToolRun offscreen = runTool("velvetine", "--offscreen --data-dir '" + (dir / "o").string() + "' --script '" +
                                                        play("offscreen").string() + "'" + common);
-    EXPECT_EQ(window.exitCode, 0) << window.output;
     EXPECT_EQ(offscreen.exitCode, 0) << offscreen.output;
 
-    const double difference = meanDifference(dir / "window.png", dir / "offscreen.png");
-    EXPECT_GE(difference, 0) << "the window's picture is missing or not 640x960";
-    EXPECT_LT(difference, 2.0) << "the window shows another screen than the off-screen run";
+    for (const WindowRun& w : windows) {
+        SCOPED_TRACE(w.renderer);
+        EXPECT_EQ(w.run.exitCode, 0) << w.run.output;
+        EXPECT_NE(w.run.output.find(w.says), std::string::npos) << w.run.output;
+        const std::string picture = (dir / (std::string("window_") + w.renderer + ".png")).string();
+        const double difference = support::meanPictureDifference(picture, (dir / "offscreen.png").string());
+        EXPECT_GE(difference, 0) << "the window's picture is missing or not 640x960";
+        EXPECT_LT(difference, 2.0) << "the window shows another screen than the off-screen run";
+    }
     fs::remove_all(dir);
 }
 

@@ -26,8 +26,9 @@ public:
     bool makeCurrent();
     /// Leaves no context current on the calling thread.
     static void releaseCurrent();
-    /// "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe (...)": version and renderer strings.
-    std::string description() const;
+    /// "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe (...)": the version and renderer
+    /// strings of the context current on the calling thread (any maker's).
+    static std::string currentDescription();
     /// Reads the current framebuffer (width x height pixels from the bottom-left
     /// corner) as RGBA rows from the top.
     static std::vector<std::uint8_t> readPixels(int width, int height);

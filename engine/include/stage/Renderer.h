@@ -33,6 +33,8 @@ RendererKind offscreenRendererKind();
 /// True when an off-screen GLES context can be made here (tried once per
 /// process; `whyNot` says why not).
 bool offscreenGlesAvailable(std::string* whyNot = nullptr);
+/// "OpenGL ES 3.2 Mesa ... / llvmpipe (...)" of that context; empty without one.
+std::string offscreenGlesDescription();
 
 /// Draws into an RGBA32 picture with no window: SDL's software renderer, or
 /// OpenGL ES through EGL's surfaceless platform (one context shared by every
@@ -97,13 +99,19 @@ public:
     /// Sets SDL's context attributes for an OpenGL ES 2 window; call before making the window.
     static void prepareGlesWindow();
 
-    /// Draws into `window` (not owned) with the given back end.
+    /// Draws into `window` (not owned) with the given back end: SDL's software
+    /// renderer, or an OpenGL ES context of the window's own.
     explicit WindowRenderer(SDL_Window* window, RendererKind kind = RendererKind::Software);
     ~WindowRenderer();
     WindowRenderer(const WindowRenderer&) = delete;
     WindowRenderer& operator=(const WindowRenderer&) = delete;
 
+    /// False when the back end could not be made here; failure() says why in
+    /// one line (not logged: the host decides what to say and what to try next).
     bool isReady() const;
+    const std::string& failure() const { return failure_; }
+    /// With OpenGL ES, the context's version and renderer; empty otherwise.
+    std::string glesDescription() const;
     /// Clears, draws the running scene and presents it.
     void renderFrame(Color background = Color(0, 0, 0));
     /// Draws the running scene into the window's back buffer, without
@@ -120,6 +128,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<DrawBackend> software_;  // kept: it holds the renderer's scaled pictures
     std::unique_ptr<GlesWindow> gles_;
+    std::string failure_;
 };
 
 /// Renders the running scene at the view's frame size into a PNG file named

@@ -88,7 +88,7 @@ void GlesContext::releaseCurrent() {
     if (display != EGL_NO_DISPLAY) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-std::string GlesContext::description() const {
+std::string GlesContext::currentDescription() {
     auto text = [](GLenum name) {
         const auto* value = reinterpret_cast<const char*>(glGetString(name));
         return std::string(value ? value : "?");
