@@ -21,9 +21,25 @@ namespace {
 namespace fs = std::filesystem;
 
 // An X server of our own on a display it picks itself; stopped with the test.
+// Xvfb servers started at the same moment by other processes can race it for
+// a display, and the loser exits after naming it: a server that is gone a
+// moment later is started again, at most three times.
 class XServer {
 public:
     XServer() {
+        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+            start();
+            usleep(300 * 1000);
+            if (!display_.empty() && waitpid(pid_, nullptr, WNOHANG) == 0) return;
+            stop();
+            display_.clear();
+        }
+    }
+    ~XServer() { stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    void start() {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
         pid_ = fork();
@@ -41,15 +57,14 @@ public:
         close(pipeEnds[0]);
         if (got > 0) display_ = ":" + std::to_string(std::atoi(number));
     }
-    ~XServer() {
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
-    const std::string& display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
     std::string display_;
 };
