@@ -5,6 +5,7 @@
 // bench_talklist and bench_talklayer).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "EngineState.h"
@@ -76,10 +77,13 @@ struct Timeline {
 void BM_LayoutTimeline(benchmark::State& state) {
     Timeline timeline;
     const int items = static_cast<int>(state.range(0));
+    const std::uint64_t layouts = stage::Label::layoutCount();
     for (auto _ : state) {
         layoutTimeline(timeline.view, items);
         stage::AutoreleasePool::drain();
     }
+    state.counters["text_layouts_per_item"] =
+        static_cast<double>(stage::Label::layoutCount() - layouts) / (static_cast<double>(state.iterations()) * items);
     state.SetLabel(std::to_string(items) + " items, 4 nodes each, not drawn");
 }
 BENCHMARK(BM_LayoutTimeline)->Arg(45)->Arg(450)->Unit(benchmark::kMillisecond);
@@ -98,11 +102,15 @@ BENCHMARK(BM_DrawSyntheticTimelineFrame)->Args({640, 960})->Args({1080, 2340})->
 void BM_SyntheticTimelineRebuildAndDraw(benchmark::State& state) {
     Timeline timeline;
     stage::OffscreenRenderer out(640, 960);
+    const std::uint64_t layouts = stage::Label::layoutCount();
     for (auto _ : state) {
         layoutTimeline(timeline.view);
         out.renderScene();
         stage::AutoreleasePool::drain();
     }
+    // Two labels an item, each laid out once.
+    state.counters["text_layouts_per_item"] =
+        static_cast<double>(stage::Label::layoutCount() - layouts) / (static_cast<double>(state.iterations()) * 45);
 }
 BENCHMARK(BM_SyntheticTimelineRebuildAndDraw)->Unit(benchmark::kMillisecond);
 

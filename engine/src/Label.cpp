@@ -15,9 +15,13 @@
 
 namespace stage {
 
+namespace {
+std::uint64_t layouts = 0;
+}  // namespace
+
 Label::Label() {
     setAnchorPoint({0.5f, 0.5f});
-    relayout();
+    invalidateLines();
 }
 
 Label::Label(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
@@ -25,40 +29,52 @@ Label::Label(const std::string& text, const std::string& fontFile, float fontSiz
     : text_(sanitizeUtf8(text)),
       fontFile_(fontFile),
       fontSize_(fontSize),
-      dimensions_(dimensions),
+      dimensions_(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)),
       hAlign_(hAlign),
       vAlign_(vAlign) {
     setAnchorPoint({0.5f, 0.5f});
-    relayout();
+    invalidateLines();
+}
+
+std::uint64_t Label::layoutCount() { return layouts; }
+
+void Label::invalidateLines() {
+    linesStale_ = true;
+    markContentSizeStale();
 }
 
 void Label::setString(const std::string& text) {
     std::string clean = sanitizeUtf8(text);
     if (clean == text_) return;
     text_ = std::move(clean);
-    relayout();
+    invalidateLines();
 }
 
 void Label::setFontFile(const std::string& file) {
     if (file == fontFile_) return;
     fontFile_ = file;
-    relayout();
+    font_.reset();
+    invalidateLines();
 }
 
 void Label::setFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;
-    relayout();
+    font_.reset();
+    invalidateLines();
 }
 
 void Label::setDimensions(Size dimensions) {
+    const float wrap = wrapWidth();
     dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
-    relayout();
+    if (wrapWidth() != wrap) invalidateLines();
+    else markContentSizeStale();
 }
 
 void Label::setMaxLineWidth(float width) {
+    const float wrap = wrapWidth();
     maxLineWidth_ = std::max(0.0f, width);
-    relayout();
+    if (wrapWidth() != wrap) invalidateLines();
 }
 
 void Label::setAlignment(TextHAlign hAlign, TextVAlign vAlign) {
@@ -71,45 +87,61 @@ void Label::setVerticalAlignment(TextVAlign align) { vAlign_ = align; }
 
 void Label::setLineSpacing(float spacing) {
     lineSpacing_ = spacing;
-    relayout();
+    markContentSizeStale();
 }
 
 void Label::setLineHeight(float height) {
     lineHeight_ = std::max(0.0f, height);
-    relayout();
+    markContentSizeStale();
+}
+
+Font& Label::font() const {
+    if (!font_) font_ = Font::get(fontFile_, static_cast<int>(std::lround(fontSize_)));
+    return *font_;
 }
 
 float Label::lineHeight() const {
     if (lineHeight_ >= 0.0f) return lineHeight_;
-    return font_ ? static_cast<float>(font_->lineHeight()) : 0.0f;
+    return static_cast<float>(font().lineHeight());
 }
 
 void Label::setOverflow(TextOverflow overflow) {
     overflow_ = overflow;
-    relayout();
+    markContentSizeStale();
 }
 
 void Label::setLanguage(const std::string& language) {
+    if (language == language_) return;
     language_ = language;
-    relayout();
+    invalidateLines();
 }
 
-bool Label::hasFont() const { return font_ && font_->isLoaded(); }
+bool Label::hasFont() const { return font().isLoaded(); }
 
 float Label::wrapWidth() const { return dimensions_.width > 0.0f ? dimensions_.width : maxLineWidth_; }
 
-void Label::relayout() {
-    font_ = Font::get(fontFile_, static_cast<int>(std::lround(fontSize_)));
-    layout_ = layoutText(text_, *font_, wrapWidth(), language_.empty() ? nullptr : language_.c_str());
-    std::size_t n = layout_.lines.size();
-    float height = n == 0 ? 0.0f : n * lineHeight() + (n - 1) * lineSpacing_;
-    rendered_ = Size(layout_.width, std::max(0.0f, height));
-    Size size = rendered_;
+const std::vector<TextLine>& Label::lines() const {
+    if (linesStale_) {
+        layout_ = layoutText(text_, font(), wrapWidth(), language_.empty() ? nullptr : language_.c_str());
+        ++layouts;
+        linesStale_ = false;
+        lineFits_.clear();
+        renderedAt_ = 0.0f;
+    }
+    return layout_.lines;
+}
+
+Size Label::renderedSize() const {
+    const std::size_t n = lines().size();
+    const float height = n == 0 ? 0.0f : n * lineHeight() + (n - 1) * lineSpacing_;
+    return Size(layout_.width, std::max(0.0f, height));
+}
+
+Size Label::measureContentSize() const {
+    Size size = renderedSize();
     if (dimensions_.width > 0.0f) size.width = dimensions_.width;
     if (dimensions_.height > 0.0f && overflow_ != TextOverflow::ResizeHeight) size.height = dimensions_.height;
-    setContentSize(size);
-    lineFits_.clear();
-    renderedAt_ = 0.0f;
+    return size;
 }
 
 // Glyph advances round differently at each pixel size; stretching a line by
@@ -154,29 +186,31 @@ Label::LineSpan Label::visibleSpan(const TextLine& line, float x, float left, fl
 }
 
 void Label::draw(Canvas& canvas, const DrawState& state) {
-    if (layout_.lines.empty() || !font_->isLoaded()) return;
+    if (lines().empty() || !font().isLoaded()) return;
+    const Font& base = font();
     float scale = canvas.scale();
     if (scale != renderedAt_) {
         // Glyphs are rendered at the output's pixel size; only their placement
         // comes from the layout, so sharpness never changes the line breaks.
-        renderFont_ = Font::get(fontFile_, static_cast<int>(std::lround(font_->pixelSize() * scale)));
-        const float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(font_->pixelSize());
+        renderFont_ = Font::get(fontFile_, static_cast<int>(std::lround(base.pixelSize() * scale)));
+        const float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(base.pixelSize());
         lineFits_.clear();
         lineFits_.reserve(layout_.lines.size());
         for (const TextLine& line : layout_.lines) lineFits_.push_back(inkFit(line, ratio));
         renderedAt_ = scale;
     }
     if (!renderFont_->isLoaded()) return;
-    float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(font_->pixelSize());
+    float ratio = static_cast<float>(renderFont_->pixelSize()) / static_cast<float>(base.pixelSize());
     Size box = contentSize();
     float top;
+    const float textHeight = renderedSize().height;
     switch (vAlign_) {
         case TextVAlign::Top: top = box.height; break;
-        case TextVAlign::Center: top = (box.height + rendered_.height) * 0.5f; break;
-        default: top = rendered_.height; break;
+        case TextVAlign::Center: top = (box.height + textHeight) * 0.5f; break;
+        default: top = textHeight; break;
     }
     float pitch = lineHeight() + lineSpacing_;
-    float fontLine = static_cast<float>(font_->lineHeight());
+    float fontLine = static_cast<float>(base.lineHeight());
     float glyphHeight = static_cast<float>(TTF_FontHeight(renderFont_->handle())) / ratio;
     // What of the label's x axis reaches the output: pictures are made only
     // of that, and of the box when there is one, never of a whole long line.

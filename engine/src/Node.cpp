@@ -54,8 +54,8 @@ Node::~Node() {
     }
     children_.clear();
     Director& director = Director::instance();
-    director.scheduler().unscheduleAll(this);
-    director.actionManager().removeAll(this);
+    if (hasTimers_) director.scheduler().unscheduleAll(this);
+    if (hasActions_) director.actionManager().removeAll(this);
     for (TouchListener* listener : touchListeners_) {
         listener->node_ = nullptr;
         listener->release();
@@ -205,8 +205,9 @@ Node* Node::childByName(const std::string& name) const {
 // --- geometry ----------------------------------------------------------------
 
 Transform Node::nodeToParentTransform() const {
-    return {scaleX_, scaleY_, position_.x - anchor_.x * size_.width * scaleX_,
-            position_.y - anchor_.y * size_.height * scaleY_};
+    const Size size = contentSize();
+    return {scaleX_, scaleY_, position_.x - anchor_.x * size.width * scaleX_,
+            position_.y - anchor_.y * size.height * scaleY_};
 }
 
 Transform Node::nodeToWorldTransform() const {
@@ -216,16 +217,23 @@ Transform Node::nodeToWorldTransform() const {
 }
 
 Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
-    return convertToWorldSpace(nodePoint + Vec2{anchor_.x * size_.width, anchor_.y * size_.height});
+    const Size size = contentSize();
+    return convertToWorldSpace(nodePoint + Vec2{anchor_.x * size.width, anchor_.y * size.height});
 }
 
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
-    return convertToNodeSpace(worldPoint) - Vec2{anchor_.x * size_.width, anchor_.y * size_.height};
+    const Size size = contentSize();
+    return convertToNodeSpace(worldPoint) - Vec2{anchor_.x * size.width, anchor_.y * size.height};
 }
 
-Rect Node::boundingBox() const { return nodeToParentTransform().apply(Rect{{0, 0}, size_}); }
+Rect Node::boundingBox() const { return nodeToParentTransform().apply(Rect{{0, 0}, contentSize()}); }
 
-Rect Node::worldBoundingBox() const { return nodeToWorldTransform().apply(Rect{{0, 0}, size_}); }
+Rect Node::worldBoundingBox() const { return nodeToWorldTransform().apply(Rect{{0, 0}, contentSize()}); }
+
+void Node::refreshContentSize() const {
+    sizeStale_ = false;
+    size_ = measureContentSize();
+}
 
 // --- appearance ----------------------------------------------------------------
 
@@ -286,11 +294,14 @@ Action* Node::runAction(Action* action) {
         log("stage: runAction with a null action (ignored)");
         return nullptr;
     }
+    hasActions_ = true;
     Director::instance().actionManager().add(action, this, paused_);
     return action;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAll(this); }
+void Node::stopAllActions() {
+    if (hasActions_) Director::instance().actionManager().removeAll(this);
+}
 
 void Node::stopAction(Action* action) { Director::instance().actionManager().remove(action, this); }
 
@@ -305,6 +316,7 @@ std::size_t Node::numberOfRunningActions() const { return Director::instance().a
 void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval, unsigned runs,
                     float delay) {
     Scheduler& scheduler = Director::instance().scheduler();
+    hasTimers_ = true;
     if (paused_) scheduler.pauseTarget(this);
     scheduler.schedule(this, key, std::move(callback), interval, runs, delay);
 }
@@ -325,22 +337,26 @@ void Node::scheduleUpdate() {
 
 void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
 
-void Node::unscheduleAll() { Director::instance().scheduler().unscheduleAll(this); }
+void Node::unscheduleAll() {
+    if (hasTimers_) Director::instance().scheduler().unscheduleAll(this);
+}
 
 void Node::update(float) {}
 
+// Most nodes never run an action or a timer; they leave the managers alone,
+// so building and clearing a screen of them touches nothing but the nodes.
 void Node::pause() {
     paused_ = true;
     Director& director = Director::instance();
-    director.scheduler().pauseTarget(this);
-    director.actionManager().pauseTarget(this);
+    if (hasTimers_) director.scheduler().pauseTarget(this);
+    if (hasActions_) director.actionManager().pauseTarget(this);
 }
 
 void Node::resume() {
     paused_ = false;
     Director& director = Director::instance();
-    director.scheduler().resumeTarget(this);
-    director.actionManager().resumeTarget(this);
+    if (hasTimers_) director.scheduler().resumeTarget(this);
+    if (hasActions_) director.actionManager().resumeTarget(this);
 }
 
 // --- input ---------------------------------------------------------------------

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,95 @@ TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
     free->setString("");
     EXPECT_EQ(free->lineCount(), 0);
     EXPECT_EQ(free->contentSize(), stage::Size(0, 0));
+}
+
+TEST_F(TextLayoutTest, LabelIsLaidOutOncePerChangeOfWhatBreaksItsLines) {
+    // Set up as the conversation timeline does, then measured and drawn: one layout.
+    const std::uint64_t before = stage::Label::layoutCount();
+    auto* label = stage::make<stage::Label>("one two three four five six", kLatin, 20, stage::Size(90, 1000));
+    stage::RefPtr<stage::Label> keep(label);
+    label->setLineHeight(label->lineHeight() + 10);
+    label->setLineSpacing(-5);
+    const int lines = label->lineCount();
+    label->setDimensions({90, lines * 30.0f});
+    label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+    label->setOverflow(stage::TextOverflow::Clamp);
+    label->setMaxLineWidth(50);  // the box width still wins
+    label->setString("one two three four five six");
+    label->setAnchorPoint({0, 0});
+    EXPECT_EQ(label->contentSize(), stage::Size(90, lines * 30.0f));
+    stage::OffscreenRenderer out(100, 200, 1.0f);
+    out.renderTree(*label);
+    EXPECT_EQ(stage::Label::layoutCount() - before, 1u);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::uint64_t layouts;
+    } changes[] = {
+        {"new text", [&] { label->setString("seven eight"); }, 1},
+        {"font size", [&] { label->setFontSize(24); }, 1},
+        {"font file", [&] { label->setFontFile(kCjk); }, 1},
+        {"box width", [&] { label->setDimensions({120, 100}); }, 1},
+        {"language", [&] { label->setLanguage("ja"); }, 1},
+        {"box height only", [&] { label->setDimensions({120, 60}); }, 0},
+        {"line height and spacing", [&] { label->setLineHeight(40), label->setLineSpacing(2); }, 0},
+        {"the same text again", [&] { label->setString("seven eight"); }, 0},
+        {"two changes before a look", [&] { label->setString("nine"), label->setFontSize(30); }, 1},
+    };
+    for (const Change& c : changes) {
+        const std::uint64_t start = stage::Label::layoutCount();
+        c.apply();
+        label->contentSize();
+        label->lineCount();
+        out.renderTree(*label);
+        EXPECT_EQ(stage::Label::layoutCount() - start, c.layouts) << c.what;
+    }
+}
+
+TEST_F(TextLayoutTest, ChangesAfterTheFirstDrawAreWhatTheNextDrawShows) {
+    // A label drawn, changed and drawn again with nothing asked of it in
+    // between must look like one made with the new setting.
+    struct Change {
+        const char* what;
+        std::function<void(stage::Label&)> apply;
+    } changes[] = {
+        {"text", [](stage::Label& l) { l.setString("MW MW MW MW"); }},
+        {"font size", [](stage::Label& l) { l.setFontSize(14); }},
+        {"box", [](stage::Label& l) { l.setDimensions({60, 70}); }},
+        {"line height", [](stage::Label& l) { l.setLineHeight(30); }},
+    };
+    auto draw = [](stage::Label& label) {
+        auto out = std::make_unique<stage::OffscreenRenderer>(160, 80, 1.0f);
+        out->renderTree(label);
+        return out;
+    };
+    auto made = [] {
+        auto* label = stage::make<stage::Label>("WWW WWW WWW", kLatin, 20, stage::Size(150, 70));
+        label->setAnchorPoint({0, 0});
+        return stage::RefPtr<stage::Label>(label);
+    };
+    for (const Change& c : changes) {
+        stage::RefPtr<stage::Label> changed = made();
+        draw(*changed);
+        c.apply(*changed);
+        auto after = draw(*changed);
+        stage::RefPtr<stage::Label> fresh = made();
+        c.apply(*fresh);
+        auto expected = draw(*fresh);
+        EXPECT_EQ(changed->contentSize(), fresh->contentSize()) << c.what;
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (!(after->pixel(x, y) == expected->pixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << c.what;
+        auto unchanged = draw(*made());
+        int fromOld = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (!(after->pixel(x, y) == unchanged->pixel(x, y))) ++fromOld;
+        EXPECT_GT(fromOld, 0) << c.what << " made no visible difference; the case shows nothing";
+    }
 }
 
 TEST_F(TextLayoutTest, ClampDrawsOnlyTheLinesThatFit) {

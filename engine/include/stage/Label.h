@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ enum class TextOverflow {
 /// Size: with a box (dimensions) the content size is the box (see
 /// TextOverflow); without one it is the text's own size. Text wraps at the
 /// box width, else at the maximum line width, else only at hard breaks.
+///
+/// The text is laid out when something first needs the result (its size,
+/// lines or drawing), once per change of what the line breaks depend on: a
+/// label built and then set up with several setters is laid out once.
 class Label : public Node {
 public:
     Label();
@@ -71,18 +76,28 @@ public:
     void setLanguage(const std::string& language);
 
     /// Number of laid-out lines (0 for empty text).
-    int lineCount() const { return static_cast<int>(layout_.lines.size()); }
+    int lineCount() const { return static_cast<int>(lines().size()); }
     /// The laid-out lines.
-    const std::vector<TextLine>& lines() const { return layout_.lines; }
+    const std::vector<TextLine>& lines() const;
     /// Size of the text itself: widest line by the lines' total height.
-    Size renderedSize() const { return rendered_; }
+    Size renderedSize() const;
     /// False when the font file could not be opened (the layout then uses estimated metrics).
     bool hasFont() const;
 
+    /// How many times labels have laid out their text, all labels together
+    /// (tests and benchmarks count layouts with it).
+    static std::uint64_t layoutCount();
+
     void draw(Canvas& canvas, const DrawState& state) override;
 
+protected:
+    Size measureContentSize() const override;
+
 private:
-    void relayout();
+    // A change of text, font or wrap width makes the lines out of date; one of
+    // line height, spacing, box height or overflow only the size.
+    void invalidateLines();
+    Font& font() const;
     float wrapWidth() const;
     float inkFit(const TextLine& line, float ratio) const;
     struct LineSpan {
@@ -102,13 +117,14 @@ private:
     float lineHeight_ = -1.0f;  // negative: the font's
     TextOverflow overflow_ = TextOverflow::None;
     std::string language_;
-    std::shared_ptr<Font> font_;
-    TextLayoutResult layout_;
-    Size rendered_;
+    // Resolved on demand from the settings above.
+    mutable std::shared_ptr<Font> font_;
+    mutable TextLayoutResult layout_;
+    mutable bool linesStale_ = true;
     // Each line's stretch at the drawing scale; the pictures themselves are
     // shared and bounded by TextPictures.
-    std::vector<float> lineFits_;
-    float renderedAt_ = 0.0f;
+    mutable std::vector<float> lineFits_;
+    mutable float renderedAt_ = 0.0f;
     std::shared_ptr<Font> renderFont_;
 };
 

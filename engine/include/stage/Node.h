@@ -131,9 +131,15 @@ public:
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     /// The size of the node's own content in its own space.
-    virtual void setContentSize(Size size) { size_ = size; }
+    virtual void setContentSize(Size size) {
+        size_ = size;
+        sizeStale_ = false;
+    }
     /// The content size (unscaled).
-    Size contentSize() const { return size_; }
+    Size contentSize() const {
+        if (sizeStale_) refreshContentSize();
+        return size_;
+    }
 
     /// Node space to the parent's space.
     Transform nodeToParentTransform() const;
@@ -285,7 +291,15 @@ public:
 protected:
     ~Node() override;
 
+    /// For a node whose size comes from work worth doing once per change (text
+    /// layout): the next read of the content size, by anyone, first asks
+    /// measureContentSize() for it.
+    void markContentSizeStale() { sizeStale_ = true; }
+    /// The current content size of a node that marked it stale.
+    virtual Size measureContentSize() const { return size_; }
+
 private:
+    void refreshContentSize() const;
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
     // Touch and key listeners are attached and detached the same way.
@@ -302,10 +316,13 @@ private:
     Vec2 anchor_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
-    Size size_;
+    mutable Size size_;
+    mutable bool sizeStale_ = false;
     bool visible_ = true;
     bool running_ = false;
     bool paused_ = true;  // not running, or pause() called
+    bool hasTimers_ = false;   // has scheduled a callback since it was made
+    bool hasActions_ = false;  // has run an action since it was made
     bool transitionFinished_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
