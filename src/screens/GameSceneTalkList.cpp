@@ -42,13 +42,15 @@ stage::Label* makePreviewLabel(const std::string& text, float boxWidth) {
     return label;
 }
 
-// Shows `text` in a preview label, keeping only the lines that start inside
-// its box: a long preview must not run over the row below.
+// Shows `text` in a preview label, keeping only the lines that fit wholly
+// inside its box, the last one ending in "...": a long preview must not run
+// over the row below.
 void setPreviewText(stage::Label* label, const std::string& text) {
     label->setString(text);
     const float step = label->lineHeight() + label->lineSpacing();
     if (step <= 0.0f) return;
-    const int fit = std::max(1, static_cast<int>(std::ceil(label->dimensions().height / step)));
+    const float room = label->dimensions().height - label->lineHeight();
+    const int fit = 1 + std::max(0, static_cast<int>(std::floor(room / step)));
     if (label->lineCount() <= fit) return;
     std::string kept;
     for (int i = 0; i < fit; ++i) {

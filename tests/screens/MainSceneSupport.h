@@ -13,6 +13,7 @@
 
 #include "GameState.h"
 #include "HeadlessApp.h"
+#include "MainSceneRun.h"
 #include "StoredValues.h"
 #include "app/Game.h"
 #include "conversation/dialogManager.h"
@@ -191,56 +192,9 @@ inline void drawPictures(const std::string& folder) {
     ASSERT_TRUE(drawPng(folder + "talk/nam_talk_batch.png", 187, 26, *digits, stage::Color(0, 0, 0, 0)));
 }
 
-// What the scene asked of the ad manager and the host.
-struct AdsRecord {
-    bool videoReady = false;
-    bool crossPromotion = false;
-    bool chinaRelease = false;
-    std::vector<std::string> calls;
-    int count(const std::string& call) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c == call ? 1 : 0;
-        return n;
-    }
-    bool any(const std::string& prefix) const {
-        for (const std::string& c : calls)
-            if (c.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-};
-
-inline AdsRecord& adsRecord() {
-    static AdsRecord record;
-    return record;
-}
-
-// The main scene with its ad and host requests recorded instead of sent.
-class RecordingGameScene : public GameScene {
-public:
-    static RecordingGameScene* create() {
-        auto* scene = new RecordingGameScene();
-        if (!scene->init()) {
-            scene->release();
-            return nullptr;
-        }
-        scene->autorelease();
-        return scene;
-    }
-
-protected:
-    bool videoReady() override { return adsRecord().videoReady; }
-    void requestVideo() override { adsRecord().calls.push_back("showVideo"); }
-    void requestInterstitial() override { adsRecord().calls.push_back("showInterstitial"); }
-    void showNativeSlot(int slot) override { adsRecord().calls.push_back("showNative" + std::to_string(slot)); }
-    void hideNativeSlot(int slot) override { adsRecord().calls.push_back("hideNative" + std::to_string(slot)); }
-    void moveNativeSlot(int slot, float y) override {
-        adsRecord().calls.push_back("moveNative" + std::to_string(slot) + "@" + std::to_string(static_cast<int>(y)));
-    }
-    void showBanner() override { adsRecord().calls.push_back("showBanner0"); }
-    bool crossPromotionShowing() override { return adsRecord().crossPromotion; }
-    void hideBanner() override { adsRecord().calls.push_back("hideBanner"); }
-    bool hostIsChinaRelease() override { return adsRecord().chinaRelease; }
-};
+using support::AdsRecord;
+using support::adsRecord;
+using support::RecordingGameScene;
 
 // A clean engine and store, the fixture texts and pictures, a male player
 // (gender 0, the "F" scripts) whose first play is the clock's start, and no scene.
@@ -276,17 +230,8 @@ protected:
 
     // Builds and runs the main scene with `contacts` unlocked, opening on `page`.
     RecordingGameScene& open(int contacts = 1, int page = 1) {
-        saveInt("_contectNum", contacts);
-        Game::destroyInstance();
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        Game::getInstance();
-        checkPage = page;
-        RecordingGameScene* layer = RecordingGameScene::create();
+        RecordingGameScene* layer = support::openMainScene(contacts, page);
         EXPECT_NE(layer, nullptr);
-        auto* scene = stage::make<stage::Scene>();
-        scene->addChild(layer);
-        stage::Director::instance().runWithScene(scene);
         scene_ = layer;
         return *layer;
     }

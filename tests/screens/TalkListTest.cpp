@@ -206,7 +206,7 @@ TEST_F(MainSceneTest, ArrivingMessageRaisesBadgesAndShowsTheCutPreview) {
     EXPECT_EQ(main.unreadCount, 0);
 }
 
-TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
+TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatFitInItsBox) {
     GameScene& main = open(1);
     main.managers[0]->questions[0] =
         "One two three four five six seven eight nine ten eleven twelve thirteen "
@@ -214,7 +214,9 @@ TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatStartInItsBox) {
     app().step(2, 0.0f);
     stage::Label* preview = main.talkPreviews[0];
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->lineCount(), 2) << preview->string();
+    // Two lines of 20-unit text with the raised line height are taller than the 50-unit box.
+    EXPECT_EQ(preview->lineCount(), 1) << preview->string();
+    EXPECT_LE(preview->renderedSize().height, preview->dimensions().height);
     const std::string shown = preview->string();
     EXPECT_EQ(shown.substr(0, 8), "One two ");
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");

@@ -225,8 +225,7 @@ int runGallery(const Options& options) {
                 BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
                 DataManager::getInstance()->setStorageMode(StorageMode::Local);
                 DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
-                state.build(choice);
-                app->step(2, 0.0f);
+                std::shared_ptr<void> keep = state.build(*app, choice);
 
                 const std::string file = std::string(state.name) + "_" + shape.name + "_" + language + ".png";
                 stage::OffscreenRenderer renderer(shape.width, shape.height);
@@ -238,6 +237,7 @@ int runGallery(const Options& options) {
                 Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
                 for (const Finding& f : checkLayout(app->scene(), screen))
                     findings.push_back({state.name, shape.name, language, f});
+                keep.reset();
                 dropGame();
                 BuildSettings::getInstance()->reset();
                 app.reset();

@@ -66,6 +66,7 @@ struct Touchable {
     const stage::Node* layer;
     std::string path;
     stage::Rect box;
+    bool shielded = false;  // under a cover drawn after it
 };
 
 class Walker {
@@ -87,17 +88,32 @@ public:
             checkText(*label, path, box);
             checkPlace(path, shown);
         }
-        if (isTouchable(node) && !isCover(node, box, screen_)) {
+        if (isTouchable(node) && isCover(node, box, screen_)) {
+            // Touches reach the top-most node first and a cover swallows them:
+            // what it lies over can no longer be tapped, so it clashes with nothing.
+            for (Touchable& under : touchables_)
+                if (inside(under.box, shown)) under.shielded = true;
+        } else if (isTouchable(node)) {
             checkPlace(path, shown);
-            for (const Touchable& other : touchables_)
-                if (other.layer == layer && overlaps(other.box, shown))
-                    add(FindingKind::TouchOverlap, path, shown, other.box, other.path);
             touchables_.push_back({layer, path, shown});
         }
         stage::Rect childClip = shown;
         const bool scrolls = dynamic_cast<stage::ScrollView*>(node) != nullptr;
         for (stage::Node* child : node->children())
             visit(child, path, layer, scrolls ? &childClip : clip);
+    }
+
+    // Overlaps are known only once every cover has been seen.
+    void checkOverlaps() {
+        for (std::size_t i = 0; i < touchables_.size(); ++i) {
+            const Touchable& upper = touchables_[i];
+            if (upper.shielded) continue;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Touchable& lower = touchables_[j];
+                if (!lower.shielded && lower.layer == upper.layer && overlaps(lower.box, upper.box))
+                    add(FindingKind::TouchOverlap, upper.path, upper.box, lower.box, lower.path);
+            }
+        }
     }
 
     std::vector<Finding> findings;
@@ -179,6 +195,7 @@ std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen) {
     if (!root) return {};
     Walker walker(screen);
     walker.visit(root, "", nullptr, nullptr);
+    walker.checkOverlaps();
     return walker.findings;
 }
 

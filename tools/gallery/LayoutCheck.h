@@ -33,7 +33,9 @@ struct Screen {
     stage::Rect safe;     // the part free of bands
 };
 
-/// Every finding of the tree under `root`, in drawing order.
+/// Every finding of the tree under `root`, in drawing order, the overlaps of
+/// touchable nodes last. A touchable node that covers the whole screen (or is
+/// named a cover) takes the touches of everything drawn under it.
 std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen);
 
 /// One line naming the finding's kind, path and both rectangles.

@@ -107,6 +107,41 @@ TEST_F(LayoutCheckTest, EachFaultIsFoundOnceAndTheFixedSceneHasNone) {
     EXPECT_EQ(left, "");
 }
 
+// A dialog over a list: its buttons clash with the rows under them unless a
+// cover drawn between the two takes the touches that would reach the rows.
+TEST_F(LayoutCheckTest, ACoverUnderADialogShieldsTheRowsBelowIt) {
+    struct Case {
+        const char* what;
+        bool cover;
+        bool coverOverTheDialog;
+        std::size_t overlaps;
+    };
+    const Case cases[] = {
+        {"no cover", false, false, 1},
+        {"cover between rows and dialog", true, false, 0},
+        // A cover over the dialog shields both; there is nothing left to clash.
+        {"cover over everything", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
+        auto* layer = stage::make<stage::Layer>();
+        root->addChild(layer);
+        button(layer, "row", {200, 480});
+        auto* dialog = stage::make<stage::Node>();
+        layer->addChild(dialog, 2);
+        button(dialog, "ynYes", {210, 480})->setLocalZOrder(2);
+        if (c.cover) {
+            auto* cover = button(dialog, "shade", {320, 480});
+            cover->setContentSize(stage::Size(640, 960));
+            cover->setLocalZOrder(c.coverOverTheDialog ? 3 : 1);
+        }
+        std::size_t overlaps = 0;
+        for (const gallery::Finding& f : gallery::checkLayout(root.get(), kScreen))
+            overlaps += f.kind == gallery::FindingKind::TouchOverlap ? 1 : 0;
+        EXPECT_EQ(overlaps, c.overlaps) << c.what;
+    }
+}
+
 TEST_F(LayoutCheckTest, HiddenNodesAndRowsScrolledOutOfViewAreNotChecked) {
     stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
     label(root.get(), "hidden", "hidden", {700, 300})->setVisible(false);
