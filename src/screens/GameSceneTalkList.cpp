@@ -53,20 +53,16 @@ void setPreviewText(stage::Label* label, const std::string& text) {
     const int fit = 1 + std::max(0, static_cast<int>(std::floor(room / step)));
     if (label->lineCount() <= fit) return;
     std::string kept;
-    for (int i = 0; i < fit; ++i) {
-        std::string line = label->lines()[i].text;
-        if (i == fit - 1) {
-            // Room for the ellipsis: drop up to three characters, never half of one.
-            for (int dropped = 0; dropped < 3 && !line.empty(); ++dropped) {
-                std::size_t cut = line.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-                line.erase(cut);
-            }
-            line += "...";
-        }
-        kept += (i > 0 ? "\n" : "") + line;
-    }
-    label->setString(kept);
+    for (int i = 0; i + 1 < fit; ++i) kept += label->lines()[i].text + "\n";
+    // The ellipsis may be wider than what it replaces: drop characters, never
+    // half of one, until the last line and "..." fit on one line.
+    std::string last = label->lines()[fit - 1].text;
+    do {
+        std::size_t cut = last.empty() ? 0 : last.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(last[cut]) & 0xC0) == 0x80) --cut;
+        last.erase(cut);
+        label->setString(kept + last + "...");
+    } while (label->lineCount() > fit && !last.empty());
 }
 
 // The line under a row, stretched across the screen by a whole factor.

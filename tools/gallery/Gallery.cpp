@@ -8,6 +8,10 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "GalleryStates.h"
 #include "HeadlessApp.h"
@@ -84,6 +88,11 @@ bool drawSheet(const std::string& path, const std::vector<std::vector<std::strin
 
 }  // namespace
 
+int defaultJobs() {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors / 2, 1, 8);
+}
+
 const std::vector<Shape>& shapes() {
     // Bands in design units at 640 across: a notch of about 163 pixels on a
     // 1080 phone, the status area and gesture bar of a 1440 one.
@@ -114,12 +123,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         };
         if (arg == "--check") {
             options.check = true;
+        } else if (arg == "--no-pictures") {
+            options.pictures = false;
         } else if (arg == "--shapes" || arg == "--languages" || arg == "--states") {
             auto& into = arg == "--shapes" ? options.shapes : arg == "--languages" ? options.languages : options.states;
             if (!value(into)) {
                 error = arg + " needs a comma-separated list";
                 return false;
             }
+        } else if (arg == "--jobs") {
+            if (i + 1 >= argc || std::atoi(argv[i + 1]) < 1) {
+                error = "--jobs needs a number of processes";
+                return false;
+            }
+            options.jobs = std::atoi(argv[++i]);
         } else if (arg == "--allow") {
             if (i + 1 >= argc) {
                 error = "--allow needs a file";
@@ -189,23 +206,27 @@ bool isAllowed(const Located& found, const std::vector<Allowed>& allowed) {
     return false;
 }
 
-int runGallery(const Options& options) {
-    const auto started = std::chrono::steady_clock::now();
-    std::error_code ignored;
-    std::filesystem::create_directories(options.outDir, ignored);
-    const std::string out = options.outDir + "/";
-    std::vector<std::string> errors;
-    const std::vector<Allowed> allowed = readAllowFile(
-        options.allowFile.empty() ? std::string(VELVETINE_SOURCE_DIR) + "/resources/gallery-allow.txt" : options.allowFile,
-        errors);
-    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+namespace {
 
-    std::vector<Located> findings;
+// What one worker found: findings with their report lines, files drawn, errors.
+struct Part {
+    std::vector<std::pair<Located, std::string>> findings;
+    std::vector<std::string> errors;
+    int rendered = 0;
+};
+
+std::string screenFile(const std::string& state, const Shape& shape, const std::string& language) {
+    return state + "_" + shape.name + "_" + language + ".png";
+}
+
+// Draws and checks every wanted screen of `names`, then their contact sheets.
+Part renderStates(const Options& options, const std::vector<std::string>& names) {
+    const std::string out = options.outDir + "/";
+    Part part;
     // state -> language -> files, in shape order
     std::map<std::string, std::map<std::string, std::vector<std::string>>> sheets;
-    int rendered = 0;
     for (const State& state : states()) {
-        if (!wanted(options.states, state.name)) continue;
+        if (std::find(names.begin(), names.end(), state.name) == names.end()) continue;
         for (const Shape& shape : shapes()) {
             if (!wanted(options.shapes, shape.name)) continue;
             for (const auto& [language, choice] : languages()) {
@@ -218,7 +239,7 @@ int runGallery(const Options& options) {
                 config.tablet = shape.tablet;
                 std::optional<support::HeadlessApp> app;
                 app.emplace(config);
-                stage::ImageCache::purge();
+                // Pictures stay cached across screens: their names, not the screen, say what they hold.
                 stage::FileLookup::setSearchPaths({});
                 stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
                 stage::FileLookup::addSearchPath("artworks");
@@ -227,16 +248,19 @@ int runGallery(const Options& options) {
                 DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
                 std::shared_ptr<void> keep = state.build(*app, choice);
 
-                const std::string file = std::string(state.name) + "_" + shape.name + "_" + language + ".png";
-                stage::OffscreenRenderer renderer(shape.width, shape.height);
-                if (!renderer.isReady() || (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
-                    errors.push_back("could not draw " + file);
-                ++rendered;
-                sheets[state.name][language].push_back(out + file);
+                if (options.pictures) {
+                    const std::string file = screenFile(state.name, shape, language);
+                    stage::OffscreenRenderer renderer(shape.width, shape.height);
+                    if (!renderer.isReady() ||
+                        (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
+                        part.errors.push_back("could not draw " + file);
+                    sheets[state.name][language].push_back(out + file);
+                }
+                ++part.rendered;
 
                 Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
                 for (const Finding& f : checkLayout(app->scene(), screen))
-                    findings.push_back({state.name, shape.name, language, f});
+                    part.findings.push_back({{state.name, shape.name, language, f}, describe(f)});
                 keep.reset();
                 dropGame();
                 BuildSettings::getInstance()->reset();
@@ -244,34 +268,137 @@ int runGallery(const Options& options) {
             }
         }
     }
-
+    if (sheets.empty()) return part;
     // Contact sheets: one a state, a row a language, the shapes side by side.
+    support::HeadlessApp sheetApp;
+    for (const auto& [state, byLanguage] : sheets) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& [language, files] : byLanguage) rows.push_back(files);
+        const std::string sheet = "sheet_" + state + ".png";
+        stage::ImageCache::purge();
+        if (!drawSheet(out + sheet, rows, 480)) part.errors.push_back("could not draw " + sheet);
+    }
+    return part;
+}
+
+// A worker's part as lines of tab-separated fields, for the parent to read back.
+void writePart(const std::string& path, const Part& part) {
+    std::ofstream file(path);
+    file << "N\t" << part.rendered << "\n";
+    for (const std::string& e : part.errors) file << "E\t" << e << "\n";
+    for (const auto& [l, text] : part.findings)
+        file << "F\t" << l.state << "\t" << l.shape << "\t" << l.language << "\t" << static_cast<int>(l.finding.kind)
+             << "\t" << l.finding.path << "\t" << text << "\n";
+}
+
+bool readPart(const std::string& path, Part& into) {
+    std::ifstream file(path);
+    if (!file) return false;
+    for (std::string line; std::getline(file, line);) {
+        std::vector<std::string> fields;
+        std::stringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+        if (fields.size() == 2 && fields[0] == "N") {
+            into.rendered += std::atoi(fields[1].c_str());
+        } else if (fields.size() == 2 && fields[0] == "E") {
+            into.errors.push_back(fields[1]);
+        } else if (fields.size() == 7 && fields[0] == "F") {
+            Located l{fields[1], fields[2], fields[3], {}};
+            l.finding.kind = static_cast<FindingKind>(std::atoi(fields[4].c_str()));
+            l.finding.path = fields[5];
+            into.findings.push_back({l, fields[6]});
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs the states in `jobs` processes, each taking every jobs-th state: the
+// game and the engine are single-threaded singletons, so a process is the
+// unit of parallel work. Each worker starts before anything is set up here.
+Part renderInWorkers(const Options& options, const std::vector<std::string>& names, int jobs) {
+    std::vector<std::pair<pid_t, std::string>> workers;
+    Part merged;
+    for (int k = 0; k < jobs; ++k) {
+        std::vector<std::string> mine;
+        for (std::size_t i = k; i < names.size(); i += static_cast<std::size_t>(jobs)) mine.push_back(names[i]);
+        if (mine.empty()) continue;
+        const std::string partFile = options.outDir + "/.part" + std::to_string(k) + ".tsv";
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            writePart(partFile, renderStates(options, mine));
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        if (pid < 0) {
+            merged.errors.push_back("could not start a worker; drawing its states here");
+            const Part part = renderStates(options, mine);
+            merged.rendered += part.rendered;
+            merged.errors.insert(merged.errors.end(), part.errors.begin(), part.errors.end());
+            merged.findings.insert(merged.findings.end(), part.findings.begin(), part.findings.end());
+            continue;
+        }
+        workers.push_back({pid, partFile});
+    }
+    for (const auto& [pid, partFile] : workers) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !readPart(partFile, merged))
+            merged.errors.push_back("a worker failed (" + partFile + ")");
+        std::remove(partFile.c_str());
+    }
+    return merged;
+}
+
+}  // namespace
+
+int runGallery(const Options& options) {
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code ignored;
+    std::filesystem::create_directories(options.outDir, ignored);
+    const std::string out = options.outDir + "/";
+    std::vector<std::string> errors;
+    const std::vector<Allowed> allowed = readAllowFile(
+        options.allowFile.empty() ? std::string(VELVETINE_SOURCE_DIR) + "/resources/gallery-allow.txt" : options.allowFile,
+        errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+
+    std::vector<std::string> names;
+    for (const State& state : states())
+        if (wanted(options.states, state.name)) names.push_back(state.name);
+    const int jobs = std::clamp(options.jobs, 1, std::max<int>(1, static_cast<int>(names.size())));
+    Part part = jobs > 1 ? renderInWorkers(options, names, jobs) : renderStates(options, names);
+    errors.insert(errors.end(), part.errors.begin(), part.errors.end());
+    // Workers finish in any order; the report follows the order of the states.
+    std::stable_sort(part.findings.begin(), part.findings.end(), [&names](const auto& a, const auto& b) {
+        return std::find(names.begin(), names.end(), a.first.state) <
+               std::find(names.begin(), names.end(), b.first.state);
+    });
+
     std::string html = "<!doctype html><meta charset=\"utf-8\"><title>Velvetine layout gallery</title>\n"
                        "<style>body{font-family:sans-serif;background:#222;color:#eee}img{max-width:100%}</style>\n";
-    {
-        support::HeadlessApp sheetApp;
-        for (const auto& [state, byLanguage] : sheets) {
-            std::vector<std::vector<std::string>> rows;
-            for (const auto& [language, files] : byLanguage) rows.push_back(files);
-            const std::string sheet = "sheet_" + state + ".png";
-            stage::ImageCache::purge();
-            if (!drawSheet(out + sheet, rows, 480)) errors.push_back("could not draw " + sheet);
-            html += "<h2>" + state + "</h2>\n<a href=\"" + sheet + "\"><img src=\"" + sheet + "\"></a>\n<p>";
-            for (const auto& [language, files] : byLanguage)
-                for (const std::string& f : files) {
-                    const std::string name = f.substr(out.size());
-                    html += "<a href=\"" + name + "\">" + name + "</a> ";
-                }
-            html += "</p>\n";
+    for (const std::string& state : options.pictures ? names : std::vector<std::string>()) {
+        const std::string sheet = "sheet_" + state + ".png";
+        html += "<h2>" + state + "</h2>\n<a href=\"" + sheet + "\"><img src=\"" + sheet + "\"></a>\n<p>";
+        for (const auto& language : languages()) {
+            if (!wanted(options.languages, language.first)) continue;
+            for (const Shape& shape : shapes()) {
+                if (!wanted(options.shapes, shape.name)) continue;
+                const std::string name = screenFile(state, shape, language.first);
+                html += "<a href=\"" + name + "\">" + name + "</a> ";
+            }
         }
+        html += "</p>\n";
     }
 
     int open = 0;
     std::string report;
-    for (const Located& l : findings) {
+    for (const auto& [l, text] : part.findings) {
         const bool ok = isAllowed(l, allowed);
         open += ok ? 0 : 1;
-        report += (ok ? "allowed " : "") + l.state + " " + l.shape + " " + l.language + " " + describe(l.finding) + "\n";
+        report += (ok ? "allowed " : "") + l.state + " " + l.shape + " " + l.language + " " + text + "\n";
     }
     std::ofstream(out + "findings.txt") << report;
     html += "<h2>Layout check</h2><pre>" + (report.empty() ? std::string("no findings") : report) + "</pre>\n";
@@ -279,8 +406,9 @@ int runGallery(const Options& options) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stdout, "%s%d screens drawn in %.1f s; %zu findings, %d not allowed; %s\n", report.c_str(), rendered,
-                 seconds, findings.size(), open, (out + "index.html").c_str());
+    std::fprintf(stdout, "%s%d screens %s in %.1f s by %d process%s; %zu findings, %d not allowed; %s\n",
+                 report.c_str(), part.rendered, options.pictures ? "drawn and checked" : "checked", seconds, jobs, jobs == 1 ? "" : "es", part.findings.size(), open,
+                 (out + "index.html").c_str());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) return 1;
     return options.check && open > 0 ? 1 : 0;

@@ -19,11 +19,16 @@ const std::vector<Shape>& shapes();
 /// The store's language choices with their short names: ja 0, sh 1, zh 2, en 3.
 const std::vector<std::pair<std::string, int>>& languages();
 
+/// Half the processors, at least one and at most eight: the machine is shared.
+int defaultJobs();
+
 struct Options {
     std::string outDir;
     std::vector<std::string> shapes, languages, states;  // empty: all
     bool check = false;
+    bool pictures = true;  // false: the check alone, no PNG files or sheets
     std::string allowFile;  // the allow list beside the sample content
+    int jobs = defaultJobs();  // processes drawing states side by side
 };
 
 /// Parses the command line; false with `error` set for a bad one.

@@ -126,8 +126,14 @@ TalkLayer& openBubbles(support::HeadlessApp& app, int language) {
     return talk;
 }
 
+// The first run: the context (and its screen metrics) comes first, as at launch.
+stage::Scene* openingScene() {
+    Game::getInstance();
+    return OpeningScene::scene();
+}
+
 Keep openingForm(support::HeadlessApp& app, int language, const char* name, int gender, bool confirm) {
-    stage::Scene* scene = OpeningScene::scene();
+    stage::Scene* scene = openingScene();
     if (scene == nullptr || scene->children().empty()) return nullptr;
     auto* opening = dynamic_cast<OpeningScene*>(scene->children()[0]);
     stage::Director::instance().runWithScene(scene);
@@ -331,7 +337,7 @@ const std::vector<State>& states() {
         // The first run and the pop-ups over it.
         {"language-picker",
          [](support::HeadlessApp& app, int) -> Keep {
-             stage::Director::instance().runWithScene(OpeningScene::scene());
+             stage::Director::instance().runWithScene(openingScene());
              app.step(kSettle, 0.0f);
              return nullptr;
          }},
@@ -350,7 +356,8 @@ const std::vector<State>& states() {
          [](support::HeadlessApp& app, int l) -> Keep {
              openMain(app, 3, 1, l);
              auto promotion = std::make_shared<AdsCrossPromotion>("", "market://details?id=one");
-             promotion->createAds(stage::ImageCache::get("opening/start_pg.png"));
+             // A picture of a promotion's usual size, well inside the frame.
+             promotion->createAds(stage::ImageCache::get("other/popup_restoration.png"));
              app.run(AdsCrossPromotion::kAnimationSeconds + 3 * kFrame, kFrame);
              return promotion;
          }},

@@ -1,5 +1,8 @@
-// velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check]
+// velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check] [--no-pictures] [--jobs N] [--allow FILE]
 #include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
 
 #include "Gallery.h"
 
@@ -7,9 +10,12 @@ int main(int argc, char** argv) {
     gallery::Options options;
     std::string error;
     if (!gallery::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s\nusage: velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check]\n",
+        std::fprintf(stderr, "%s\nusage: velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check] [--no-pictures] [--jobs N] [--allow FILE]\n",
                      error.c_str());
         return 2;
     }
+    // Every screen starts a store of its own and throws it away: in a RAM
+    // folder its syncs cost nothing, and they were most of the run's time.
+    if (std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
     return gallery::runGallery(options);
 }
