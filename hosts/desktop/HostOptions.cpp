@@ -73,6 +73,7 @@ const char* usageText() {
            "                         script, so runs repeat; a new one each time in the window)\n"
            "  --time-scale N         in the window, run the game clock N times faster\n"
            "  --watch                reload language files and pictures when they change on disk\n"
+           "  --art-labels           show placeholder pictures with their file names on them\n"
            "  --log-level LEVEL      error, warn, info or debug (default info on a terminal, else warn)\n"
            "  --offscreen            run without a window\n"
            "  --renderer NAME        draw with software or gles (default gles where OpenGL ES can be had)\n"
@@ -148,6 +149,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                      : name == "--reset"              ? &o.reset
                      : name == "--dump-store"         ? &o.dumpStore
                      : name == "--watch"              ? &o.watch
+                     : name == "--art-labels"         ? &o.artLabels
                                                       : nullptr;
         if (flag) {
             *flag = true;

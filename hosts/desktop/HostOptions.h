@@ -42,6 +42,8 @@ struct HostOptions {
     bool reset = false;
     bool dumpStore = false;
     bool watch = false;
+    // Search artworks-labels/ first: the placeholder pictures with their file names on them.
+    bool artLabels = false;
     std::optional<double> seconds;  // game seconds to run, then quit
     std::string screenshot;         // written when the run ends
     std::string scriptFile;

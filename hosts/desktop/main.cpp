@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(resources))
         return failWith("no resource folder at " + resources.string() + " (build the velvetine_resources target)");
     stage::FileLookup::setResourceRoot(fs::absolute(resources).string());
+    // Before the game adds its artworks folder, so that the labelled copies win.
+    if (options.artLabels) stage::FileLookup::addSearchPath("artworks-labels");
     if (!options.dataDir.empty()) {
         if (!stage::makeFolders(options.dataDir)) return failWith("cannot create the data folder " + options.dataDir);
         stage::FileLookup::setWritablePath(fs::absolute(options.dataDir).string());

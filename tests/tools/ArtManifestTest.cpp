@@ -49,9 +49,26 @@ TEST(ArtManifestTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
     EXPECT_EQ(manifest.images[2].name, "start.png");
     EXPECT_EQ(manifest.images[2].shape, "round");
     EXPECT_EQ(manifest.images[3].caption, "はじめる now");  // one caption for every expanded name
+    EXPECT_EQ(manifest.images[3].family, 1);
     std::vector<int> lines;
     for (const art::ManifestProblem& problem : manifest.problems) lines.push_back(problem.line);
     EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 12}));
+}
+
+// An avatar family: parts of the caption go to the names in turn, and each
+// name knows its place, which gives it a colour of its own.
+TEST(ArtManifestTest, CaptionPartsGoToTheExpandedNamesInTurn) {
+    const art::Manifest manifest = art::parseManifest("{,EN/}icon_{1..3}.png 90x90 avatar \"H|Y|M\"\n");
+    ASSERT_TRUE(manifest.problems.empty());
+    std::vector<std::string> captions;
+    std::vector<int> places;
+    for (const art::ImageEntry& image : manifest.images) {
+        captions.push_back(image.caption);
+        places.push_back(image.family);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"H", "Y", "M", "H", "Y", "M"}));
+    EXPECT_EQ(places, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(manifest.images[0].shape, "avatar");
 }
 
 }  // namespace

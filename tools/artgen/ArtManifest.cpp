@@ -74,7 +74,7 @@ bool parseColour(const std::string& text, uint32_t* colour, uint8_t* alpha) {
 
 bool knownShape(const std::string& shape) {
     static const std::set<std::string> shapes = {"box",   "round", "circle", "bubble-left", "bubble-right",
-                                                 "solid", "clear", "digits"};
+                                                 "solid", "clear", "digits", "avatar",      "tab"};
     return shapes.count(shape) > 0;
 }
 
@@ -163,7 +163,15 @@ Manifest parseManifest(const std::string& text) {
             continue;
         }
         if (bad) continue;
-        for (const std::string& name : names) {
+        std::vector<std::string> captions;
+        for (size_t from = 0;;) {
+            const size_t bar = caption.find('|', from);
+            captions.push_back(caption.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        for (size_t k = 0; k < names.size(); ++k) {
+            const std::string& name = names[k];
             if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) {
                 problem("a picture name must be a relative path inside the art folder: " + name);
                 continue;
@@ -173,6 +181,8 @@ Manifest parseManifest(const std::string& text) {
                 continue;
             }
             entry.name = name;
+            entry.family = static_cast<int>(k);
+            entry.caption = captions[k % captions.size()];
             manifest.images.push_back(entry);
         }
     }

@@ -24,6 +24,7 @@ struct ImageEntry {
     std::string shape = "box";
     std::string caption;
     int line = 0;
+    int family = 0;  // place among the names its line expands to
 };
 
 struct ManifestProblem {

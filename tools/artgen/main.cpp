@@ -1,6 +1,8 @@
-// velvetine-artgen MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]
-// Draws every picture of the placeholder-art manifest as a coloured shape with
-// its name written on it, so the art folder is complete without committed binaries.
+// velvetine-artgen [--labels] MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]
+// Draws every picture of the placeholder-art manifest by its role (bubbles,
+// avatars, tab buttons, on and off states), so the art folder is complete
+// without committed binaries. With --labels each picture also carries its
+// file name, to tell pictures apart in screenshots.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,7 +15,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ArtManifest.h"
 
@@ -44,12 +48,89 @@ bool insideRounded(int x, int y, int left, int top, int right, int bottom, float
     return dx * dx + dy * dy <= r * r;
 }
 
+// The colour turned round the colour wheel by `degrees`, its lightness kept.
+uint32_t turned(uint32_t colour, float degrees) {
+    float r = (colour >> 16 & 0xFF) / 255.0f, g = (colour >> 8 & 0xFF) / 255.0f, b = (colour & 0xFF) / 255.0f;
+    const float maxc = std::max({r, g, b}), minc = std::min({r, g, b}), chroma = maxc - minc;
+    float hue = 0.0f;
+    if (chroma > 0.0f) {
+        if (maxc == r) hue = std::fmod((g - b) / chroma + 6.0f, 6.0f);
+        else if (maxc == g) hue = (b - r) / chroma + 2.0f;
+        else hue = (r - g) / chroma + 4.0f;
+    }
+    hue = std::fmod(hue + degrees / 60.0f, 6.0f);
+    const float x = chroma * (1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f));
+    float rgb[3] = {0, 0, 0};
+    const int sector = static_cast<int>(hue);
+    const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const float parts[3] = {chroma, x, 0.0f};
+    for (int i = 0; i < 3; ++i) rgb[i] = parts[order[sector][i]] + minc;
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return byte(rgb[0]) << 16 | byte(rgb[1]) << 8 | byte(rgb[2]);
+}
+
+// "on" and "off" pictures of one button: the state its name ends in.
+enum class ButtonState { None, On, Off };
+ButtonState stateOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot);
+    auto endsWith = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return stem.size() >= n && stem.compare(stem.size() - n, n, tail) == 0;
+    };
+    if (endsWith("_on") || stem.find("_on_") != std::string::npos) return ButtonState::On;
+    if (endsWith("_off") || stem.find("_off_") != std::string::npos) return ButtonState::Off;
+    return ButtonState::None;
+}
+
+// The fill of a picture: its own colour, a family member's turn of it, a
+// pressed or switched-on button's deeper shade.
+Rgba fillOf(const art::ImageEntry& entry) {
+    uint32_t colour = entry.colour;
+    if (entry.shape == "avatar") colour = turned(colour, 36.0f * static_cast<float>(entry.family % 10));
+    Rgba fill = fromHex(colour, entry.alpha);
+    if (stateOf(entry.name) == ButtonState::On)
+        fill = {static_cast<Uint8>(fill.r * 4 / 5), static_cast<Uint8>(fill.g * 4 / 5), static_cast<Uint8>(fill.b * 4 / 5),
+                fill.a};
+    return fill;
+}
+
+// A tab button's icon, in the ink colour, centred on (cx, cy) within `size`.
+void drawTabIcon(SDL_Surface* surface, const std::string& name, int cx, int cy, int size, Rgba ink) {
+    const float s = static_cast<float>(size);
+    for (int y = std::max(0, cy - size); y < std::min(surface->h, cy + size); ++y)
+        for (int x = std::max(0, cx - size); x < std::min(surface->w, cx + size); ++x) {
+            const float dx = (x + 0.5f - cx) / s, dy = (y + 0.5f - cy) / s;  // -1..1, y down
+            bool on = false;
+            if (name.find("friend") != std::string::npos) {
+                // A head over shoulders.
+                on = dx * dx + (dy + 0.35f) * (dy + 0.35f) < 0.09f ||
+                     (dy > 0.15f && dy < 0.75f && dx * dx + (dy - 0.75f) * (dy - 0.75f) < 0.36f);
+            } else if (name.find("talk") != std::string::npos) {
+                // A speech bubble with its tail at the lower left.
+                on = (dx * dx) / 0.64f + (dy * dy) / 0.36f < 1.0f ||
+                     (dy > 0.3f && dy < 0.8f && dx > -0.6f && dx < -0.2f && dx + 0.6f < (0.8f - dy));
+            } else if (name.find("present") != std::string::npos) {
+                // A box with a ribbon.
+                const bool box = std::fabs(dx) < 0.7f && dy > -0.3f && dy < 0.75f;
+                const bool lid = std::fabs(dx) < 0.8f && dy > -0.5f && dy < -0.3f;
+                const bool ribbon = std::fabs(dx) < 0.1f || (dy > 0.1f && dy < 0.25f);
+                on = (box || lid) && !(box && ribbon && !lid);
+            } else {
+                // Three dots.
+                for (float at : {-0.55f, 0.0f, 0.55f}) on = on || (dx - at) * (dx - at) + dy * dy < 0.04f;
+            }
+            if (on) put(surface, x, y, ink);
+        }
+}
+
 void drawShape(SDL_Surface* surface, const art::ImageEntry& entry) {
     const int w = entry.width, h = entry.height;
-    const Rgba fill = fromHex(entry.colour, entry.alpha);
+    const Rgba fill = fillOf(entry);
     const Rgba edge = darker(fill);
     const Rgba none{0, 0, 0, 0};
-    const int border = std::clamp(std::min(w, h) / 60, 1, 4);
+    // A switched-on or pressed button wears a thick rim, so the two states differ in shape as well as shade.
+    const int border = std::clamp(std::min(w, h) / 60, 1, 4) * (stateOf(entry.name) == ButtonState::On ? 3 : 1);
     if (entry.shape == "clear" || entry.shape == "digits") {
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
         return;
@@ -62,7 +143,7 @@ void drawShape(SDL_Surface* surface, const art::ImageEntry& entry) {
             }
         return;
     }
-    if (entry.shape == "circle") {
+    if (entry.shape == "circle" || entry.shape == "avatar") {
         const float rx = w / 2.0f, ry = h / 2.0f;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -161,8 +242,19 @@ bool writeImage(SDL_Surface* surface, const std::filesystem::path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool labels = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--labels") == 0) {
+            labels = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--labels] MANIFEST OUT_DIR LABEL_FONT [CAPTION_FONT]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -196,10 +288,11 @@ int main(int argc, char** argv) {
         drawShape(surface, entry);
         if (entry.shape == "digits") {
             drawDigits(surface, entry, fontFile);
-        } else if (entry.shape != "solid" && entry.shape != "clear" && entry.height >= 12 && entry.width >= 24) {
+        } else if (labels && entry.shape != "solid" && entry.shape != "clear" && entry.height >= 12 &&
+                   entry.width >= 24) {
             // A small, faded name in a corner: it tells pictures apart in screenshots
             // without hiding the texts the screens draw over them.
-            const bool round = entry.shape == "circle";
+            const bool round = entry.shape == "circle" || entry.shape == "avatar";
             const int inset = round ? entry.width / 6 : 4;
             SDL_Surface* label = fittedLabel(fontFile, labelText(entry), entry.width - 2 * inset, entry.height - 4,
                                              labelColour(entry.colour), std::clamp(entry.height / 6, 8, 14));
@@ -211,12 +304,21 @@ int main(int argc, char** argv) {
                 SDL_FreeSurface(label);
             }
         }
+        const bool tab = entry.shape == "tab";
+        const Rgba fill = fillOf(entry);
+        const SDL_Color ink = labelColour(static_cast<uint32_t>(fill.r) << 16 | fill.g << 8 | fill.b);
+        if (tab) {
+            // The icon over the upper part, the word under it.
+            const int size = std::max(4, entry.height / 4);
+            drawTabIcon(surface, entry.name, entry.width / 2, entry.height * 2 / 5, size, {ink.r, ink.g, ink.b, 255});
+        }
         if (!entry.caption.empty()) {
-            const SDL_Color ink = labelColour(entry.colour);
-            SDL_Surface* caption = fittedLabel(captionFont, entry.caption, entry.width - 12, entry.height * 3 / 4, ink,
-                                               std::clamp(entry.height / 2, 8, 40));
+            const int boxH = tab ? entry.height / 3 : entry.height * 3 / 4;
+            SDL_Surface* caption = fittedLabel(captionFont, entry.caption, entry.width - 12, boxH, ink,
+                                               std::clamp(tab ? boxH : entry.height / 2, 8, 40));
             if (caption) {
-                SDL_Rect at{(entry.width - caption->w) / 2, (entry.height - caption->h) / 2 + 4, caption->w, caption->h};
+                const int top = tab ? entry.height - caption->h - 4 : (entry.height - caption->h) / 2 + 4;
+                SDL_Rect at{(entry.width - caption->w) / 2, top, caption->w, caption->h};
                 SDL_BlitSurface(caption, nullptr, surface, &at);
                 SDL_FreeSurface(caption);
             }

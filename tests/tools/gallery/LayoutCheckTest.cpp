@@ -69,6 +69,7 @@ protected:
         // A full-screen cover under the buttons overlaps both and is no fault.
         auto* cover = button(layer, "talkChooserCover", {320, 480});
         cover->setContentSize(stage::Size(640, 960));
+        cover->setLocalZOrder(-1);
         return root;
     }
 };
