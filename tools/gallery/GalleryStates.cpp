@@ -16,6 +16,7 @@
 #include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/Image.h"
+#include "stage/TextLayout.h"
 
 namespace gallery {
 namespace {
@@ -53,20 +54,76 @@ support::RecordingGameScene& openMain(support::HeadlessApp& app, int contacts, i
     return *scene;
 }
 
-// Contact 0's story: `answered` answers given (script answers in turn 0, 2,
-// 1, ...) an hour apart, then either a question waiting or the player's last
-// answer read and the next message some way off.
+// A state of the main scene: `contacts` unlocked, opening on tab `page`,
+// then what is opened on it.
+State mainState(const char* name, int contacts, int page, std::function<void(GameScene&)> then = {},
+                bool videoReady = false) {
+    return {name, [=](support::HeadlessApp& app, int language) -> Keep {
+                GameScene& main = openMain(app, contacts, page, language, videoReady);
+                if (then) {
+                    then(main);
+                    app.run(0.6f, kFrame);
+                }
+                return nullptr;
+            }};
+}
+
+// One contact's story (contact 0 unless said, at unlock position 0):
+// `answered` answers given (script answers in turn 0, 2, 1, ...) an hour
+// apart, then either a question waiting or the player's last answer read and
+// the next message some way off.
 struct Story {
     int answered = 6;
     bool questionWaiting = true;
     int motion = 60;
     bool ended = false;
     bool firstMail = false;
+    int contact = 0;
 };
+
+Story answered(int count) {
+    Story story;
+    story.answered = count;
+    return story;
+}
+Story readAndWaiting() {
+    Story story;
+    story.questionWaiting = false;
+    return story;
+}
+Story lowAffection() {
+    Story story;
+    story.motion = 20;
+    return story;
+}
+// Contact 1 (unlock position 2) writes a mail at question 10 to a male player.
+Story mailed() {
+    Story story;
+    story.contact = 1;
+    story.answered = 12;
+    story.firstMail = true;
+    return story;
+}
+Story goodEnd() {
+    Story story;
+    story.answered = 18;
+    story.motion = 90;
+    story.ended = true;
+    return story;
+}
+// Affection fell to nothing after five answers.
+Story badEnd() {
+    Story story;
+    story.answered = 5;
+    story.motion = 0;
+    story.ended = true;
+    story.questionWaiting = false;
+    return story;
+}
 
 void storeStory(const Story& story) {
     const char* m = "M";
-    const int c = 0;
+    const int c = story.contact;
     saveInt(keys::contactKey(keys::kQuestionNumber, m, c), story.answered);
     saveInt(keys::contactKey(keys::kMotion, m, c), story.motion);
     for (int q = 0; q < story.answered; ++q) {
@@ -88,42 +145,47 @@ void storeStory(const Story& story) {
     saveBool(keys::contactKey(keys::kMailFlag, m, c), story.firstMail);
 }
 
-// The conversation of unlock position 0 slid in over the talk list.
+// The story's conversation slid in over the talk list.
 TalkLayer& openTalk(support::HeadlessApp& app, int language, const Story& story) {
     storeStory(story);
     GameScene& main = openMain(app, 3, 1, language);
-    main.talkBtnCallback(nullptr, 1);
+    int position = 0;
+    while (position < 9 && Game::kContactOrder[position] != story.contact) ++position;
+    main.talkBtnCallback(nullptr, position + 1);
     app.run(0.3f, kFrame);
     return *main.talkLayer;
+}
+
+// A state of the conversation screen: the story, then what is opened on it.
+State talkState(const char* name, Story story, std::function<void(TalkLayer&)> then = {}) {
+    return {name, [story, then](support::HeadlessApp& app, int language) -> Keep {
+                TalkLayer& talk = openTalk(app, language, story);
+                if (then) {
+                    then(talk);
+                    app.run(0.5f, kFrame);
+                }
+                return nullptr;
+            }};
 }
 
 // `lines` short lines of the language's own script text, one a bubble line.
 std::string linesOf(const std::string& sample, int lines) {
     std::string piece;
-    for (std::size_t i = 0, chars = 0; i < sample.size() && chars < 6; ++chars) {
-        std::size_t n = 1;
-        const unsigned char lead = static_cast<unsigned char>(sample[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
+    for (std::size_t i = 0, n = 0, chars = 0; i < sample.size() && chars < 6; i += n, ++chars) {
+        stage::decodeUtf8(sample, i, n);
         piece += sample.substr(i, n);
-        i += n;
     }
     std::string out = piece;
     for (int i = 1; i < lines; ++i) out += "\n" + piece;
     return out;
 }
 
-TalkLayer& openBubbles(support::HeadlessApp& app, int language) {
-    Story story;
-    story.answered = 4;
-    TalkLayer& talk = openTalk(app, language, story);
+// Bubbles of 1, 2, 3 and 6 lines: the script's own texts, cut into lines.
+void showBubbles(TalkLayer& talk) {
     const std::string sample = talk.manager->getQ(0);
     const int lines[] = {1, 2, 3, 6, 1};
     for (int q = 0; q < 5; ++q) talk.manager->questions[q] = linesOf(sample, lines[q]);
     talk.setupScrollView(true);
-    app.step(kSettle, 0.0f);
-    return talk;
 }
 
 // The first run: the context (and its screen metrics) comes first, as at launch.
@@ -153,186 +215,56 @@ Keep openingForm(support::HeadlessApp& app, int language, const char* name, int 
 const std::vector<State>& states() {
     static const std::vector<State> list = {
         // Main scene tabs and dialogs.
-        {"talk-1", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 1, 1, l); return nullptr; }},
-        {"talk-3", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 3, 1, l); return nullptr; }},
-        {"talk-10", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 10, 1, l); return nullptr; }},
-        {"talk-offer", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 6, 1, l, true); return nullptr; }},
-        {"talk-video-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 1, l, true).videoBtnCallback(nullptr);
-             app.step(1, 0.0f);
-             return nullptr;
-         }},
-        {"talk-double-speed-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             GameScene& main = openMain(app, 6, 1, l, true);
-             main.doubleSpeed = true;
-             main.videoEnd();
-             app.run(0.6f, kFrame);
-             return nullptr;
-         }},
-        {"friend-tab", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 6, 0, l); return nullptr; }},
-        {"gift-tab", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 6, 2, l); return nullptr; }},
-        {"other-tab", [](support::HeadlessApp& app, int l) -> Keep { openMain(app, 6, 3, l); return nullptr; }},
-        {"profile-player",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 0, l).profileBtnCallback(nullptr, 0);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"profile-contact",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 0, l).profileBtnCallback(nullptr, 3);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"profile-switch-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             GameScene& main = openMain(app, 6, 0, l);
-             main.profileBtnCallback(nullptr, 0);
-             app.step(1, 0.0f);
-             main.managers[0]->switchBtnCallback(nullptr);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"profile-retry-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             GameScene& main = openMain(app, 6, 0, l);
-             main.profileBtnCallback(nullptr, 3);
-             app.step(1, 0.0f);
-             main.managers[2]->retryBtnCallback(nullptr, 3);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"gift-viewer",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             GameScene& main = openMain(app, 6, 2, l);
-             main.createGiftScene(2, main.names[2], 1);
-             app.run(0.5f, kFrame);
-             return nullptr;
-         }},
-        {"gift-viewer-card",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             GameScene& main = openMain(app, 6, 2, l);
-             main.createGiftScene(1, main.names[1], 0);
-             app.run(0.5f, kFrame);
-             return nullptr;
-         }},
-        {"sequel-promotion",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 2, l).showNextChapterMenu();
-             app.run(0.5f, kFrame);
-             return nullptr;
-         }},
-        {"purchase-remove-ads",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 3, l).setupIapDialog(false);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"purchase-starter-pack",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openMain(app, 6, 3, l).setupIapDialog(true);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
+        mainState("talk-1", 1, 1),
+        mainState("talk-3", 3, 1),
+        mainState("talk-10", 10, 1),
+        mainState("talk-offer", 6, 1, {}, true),
+        mainState("talk-video-dialog", 6, 1, [](GameScene& m) { m.videoBtnCallback(nullptr); }, true),
+        mainState("talk-double-speed-dialog", 6, 1,
+                  [](GameScene& m) {
+                      m.doubleSpeed = true;
+                      m.videoEnd();
+                  },
+                  true),
+        mainState("friend-tab", 6, 0),
+        mainState("gift-tab", 6, 2),
+        mainState("other-tab", 6, 3),
+        mainState("profile-player", 6, 0, [](GameScene& m) { m.profileBtnCallback(nullptr, 0); }),
+        mainState("profile-contact", 6, 0, [](GameScene& m) { m.profileBtnCallback(nullptr, 3); }),
+        mainState("profile-switch-dialog", 6, 0,
+                  [](GameScene& m) {
+                      m.profileBtnCallback(nullptr, 0);
+                      m.managers[0]->switchBtnCallback(nullptr);
+                  }),
+        // The card of unlock position 2 (contact 1), its retry asked for.
+        mainState("profile-retry-dialog", 6, 0,
+                  [](GameScene& m) {
+                      m.profileBtnCallback(nullptr, 3);
+                      m.managers[2]->retryBtnCallback(nullptr, 3);
+                  }),
+        // Contact 2's story ended well: its gift, then contact 1's message card.
+        mainState("gift-viewer", 6, 2, [](GameScene& m) { m.createGiftScene(2, m.names[2], 1); }),
+        mainState("gift-viewer-card", 6, 2, [](GameScene& m) { m.createGiftScene(1, m.names[1], 0); }),
+        mainState("sequel-promotion", 6, 2, [](GameScene& m) { m.showNextChapterMenu(); }),
+        mainState("purchase-remove-ads", 6, 3, [](GameScene& m) { m.setupIapDialog(false); }),
+        mainState("purchase-starter-pack", 6, 3, [](GameScene& m) { m.setupIapDialog(true); }),
 
         // The conversation screen.
-        {"timeline",
-         [](support::HeadlessApp& app, int l) -> Keep { openTalk(app, l, Story{}); return nullptr; }},
-        {"timeline-bubbles", [](support::HeadlessApp& app, int l) -> Keep { openBubbles(app, l); return nullptr; }},
-        {"timeline-read-mark",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.questionWaiting = false;
-             openTalk(app, l, story);
-             return nullptr;
-         }},
-        {"timeline-mail-notice",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.answered = 12;
-             story.firstMail = true;
-             openTalk(app, l, story);
-             return nullptr;
-         }},
-        {"timeline-recovery-offer",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.motion = 20;
-             openTalk(app, l, story);
-             return nullptr;
-         }},
-        {"timeline-recovery-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.motion = 20;
-             openTalk(app, l, story).videoBtnCallback(nullptr);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"timeline-good-end",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.answered = 18;
-             story.motion = 90;
-             story.ended = true;
-             openTalk(app, l, story);
-             return nullptr;
-         }},
-        {"timeline-bad-end",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.answered = 5;
-             story.motion = 0;
-             story.ended = true;
-             story.questionWaiting = false;
-             openTalk(app, l, story);
-             return nullptr;
-         }},
-        {"timeline-end-dialog",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.answered = 18;
-             story.motion = 90;
-             story.ended = true;
-             openTalk(app, l, story).endBtnCallback(nullptr, 0);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"chooser",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openTalk(app, l, Story{}).massageBtnCallback(nullptr, 1);
-             app.run(0.5f, kFrame);
-             return nullptr;
-         }},
-        {"mail-view",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             Story story;
-             story.answered = 12;
-             story.firstMail = true;
-             openTalk(app, l, story).mailBtnCallback(nullptr, 0);
-             app.run(0.5f, kFrame);
-             return nullptr;
-         }},
-        {"review-0",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openTalk(app, l, Story{}).setupReview(0);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"review-1",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openTalk(app, l, Story{}).setupReview(1);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
-        {"review-2",
-         [](support::HeadlessApp& app, int l) -> Keep {
-             openTalk(app, l, Story{}).setupReview(2);
-             app.step(kSettle, 0.0f);
-             return nullptr;
-         }},
+        talkState("timeline", Story{}),
+        talkState("timeline-bubbles", answered(4), showBubbles),
+        talkState("timeline-read-mark", readAndWaiting()),
+        talkState("timeline-mail-notice", mailed()),
+        talkState("timeline-recovery-offer", lowAffection()),
+        talkState("timeline-recovery-dialog", lowAffection(), [](TalkLayer& t) { t.videoBtnCallback(nullptr); }),
+        talkState("timeline-good-end", goodEnd()),
+        talkState("timeline-bad-end", badEnd()),
+        talkState("timeline-good-end-dialog", goodEnd(), [](TalkLayer& t) { t.endBtnCallback(nullptr, 0); }),
+        talkState("timeline-bad-end-dialog", badEnd(), [](TalkLayer& t) { t.endBtnCallback(nullptr, 1); }),
+        talkState("chooser", Story{}, [](TalkLayer& t) { t.massageBtnCallback(nullptr, 1); }),
+        talkState("mail-view", mailed(), [](TalkLayer& t) { t.mailBtnCallback(nullptr, 0); }),
+        talkState("review-0", Story{}, [](TalkLayer& t) { t.setupReview(0); }),
+        talkState("review-1", Story{}, [](TalkLayer& t) { t.setupReview(1); }),
+        talkState("review-2", Story{}, [](TalkLayer& t) { t.setupReview(2); }),
 
         // The first run and the pop-ups over it.
         {"language-picker",
