@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -88,10 +89,7 @@ bool drawSheet(const std::string& path, const std::vector<std::vector<std::strin
 
 }  // namespace
 
-int defaultJobs() {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(processors / 2, 1, 8);
-}
+int defaultJobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16); }
 
 const std::vector<Shape>& shapes() {
     // Bands in design units at 640 across: a notch of about 163 pixels on a
@@ -219,65 +217,68 @@ std::string screenFile(const std::string& state, const Shape& shape, const std::
     return state + "_" + shape.name + "_" + language + ".png";
 }
 
-// Draws and checks every wanted screen of `names`, then their contact sheets.
-Part renderStates(const Options& options, const std::vector<std::string>& names) {
+void append(Part& into, const Part& part) {
+    into.rendered += part.rendered;
+    into.errors.insert(into.errors.end(), part.errors.begin(), part.errors.end());
+    into.findings.insert(into.findings.end(), part.findings.begin(), part.findings.end());
+}
+
+// Draws and checks one state on every wanted shape in one language.
+Part renderScreens(const Options& options, const State& state, const std::string& language, int choice) {
     const std::string out = options.outDir + "/";
     Part part;
-    // state -> language -> files, in shape order
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> sheets;
-    for (const State& state : states()) {
-        if (std::find(names.begin(), names.end(), state.name) == names.end()) continue;
-        for (const Shape& shape : shapes()) {
-            if (!wanted(options.shapes, shape.name)) continue;
-            for (const auto& [language, choice] : languages()) {
-                if (!wanted(options.languages, language)) continue;
-                support::HeadlessConfig config;
-                config.frameSize = stage::Size(static_cast<float>(shape.width), static_cast<float>(shape.height));
-                const float height = designHeight(shape);
-                if (shape.topBand > 0 || shape.bottomBand > 0)
-                    config.safeArea = stage::Rect(0, shape.bottomBand, 640, height - shape.topBand - shape.bottomBand);
-                config.tablet = shape.tablet;
-                std::optional<support::HeadlessApp> app;
-                app.emplace(config);
-                // Pictures stay cached across screens: their names, not the screen, say what they hold.
-                stage::FileLookup::setSearchPaths({});
-                stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
-                stage::FileLookup::addSearchPath("artworks");
-                BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
-                DataManager::getInstance()->setStorageMode(StorageMode::Local);
-                DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
-                std::shared_ptr<void> keep = state.build(*app, choice);
+    for (const Shape& shape : shapes()) {
+        if (!wanted(options.shapes, shape.name)) continue;
+        support::HeadlessConfig config;
+        config.frameSize = stage::Size(static_cast<float>(shape.width), static_cast<float>(shape.height));
+        const float height = designHeight(shape);
+        if (shape.topBand > 0 || shape.bottomBand > 0)
+            config.safeArea = stage::Rect(0, shape.bottomBand, 640, height - shape.topBand - shape.bottomBand);
+        config.tablet = shape.tablet;
+        std::optional<support::HeadlessApp> app;
+        app.emplace(config);
+        // Pictures stay cached across screens: their names, not the screen, say what they hold.
+        stage::FileLookup::setSearchPaths({});
+        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+        stage::FileLookup::addSearchPath("artworks");
+        BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
+        DataManager::getInstance()->setStorageMode(StorageMode::Local);
+        DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
+        std::shared_ptr<void> keep = state.build(*app, choice);
 
-                if (options.pictures) {
-                    const std::string file = screenFile(state.name, shape, language);
-                    stage::OffscreenRenderer renderer(shape.width, shape.height);
-                    if (!renderer.isReady() ||
-                        (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
-                        part.errors.push_back("could not draw " + file);
-                    sheets[state.name][language].push_back(out + file);
-                }
-                ++part.rendered;
-
-                Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
-                for (const Finding& f : checkLayout(app->scene(), screen))
-                    part.findings.push_back({{state.name, shape.name, language, f}, describe(f)});
-                keep.reset();
-                dropGame();
-                BuildSettings::getInstance()->reset();
-                app.reset();
-            }
+        if (options.pictures) {
+            const std::string file = screenFile(state.name, shape, language);
+            stage::OffscreenRenderer renderer(shape.width, shape.height);
+            if (!renderer.isReady() || (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
+                part.errors.push_back("could not draw " + file);
         }
+        ++part.rendered;
+
+        Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
+        for (const Finding& f : checkLayout(app->scene(), screen))
+            part.findings.push_back({{state.name, shape.name, language, f}, describe(f)});
+        keep.reset();
+        dropGame();
+        BuildSettings::getInstance()->reset();
+        app.reset();
     }
-    if (sheets.empty()) return part;
-    // Contact sheets: one a state, a row a language, the shapes side by side.
+    return part;
+}
+
+// The contact sheet of one state: a row a language, the shapes side by side.
+Part drawStateSheet(const Options& options, const std::string& state) {
+    const std::string out = options.outDir + "/";
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& language : languages()) {
+        if (!wanted(options.languages, language.first)) continue;
+        rows.emplace_back();
+        for (const Shape& shape : shapes())
+            if (wanted(options.shapes, shape.name)) rows.back().push_back(out + screenFile(state, shape, language.first));
+    }
+    Part part;
     support::HeadlessApp sheetApp;
-    for (const auto& [state, byLanguage] : sheets) {
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& [language, files] : byLanguage) rows.push_back(files);
-        const std::string sheet = "sheet_" + state + ".png";
-        stage::ImageCache::purge();
-        if (!drawSheet(out + sheet, rows, 480)) part.errors.push_back("could not draw " + sheet);
-    }
+    const std::string sheet = "sheet_" + state + ".png";
+    if (!drawSheet(out + sheet, rows, 480)) part.errors.push_back("could not draw " + sheet);
     return part;
 }
 
@@ -314,41 +315,49 @@ bool readPart(const std::string& path, Part& into) {
     return true;
 }
 
-// Runs the states in `jobs` processes, each taking every jobs-th state: the
-// game and the engine are single-threaded singletons, so a process is the
-// unit of parallel work. Each worker starts before anything is set up here.
-Part renderInWorkers(const Options& options, const std::vector<std::string>& names, int jobs) {
-    std::vector<std::pair<pid_t, std::string>> workers;
-    Part merged;
-    for (int k = 0; k < jobs; ++k) {
-        std::vector<std::string> mine;
-        for (std::size_t i = k; i < names.size(); i += static_cast<std::size_t>(jobs)) mine.push_back(names[i]);
-        if (mine.empty()) continue;
-        const std::string partFile = options.outDir + "/.part" + std::to_string(k) + ".tsv";
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            writePart(partFile, renderStates(options, mine));
+// Runs `count` tasks, at most `jobs` at a time, each in a process of its own:
+// the game and the engine are single-threaded singletons, so a process is the
+// unit of parallel work, and a small task each keeps every processor busy to
+// the end. The parts come back in task order.
+Part runTasks(int count, int jobs, const std::string& folder, const std::function<Part(int)>& task) {
+    std::vector<Part> parts(static_cast<std::size_t>(count));
+    if (jobs <= 1) {
+        for (int i = 0; i < count; ++i) parts[i] = task(i);
+    } else {
+        std::map<pid_t, int> running;
+        auto partFile = [&folder](int i) { return folder + "/.part" + std::to_string(i) + ".tsv"; };
+        auto reap = [&](Part& errors) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, 0);
+            auto found = running.find(pid);
+            if (found == running.end()) return;
+            const int i = found->second;
+            running.erase(found);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !readPart(partFile(i), parts[i]))
+                errors.errors.push_back("worker " + std::to_string(i) + " failed");
+            std::remove(partFile(i).c_str());
+        };
+        Part failures;
+        for (int i = 0; i < count; ++i) {
+            while (static_cast<int>(running.size()) >= jobs) reap(failures);
             std::fflush(nullptr);
-            _exit(0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                writePart(partFile(i), task(i));
+                std::fflush(nullptr);
+                _exit(0);
+            }
+            if (pid < 0) {
+                parts[i] = task(i);  // no process to spare: the work is done here
+            } else {
+                running[pid] = i;
+            }
         }
-        if (pid < 0) {
-            merged.errors.push_back("could not start a worker; drawing its states here");
-            const Part part = renderStates(options, mine);
-            merged.rendered += part.rendered;
-            merged.errors.insert(merged.errors.end(), part.errors.begin(), part.errors.end());
-            merged.findings.insert(merged.findings.end(), part.findings.begin(), part.findings.end());
-            continue;
-        }
-        workers.push_back({pid, partFile});
+        while (!running.empty()) reap(failures);
+        parts.push_back(failures);
     }
-    for (const auto& [pid, partFile] : workers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !readPart(partFile, merged))
-            merged.errors.push_back("a worker failed (" + partFile + ")");
-        std::remove(partFile.c_str());
-    }
+    Part merged;
+    for (const Part& part : parts) append(merged, part);
     return merged;
 }
 
@@ -368,14 +377,21 @@ int runGallery(const Options& options) {
     std::vector<std::string> names;
     for (const State& state : states())
         if (wanted(options.states, state.name)) names.push_back(state.name);
-    const int jobs = std::clamp(options.jobs, 1, std::max<int>(1, static_cast<int>(names.size())));
-    Part part = jobs > 1 ? renderInWorkers(options, names, jobs) : renderStates(options, names);
-    errors.insert(errors.end(), part.errors.begin(), part.errors.end());
-    // Workers finish in any order; the report follows the order of the states.
-    std::stable_sort(part.findings.begin(), part.findings.end(), [&names](const auto& a, const auto& b) {
-        return std::find(names.begin(), names.end(), a.first.state) <
-               std::find(names.begin(), names.end(), b.first.state);
+    // Every screen of a state in one language is one task, the state's sheet another.
+    std::vector<std::pair<const State*, const std::pair<std::string, int>*>> screens;
+    for (const State& state : states()) {
+        if (!wanted(options.states, state.name)) continue;
+        for (const auto& language : languages())
+            if (wanted(options.languages, language.first)) screens.push_back({&state, &language});
+    }
+    const int jobs = std::max(1, options.jobs);
+    Part part = runTasks(static_cast<int>(screens.size()), jobs, options.outDir, [&](int i) {
+        return renderScreens(options, *screens[i].first, screens[i].second->first, screens[i].second->second);
     });
+    if (options.pictures && !screens.empty())
+        append(part, runTasks(static_cast<int>(names.size()), jobs, options.outDir,
+                              [&](int i) { return drawStateSheet(options, names[i]); }));
+    errors.insert(errors.end(), part.errors.begin(), part.errors.end());
 
     std::string html = "<!doctype html><meta charset=\"utf-8\"><title>Velvetine layout gallery</title>\n"
                        "<style>body{font-family:sans-serif;background:#222;color:#eee}img{max-width:100%}</style>\n";

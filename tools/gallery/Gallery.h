@@ -19,7 +19,7 @@ const std::vector<Shape>& shapes();
 /// The store's language choices with their short names: ja 0, sh 1, zh 2, en 3.
 const std::vector<std::pair<std::string, int>>& languages();
 
-/// Half the processors, at least one and at most eight: the machine is shared.
+/// One process a processor, at most sixteen.
 int defaultJobs();
 
 struct Options {
