@@ -42,18 +42,11 @@ class AdsStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(adstest::ensureJavaVM());
-        Game::destroyInstance();
-        AdsManager::destroyInstance();
-        Host::reset();
+        adstest::dropGameState();
     }
     void TearDown() override {
-        stage::HttpClient::instance().shutdown();
+        adstest::dropGameState();
         app_.reset();
-        Game::destroyInstance();
-        AdsManager::destroyInstance();
-        if (QUILP::_instance != nullptr) QUILP::_instance->release();
-        BuildSettings::getInstance()->reset();
-        Host::reset();
     }
 
     // A headless engine with a safe band starting 34 units up, and the settings above.
@@ -117,9 +110,7 @@ TEST_F(AdsStartupTest, StartUpCreatesEveryPlacementOfTheChannelWithItsGeometry) 
         EXPECT_LT(at("setCommonCallback(true)"), at("getADID"));
         EXPECT_LT(at("getADID"), static_cast<long>(calls.size()));
         EXPECT_TRUE(QUILP::getInstance()->isRequesting()) << "the login report is on its way";
-        stage::HttpClient::instance().shutdown();
-        Game::destroyInstance();
-        if (QUILP::_instance != nullptr) QUILP::_instance->release();
+        adstest::dropGameState();
         app_.reset();
     }
 }
