@@ -16,6 +16,7 @@
 
 #include "GalleryStates.h"
 #include "HeadlessApp.h"
+#include "PngWriter.h"
 #include "app/Game.h"
 #include "monetisation/AdsManager.h"
 #include "services/BuildSettings.h"
@@ -84,7 +85,7 @@ bool drawSheet(const std::string& path, const std::vector<std::vector<std::strin
     stage::OffscreenRenderer renderer(static_cast<int>(width), static_cast<int>(y + gap), 1.0f);
     if (!renderer.isReady()) return false;
     renderer.renderTree(*root, stage::Color(0x40, 0x40, 0x48));
-    return renderer.savePng(path);
+    return writeFastPng(path, renderer.surface());
 }
 
 }  // namespace
@@ -249,7 +250,8 @@ Part renderScreens(const Options& options, const State& state, const std::string
         if (options.pictures) {
             const std::string file = screenFile(state.name, shape, language);
             stage::OffscreenRenderer renderer(shape.width, shape.height);
-            if (!renderer.isReady() || (renderer.renderScene(stage::Color(255, 255, 255)), !renderer.savePng(out + file)))
+            if (!renderer.isReady() ||
+                (renderer.renderScene(stage::Color(255, 255, 255)), !writeFastPng(out + file, renderer.surface())))
                 part.errors.push_back("could not draw " + file);
         }
         ++part.rendered;

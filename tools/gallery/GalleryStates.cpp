@@ -127,7 +127,7 @@ void storeStory(const Story& story) {
     saveInt(keys::contactKey(keys::kQuestionNumber, m, c), story.answered);
     saveInt(keys::contactKey(keys::kMotion, m, c), story.motion);
     for (int q = 0; q < story.answered; ++q) {
-        char stamp[16];
+        char stamp[32];
         std::snprintf(stamp, sizeof stamp, "20260101%02d%02d00", 1 + q, 10);
         saveText(keys::messageKey(keys::kQuestionTime, m, c, q), stamp);
         std::snprintf(stamp, sizeof stamp, "20260101%02d%02d00", 1 + q, 30);
