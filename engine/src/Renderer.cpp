@@ -107,7 +107,7 @@ OffscreenRenderer::OffscreenRenderer(int pixelWidth, int pixelHeight, float scal
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) log("off-screen renderer %dx%d could not be made: %s", width_, height_, SDL_GetError());
-    software_ = std::make_unique<SoftwareBackend>(renderer_);
+    software_ = std::make_unique<SoftwareBackend>(renderer_, surface_);
     softwareCanvas_ = std::make_unique<Canvas>(software_.get(), width_, height_, scale_);
 }
 

@@ -27,44 +27,63 @@ ScaledPictures::ScaledPictures(SDL_Renderer* renderer, std::size_t budget) : bud
 
 ScaledPictures::~ScaledPictures() {
     Image::removeWatcher(this);
-    for (Entry& entry : entries_) SDL_DestroyTexture(entry.texture);
+    while (!entries_.empty()) drop(entries_.begin());
 }
 
-SDL_Texture* ScaledPictures::get(const Image& image, const SDL_Rect& source, int width, int height) {
+SDL_Surface* ScaledPictures::pixels(const Image& image, const SDL_Rect& source, int width, int height) {
+    Entry* entry = find(image, source, width, height);
+    return entry ? entry->pixels : nullptr;
+}
+
+SDL_Texture* ScaledPictures::texture(const Image& image, const SDL_Rect& source, int width, int height) {
+    Entry* entry = find(image, source, width, height);
+    if (!entry) return nullptr;
+    if (!entry->texture) {
+        entry->texture = SDL_CreateTextureFromSurface(renderer_, entry->pixels);
+        if (!entry->texture) {
+            log("image %s: no texture of its scaled copy (%s)", image.name().c_str(), SDL_GetError());
+            return nullptr;
+        }
+        entry->bytes *= 2;
+        bytes_ += entry->bytes / 2;
+        keepWithinBudget();
+    }
+    return entry->texture;
+}
+
+ScaledPictures::Entry* ScaledPictures::find(const Image& image, const SDL_Rect& source, int width, int height) {
     if (!renderer_ || width <= 0 || height <= 0) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (bytes > budget_ / 2) return nullptr;
+    if (bytes > budget_ / 4) return nullptr;
     const Key key{image.serial(), source.x, source.y, source.w, source.h, width, height};
     auto found = byKey_.find(key);
     if (found != byKey_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
-        return found->second->texture;
+        return &*found->second;
     }
-    SDL_Texture* texture = make(image, source, width, height);
-    if (!texture) return nullptr;
-    entries_.push_front(Entry{key, texture, bytes});
-    byKey_.emplace(key, entries_.begin());
-    bytes_ += bytes;
-    // The newest copy stays: it is about to be drawn.
-    while (bytes_ > budget_ && entries_.size() > 1) drop(std::prev(entries_.end()));
-    return texture;
-}
-
-SDL_Texture* ScaledPictures::make(const Image& image, const SDL_Rect& source, int width, int height) const {
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!scaled) return nullptr;
     SDL_Rect from = source;
     // The stretch the software renderer applies to a linearly filtered texture.
-    SDL_Texture* texture = nullptr;
-    if (SDL_SoftStretchLinear(image.surface(), &from, scaled, nullptr) == 0)
-        texture = SDL_CreateTextureFromSurface(renderer_, scaled);
-    if (!texture) log("image %s: no scaled copy at %dx%d (%s)", image.name().c_str(), width, height, SDL_GetError());
-    SDL_FreeSurface(scaled);
-    return texture;
+    if (!scaled || SDL_SoftStretchLinear(image.surface(), &from, scaled, nullptr) != 0) {
+        log("image %s: no scaled copy at %dx%d (%s)", image.name().c_str(), width, height, SDL_GetError());
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
+    entries_.push_front(Entry{key, scaled, nullptr, bytes});
+    byKey_.emplace(key, entries_.begin());
+    bytes_ += bytes;
+    keepWithinBudget();
+    return &entries_.front();
+}
+
+// The newest copy stays: it is about to be drawn.
+void ScaledPictures::keepWithinBudget() {
+    while (bytes_ > budget_ && entries_.size() > 1) drop(std::prev(entries_.end()));
 }
 
 void ScaledPictures::drop(std::list<Entry>::iterator entry) {
-    SDL_DestroyTexture(entry->texture);
+    if (entry->texture) SDL_DestroyTexture(entry->texture);
+    SDL_FreeSurface(entry->pixels);
     bytes_ -= entry->bytes;
     byKey_.erase(entry->key);
     entries_.erase(entry);

@@ -30,10 +30,13 @@ public:
     ScaledPictures(const ScaledPictures&) = delete;
     ScaledPictures& operator=(const ScaledPictures&) = delete;
 
-    /// The part `source` of `image` scaled to `width` x `height`, made on
-    /// first use; null when it cannot be made or would take more than half
-    /// the budget (draw the image scaled instead). Valid until the next call.
-    SDL_Texture* get(const Image& image, const SDL_Rect& source, int width, int height);
+    /// The part `source` of `image` scaled to `width` x `height` (RGBA32
+    /// pixels), made on first use; null when it cannot be made or would take
+    /// more than a quarter of the budget (draw the image scaled instead). Valid until
+    /// the next call.
+    SDL_Surface* pixels(const Image& image, const SDL_Rect& source, int width, int height);
+    /// The same as a texture of the renderer, made from those pixels on first use.
+    SDL_Texture* texture(const Image& image, const SDL_Rect& source, int width, int height);
 
     std::size_t count() const { return entries_.size(); }
     std::size_t bytesHeld() const { return bytes_; }
@@ -51,11 +54,13 @@ private:
     };
     struct Entry {
         Key key;
+        SDL_Surface* pixels;
         SDL_Texture* texture;
         std::size_t bytes;
     };
 
-    SDL_Texture* make(const Image& image, const SDL_Rect& source, int width, int height) const;
+    Entry* find(const Image& image, const SDL_Rect& source, int width, int height);
+    void keepWithinBudget();
     void drop(std::list<Entry>::iterator entry);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TintedBlend.h"
 #include "stage/Image.h"
 
 namespace stage {
@@ -47,19 +48,51 @@ void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRec
     SDL_Rect from{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
                   static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
     SDL_Rect to{target.x, target.y, target.width, target.height};
+    // Copying an opaque picture is much cheaper than blending it.
+    const bool blend = !(image.isOpaque() && opacity == 255);
+    const bool scaled = from.w != to.w || from.h != to.h;
+    const bool copyAllowed = !scaled || scaledCopyDrawsTheSame(to);
+    ++drawCalls_;
+    if (output_ && copyAllowed) {
+        SDL_Surface* pixels = scaled ? scaled_.pixels(image, from, to.w, to.h) : image.surface();
+        if (pixels) {
+            drawOnOutput(*pixels, scaled ? SDL_Rect{0, 0, to.w, to.h} : from, to, blend, tint, opacity);
+            return;
+        }
+    }
     SDL_Texture* texture = nullptr;
-    if ((from.w != to.w || from.h != to.h) && scaledCopyDrawsTheSame(to)) {
-        texture = scaled_.get(image, from, to.w, to.h);
+    if (scaled && copyAllowed && !output_) {
+        texture = scaled_.texture(image, from, to.w, to.h);
         if (texture) from = SDL_Rect{0, 0, to.w, to.h};
     }
     if (!texture) texture = image.textureFor(renderer_);
     if (!texture) return;
-    // Copying an opaque picture is much cheaper than blending it.
-    SDL_SetTextureBlendMode(texture, image.isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, opacity);
     SDL_RenderCopy(renderer_, texture, &from, &to);
-    ++drawCalls_;
+}
+
+// What the software renderer does for a picture drawn at its own size, with
+// the same SDL blit, except for a tinted or faded blend, which SDL does
+// through its slow general routine and blendTinted does the same way faster.
+void SoftwareBackend::drawOnOutput(SDL_Surface& pixels, const SDL_Rect& from, const SDL_Rect& to, bool blend,
+                                   Color tint, std::uint8_t opacity) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect whole{0, 0, output_->w, output_->h};
+    const SDL_Rect clip = clip_ ? *clip_ : whole;
+    const bool modulated = !(tint.r == 255 && tint.g == 255 && tint.b == 255 && opacity == 255);
+    if (blend && modulated) {
+        blendTinted(pixels, from, *output_, to, clip, tint, opacity);
+        return;
+    }
+    SDL_SetSurfaceBlendMode(&pixels, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(&pixels, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(&pixels, opacity);
+    SDL_SetClipRect(output_, &clip);
+    SDL_Rect source = from, target = to;
+    SDL_BlitSurface(&pixels, &source, output_, &target);
+    SDL_SetClipRect(output_, nullptr);
 }
 
 void SoftwareBackend::setClip(const PixelRect* clip) {

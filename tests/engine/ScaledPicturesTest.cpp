@@ -32,6 +32,25 @@ struct Draw {
     bool copied;  // whether a scaled copy can stand in for SDL's scaling
 };
 
+// Random pixels of every alpha, so the blending arithmetic meets every case.
+stage::Image* noise() {
+    static stage::RefPtr<stage::Image> made = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 80, 32, SDL_PIXELFORMAT_RGBA32);
+        std::uint32_t state = 12345;
+        auto* bytes = static_cast<std::uint8_t*>(surface->pixels);
+        for (int i = 0; i < surface->pitch * surface->h; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bytes[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+        return stage::RefPtr<stage::Image>(stage::Image::fromSurface(surface, "noise"));
+    }();
+    return made.get();
+}
+
+stage::Image* picture(const char* name) {
+    return std::string(name) == "noise" ? noise() : stage::ImageCache::get(name);
+}
+
 // What SDL's software renderer draws for the same picture with no copy: the
 // reference every scaled copy has to match.
 SDL_Surface* drawnBySdl(const Draw& d, stage::Image& backdrop) {
@@ -44,7 +63,7 @@ SDL_Surface* drawnBySdl(const Draw& d, stage::Image& backdrop) {
     SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
     SDL_Rect whole{0, 0, kWidth, kHeight};
     SDL_RenderCopy(renderer, under, nullptr, &whole);
-    stage::Image* image = stage::ImageCache::get(d.file);
+    stage::Image* image = picture(d.file);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image->surface());
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, image->isOpaque() && d.opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -93,12 +112,17 @@ TEST_F(ScaledPicturesTest, ScaledDrawsMatchSdlScalingPixelForPixel) {
         {"opaque cut by the clip", "quadrants_24x16.png", {0, 0, 24, 16}, {0, 0, 150, 100}, white, 255, SDL_Rect{13, 17, 60, 50}, false},
         {"past the edge and clipped", "icon_64.png", {0, 0, 64, 64}, {-30, 90, 108, 108}, white, 255, SDL_Rect{0, 80, 200, 70}, true},
         {"not scaled", "icon_64.png", {0, 0, 64, 64}, {5, 5, 64, 64}, white, 255, {}, false},
+        {"not scaled, tinted", "icon_64.png", {0, 0, 64, 64}, {5, 5, 64, 64}, stage::Color(51, 51, 51), 255, {}, false},
+        {"not scaled, faded, cut by the clip", "icon_64.png", {0, 0, 64, 64}, {-20, 100, 64, 64}, white, 90, SDL_Rect{0, 0, 200, 130}, false},
+        {"opaque, not scaled, tinted", "quadrants_24x16.png", {0, 0, 24, 16}, {5, 5, 24, 16}, stage::Color(200, 100, 0), 255, {}, false},
+        {"every alpha, tinted and faded", "noise", {0, 0, 96, 80}, {50, 30, 96, 80}, stage::Color(10, 250, 128), 200, {}, false},
+        {"every alpha, scaled and tinted", "noise", {3, 2, 90, 70}, {0, 0, 200, 150}, stage::Color(77, 0, 255), 255, {}, true},
     };
     stage::RefPtr<stage::Image> backdrop = stage::ImageCache::get("shaped_100x50.png");
     ASSERT_TRUE(backdrop);
     for (const Draw& d : draws) {
         SCOPED_TRACE(d.what);
-        ASSERT_TRUE(stage::ImageCache::get(d.file));
+        ASSERT_TRUE(picture(d.file));
         stage::OffscreenRenderer out(kWidth, kHeight, 1.0f, stage::RendererKind::Software);
         stage::DrawBackend& backend = *out.canvas().backend();
         backend.clear(stage::Color(20, 40, 60));
@@ -108,7 +132,7 @@ TEST_F(ScaledPicturesTest, ScaledDrawsMatchSdlScalingPixelForPixel) {
             const stage::PixelRect clip{d.clip->x, d.clip->y, d.clip->w, d.clip->h};
             backend.setClip(&clip);
         }
-        backend.drawImage(*stage::ImageCache::get(d.file),
+        backend.drawImage(*picture(d.file),
                           stage::Rect(static_cast<float>(d.source.x), static_cast<float>(d.source.y),
                                       static_cast<float>(d.source.w), static_cast<float>(d.source.h)),
                           stage::PixelRect{d.target.x, d.target.y, d.target.w, d.target.h}, d.tint, d.opacity);
