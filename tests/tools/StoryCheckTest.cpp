@@ -162,6 +162,29 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              writeText(dir / "artworks/home/header_bg.png", "GIF89a");
          },
          {"art-manifest.txt: home/header_bg.png: is not a PNG file"}},
+        {"picture cut short",
+         [](const fs::path& dir) {
+             const std::string png = readText(dir / "artworks/TL/tl_hart_frame.png");
+             fs::remove(dir / "artworks/TL/tl_hart_frame.png");
+             writeText(dir / "artworks/TL/tl_hart_frame.png", png.substr(0, 60));
+         },
+         {"art-manifest.txt: TL/tl_hart_frame.png: cannot be shown (cut short)"}},
+        {"picture with a changed byte",
+         [](const fs::path& dir) {
+             std::string png = readText(dir / "artworks/TL/tl_hart_M_max.png");
+             png[png.find("IDAT") + 10] ^= 0x20;
+             fs::remove(dir / "artworks/TL/tl_hart_M_max.png");
+             writeText(dir / "artworks/TL/tl_hart_M_max.png", png);
+         },
+         {"art-manifest.txt: TL/tl_hart_M_max.png: cannot be shown (damaged IDAT chunk)"}},
+        {"picture too large for the game",
+         [](const fs::path& dir) {
+             std::string png = readText(dir / "artworks/TL/tl_hart_max.png");
+             png.replace(16, 8, std::string("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8));  // 20000 by 20000
+             fs::remove(dir / "artworks/TL/tl_hart_max.png");
+             writeText(dir / "artworks/TL/tl_hart_max.png", png);
+         },
+         {"art-manifest.txt: TL/tl_hart_max.png: cannot be shown (20000x20000 is more than 8192 a side)"}},
         {"localised picture mapped to a missing file",
          [](const fs::path& dir) {
              editJson(dir / "localized_en.json",

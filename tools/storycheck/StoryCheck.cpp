@@ -6,14 +6,19 @@
 #include <tinyxml2.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "ArtManifest.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "screens/ScreenTextKeys.h"
+#include "stage/Image.h"
+#include "stage/Log.h"
 #include "stage/TextLayout.h"
 
 namespace storycheck {
@@ -49,7 +54,62 @@ fs::path resolve(const std::string& folder, const std::string& name) {
 
 bool startsWith(const std::string& text, const char* prefix, size_t length) { return text.compare(0, length, prefix, length) == 0; }
 
-// A picture or font file whose first bytes say what it is.
+std::uint32_t bigEndian(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::uint32_t crc32(const std::string& bytes, size_t from, size_t length) {
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> t(256);
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = from; i < from + length; ++i) c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A PNG the game would refuse or fail to decode: a size over the loader's
+// bound, a chunk cut short or changed (its check sum), no end chunk. Walking
+// the chunks finds a cut or damaged file without inflating every picture.
+std::string pngProblem(const std::string& bytes) {
+    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0) return "cannot be shown (no picture header)";
+    const std::uint32_t width = bigEndian(bytes, 16), height = bigEndian(bytes, 20);
+    const std::uint32_t bound = stage::Image::kMaxSideFromFile;
+    if (width == 0 || height == 0 || width > bound || height > bound)
+        return "cannot be shown (" + std::to_string(width) + "x" + std::to_string(height) + " is more than " +
+               std::to_string(bound) + " a side)";
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = bigEndian(bytes, at);
+        if (length > bytes.size() - at - 12) return "cannot be shown (cut short)";
+        if (crc32(bytes, at + 4, length + 4) != bigEndian(bytes, at + 8 + length))
+            return "cannot be shown (damaged " + bytes.substr(at + 4, 4) + " chunk)";
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return {};
+        at += 12 + length;
+    }
+    return "cannot be shown (cut short)";
+}
+
+// A picture the game's own loader refuses or cannot decode (cut short, too
+// large, damaged); empty when it would be shown.
+std::string pictureProblem(const fs::path& path, bool png) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (png) return pngProblem(bytes);
+    stage::LogCapture reason;
+    stage::RefPtr<stage::Image> image =
+        stage::Image::fromBytes(bytes.data(), bytes.size(), path.filename().string(), stage::Image::kMaxSideFromFile);
+    if (image) return {};
+    return "cannot be shown (" + reason.text().substr(0, reason.text().find('\n')) + ")";
+}
+
+// A picture or font file whose first bytes say what it is, and a picture the game can show.
 std::string formatProblem(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     char head[8] = {};
@@ -59,6 +119,7 @@ std::string formatProblem(const fs::path& path) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".png" && !startsWith(start, "\x89PNG\r\n\x1a\n", 8)) return "is not a PNG file";
     if ((extension == ".jpg" || extension == ".jpeg") && !startsWith(start, "\xFF\xD8\xFF", 3)) return "is not a JPEG file";
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") return pictureProblem(path, extension == ".png");
     if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") {
         if (!startsWith(start, "\x00\x01\x00\x00", 4) && !startsWith(start, "true", 4) && !startsWith(start, "OTTO", 4) &&
             !startsWith(start, "ttcf", 4))
