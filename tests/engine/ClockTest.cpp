@@ -67,11 +67,16 @@ TEST_F(ClockTest, FixedTimeStandsStillAndMovesOnlyWhenAdvanced) {
 
 TEST_F(ClockTest, ScaledTimeRunsFasterFromTheCurrentGameTime) {
     Clock::setFixed(5000.0);
+    // Bounded by the real time that passes around the reading, since a busy or
+    // emulated machine can hold the process for milliseconds: 100 game ms each.
+    const auto before = std::chrono::steady_clock::now();
     Clock::useScaled(100.0);
     EXPECT_FALSE(Clock::isFixed());
     EXPECT_EQ(Clock::scale(), 100.0);
     double start = Clock::nowPrecise();
-    EXPECT_NEAR(start, 5000.0, 0.5);
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(start, 5000.0);
+    EXPECT_LE(start, 5000.0 + 100.0 * passed + 0.01);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     double elapsed = Clock::nowPrecise() - start;
     EXPECT_GT(elapsed, 4.0) << "50 ms at 100x must be at least several game seconds";
