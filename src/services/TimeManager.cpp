@@ -11,6 +11,28 @@ TimeManager*& instanceSlot() {
     static TimeManager* instance = nullptr;
     return instance;
 }
+
+int64_t floorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, months
+// past 12 and days past the month's end carried over as mktime carries them.
+// Plain 64-bit arithmetic: a 32-bit time_t ends in January 2038.
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
+    const int64_t yearsOver = floorDivide(month - 1, 12);
+    year += yearsOver;
+    month -= yearsOver * 12;
+    // Years counted from March, so that the leap day ends the year.
+    if (month <= 2) --year;
+    const int64_t era = floorDivide(year, 400);
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+int64_t civilSeconds(const SmartTime& t) {
+    return ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+}
 }  // namespace
 
 TimeManager* TimeManager::getInstance() {
@@ -86,19 +108,8 @@ SmartTime TimeManager::loadSmartTime(const std::tm& local) {
 }
 
 int64_t TimeManager::calculateSleepTime(const SmartTime& earlier, const SmartTime& later) {
-    // Both sides use the daylight-saving flag of the present moment.
-    const std::tm present = stage::Clock::localNow();
-    auto toEpoch = [&present](const SmartTime& t) {
-        std::tm fields = present;
-        fields.tm_year = t.year - 1900;
-        fields.tm_mon = t.month - 1;
-        fields.tm_mday = t.day;
-        fields.tm_hour = t.hour;
-        fields.tm_min = t.minute;
-        fields.tm_sec = t.second;
-        return static_cast<double>(std::mktime(&fields));
-    };
-    return static_cast<int64_t>(std::floor(toEpoch(later) - toEpoch(earlier)));
+    // Both sides are read with the same zone offset, so the zone drops out.
+    return civilSeconds(later) - civilSeconds(earlier);
 }
 
 int64_t TimeManager::stringToLong(const std::string& text) {

@@ -85,14 +85,26 @@ TEST_F(TimeManagerTest, SleepAcrossMidnightAndMonthEnd) {
     ASSERT_EQ(listener.updates.size(), 1u);
     EXPECT_EQ(listener.updates[0].stamp, 20240201000029);
 
-    // 28 February of a leap year to 1 March, and 31 December to 1 January.
-    const std::pair<SmartTime, SmartTime> spans[] = {
-        {TimeManager::loadSmartTime(20240228235900), TimeManager::loadSmartTime(20240301000000)},
-        {TimeManager::loadSmartTime(20231231235959), TimeManager::loadSmartTime(20240101000001)},
+    // 28 February of a leap year to 1 March, 31 December to 1 January, the
+    // last second of a 32-bit time_t, a century that is no leap year, and a
+    // month past 12 from a damaged stamp, carried into the next year.
+    const struct {
+        int64_t earlier, later, seconds;
+    } spans[] = {
+        {20240228235900, 20240301000000, 86400 + 60},
+        {20231231235959, 20240101000001, 2},
+        {20240101000001, 20231231235959, -2},
+        {20380119031407, 20380119031408, 1},
+        {20371231000000, 20380201000000, 32 * 86400},
+        {20991231000000, 21010101000000, 366 * 86400},
+        {21000228000000, 21000301000000, 86400},
+        {20241301000000, 20250101000000, 0},
     };
-    EXPECT_EQ(TimeManager::calculateSleepTime(spans[0].first, spans[0].second), 86400 + 60);
-    EXPECT_EQ(TimeManager::calculateSleepTime(spans[1].first, spans[1].second), 2);
-    EXPECT_EQ(TimeManager::calculateSleepTime(spans[1].second, spans[1].first), -2);
+    for (const auto& span : spans)
+        EXPECT_EQ(TimeManager::calculateSleepTime(TimeManager::loadSmartTime(span.earlier),
+                                                  TimeManager::loadSmartTime(span.later)),
+                  span.seconds)
+            << span.earlier << " to " << span.later;
 }
 
 TEST_F(TimeManagerTest, WithoutListenerResumeStillReplacesTheTime) {
