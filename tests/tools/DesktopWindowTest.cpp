@@ -51,11 +51,14 @@ private:
             _exit(127);
         }
         close(pipeEnds[1]);
-        // Xvfb writes the display number once it accepts clients.
-        char number[16] = {};
-        const ssize_t got = read(pipeEnds[0], number, sizeof number - 1);
+        // Xvfb writes the display number once it accepts clients, then a line
+        // end in a second write: closing the pipe before that one arrives
+        // makes the server stop with "Cannot write display number".
+        std::string number;
+        char c = 0;
+        while (number.size() < 16 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
         close(pipeEnds[0]);
-        if (got > 0) display_ = ":" + std::to_string(std::atoi(number));
+        if (c == '\n' && !number.empty()) display_ = ":" + std::to_string(std::atoi(number.c_str()));
     }
     void stop() {
         if (pid_ > 0) {
