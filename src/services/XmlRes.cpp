@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include "stage/FileLookup.h"
+#include "stage/Log.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -13,13 +14,19 @@ void XmlRes::init(const std::string& path) { loadXML(path); }
 
 void XmlRes::loadXML(const std::string& path) {
     std::optional<std::string> text = stage::FileLookup::readText(path);
-    if (text) loadXMLText(*text);
+    if (!text) {
+        stage::log("XmlRes: %s not found, its values stay at their defaults", path.c_str());
+        return;
+    }
+    loadXMLText(*text, path);
 }
 
-void XmlRes::loadXMLText(const std::string& text) {
+void XmlRes::loadXMLText(const std::string& text, const std::string& name) {
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    // Parse errors are not reported: readData gets whatever the parser found.
-    document.Parse(text.data(), text.size());
+    // readData still gets whatever the parser found; the error is only logged.
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+        stage::log("XmlRes: %s is not valid XML (%s), values not read keep their defaults", name.c_str(),
+                   document.ErrorStr());
     readData(document.FirstChildElement("data"));
 }
 

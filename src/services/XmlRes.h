@@ -15,8 +15,9 @@ public:
 
     void init(const std::string& path);
     void loadXML(const std::string& path);
-    // The parsing step of loadXML on text already in memory.
-    void loadXMLText(const std::string& text);
+    // The parsing step of loadXML on text already in memory; `name` labels a
+    // parse error on the log.
+    void loadXMLText(const std::string& text, const std::string& name = "XML text");
     // Receives the first "data" element of the document, or null.
     virtual void readData(tinyxml2::XMLElement* element);
 

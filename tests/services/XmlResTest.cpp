@@ -5,6 +5,7 @@
 
 #include "services/XmlRes.h"
 #include "stage/FileLookup.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -110,21 +111,25 @@ TEST_F(XmlResFile, LoadsTheFirstDataElementThroughTheFileLookup) {
 }
 
 TEST_F(XmlResFile, MissingFileCallsNothingAndBrokenFileGivesWhatWasParsed) {
+    stage::LogCapture log;
     Recorder missing;
     missing.init("nowhere.xml");
     EXPECT_EQ(missing.calls, 0);
     EXPECT_EQ(missing.value, -1);
+    EXPECT_EQ(log.count("nowhere.xml not found"), 1) << log.text();
 
     write("broken.xml", "<data><Value>5</Value>");
     Recorder broken;
     broken.init("broken.xml");
     EXPECT_EQ(broken.calls, 1);
+    EXPECT_EQ(log.count("broken.xml is not valid XML"), 1) << log.text();
 
     write("other.xml", "<root/>");
     Recorder other;
     other.init("other.xml");
     EXPECT_EQ(other.calls, 1);
     EXPECT_FALSE(other.gotData);
+    EXPECT_EQ(log.count("other.xml"), 0) << "valid XML without data is not an error: " << log.text();
 }
 
 TEST_F(XmlResFile, SampleResReadsEveryShape) {
