@@ -4,6 +4,7 @@
 #define SDL_MAIN_HANDLED
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,10 @@ bool preselectLanguage(int choice) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) would kill the process at the store's next
+    // write; ignored, that write fails like one on a full disk, which the store
+    // survives with progress kept in memory.
+    std::signal(SIGXFSZ, SIG_IGN);
     const desktop::ParsedOptions parsed = desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velvetine: %s\n%s", parsed.error.c_str(), desktop::usageText());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #if VELVETINE_HAVE_DESKTOP_HOST
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -226,6 +227,31 @@ TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDeciphered
     const HostRun fresh = runHost(common() + " --language en --script " +
                               quoted(script("fresh.txt", "wait 3.5\ntap-node nameBox\ntype Mio\n")));
     EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+}
+
+// Under a file-size limit (a fake full disk) the store's writes fail: the game
+// plays on, says progress is not saved, and the saved first run is still there.
+TEST_F(DesktopHostRunTest, AFileSizeLimitLeavesTheSavedGameAndThePlayGoesOn) {
+    const std::string start = " --start-time '2026-12-24 21:00:00 UTC'";
+    ASSERT_EQ(runHost(common() + start + " --script " + quoted(script("first.txt", kFirstRun))).exitCode, 0);
+    const HostRun before = runHost(common() + " --dump-store");
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;  // under the store file: every write that grows a file fails
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const HostRun limited = runHost(common() + start + " --seconds 2 --script " +
+                                    quoted(script("on.txt", "wait 3.5\ntap-node tabTalk\njump 10m\nwait 0.5\n")));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(limited.exitCode, 0) << limited.output;
+    EXPECT_NE(limited.output.find("not saved"), std::string::npos) << limited.output;
+
+    const HostRun after = runHost(common() + " --dump-store");
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_NE(after.output.find("myname = Kai\n"), std::string::npos) << after.output;
+    EXPECT_EQ(fs::exists(dir_ / "data" / "settings.db.broken"), false);
+    EXPECT_EQ(after.output, before.output) << "the saved values changed";
 }
 
 TEST_F(DesktopHostRunTest, AScriptGivesTheSameTreeAtEveryTimeScale) {
