@@ -564,43 +564,23 @@ TEST_F(AdsCrossPromotionTest, SplashUnderTheConsentFormDoesNotAskForTheFeed) {
 
 TEST(AdsCrossPromotionScreenshot, PopupOnTwoScreenShapes) {
     ASSERT_TRUE(adstest::ensureJavaVM());
-    for (const opening_test::ScreenShape& shape : opening_test::screenshotShapes()) {
-        support::HeadlessConfig config;
-        config.frameSize = shape.frame;
-        config.safeArea = shape.safeArea;
-        {
-            support::HeadlessApp app(config);
-            opening_test::useSampleContent(app.writablePath(), false);
-            DataManager::getInstance()->saveData("mySelectLanguage", 3, true);
-            LocaleManager::destroyInstance();
-            AdsManager::destroyInstance();
-            Game::destroyInstance();
-            Game::getInstance();
-            // A scene with something to darken.
-            auto* scene = stage::make<stage::Scene>();
-            auto* background = stage::make<stage::Sprite>("opening/start_pg.png");
-            background->setPosition(Game::SCREEN_CENTER);
-            background->setScale(Game::SCREEN_SIZE.height / 960.0f);
-            scene->addChild(background);
-            stage::Director::instance().runWithScene(scene);
-            {
-                AdsCrossPromotion promotion("", "market://details?id=one");
-                const std::string bytes = pngBytes(app.writablePath(), 480, 560);
-                stage::Image* picture = stage::Image::fromBytes(bytes.data(), bytes.size(), "picture");
-                ASSERT_NE(picture, nullptr);
-                promotion.createAds(picture);
-                app.run(AdsCrossPromotion::kAnimationSeconds + 3 * kFrame, kFrame);
-                EXPECT_FALSE(
-                    opening_test::saveScreenshot(std::string("crosspromotion_") + shape.label + ".png", shape.frame)
-                        .empty());
-            }
-            stage::HttpClient::instance().shutdown();
-            stage::Director::instance().reset();
-        }
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        Game::destroyInstance();
-    }
+    adstest::onEveryScreenshotShape([](support::HeadlessApp& app, const opening_test::ScreenShape& shape) {
+        // A scene with something to darken.
+        auto* scene = stage::make<stage::Scene>();
+        auto* background = stage::make<stage::Sprite>("opening/start_pg.png");
+        background->setPosition(Game::SCREEN_CENTER);
+        background->setScale(Game::SCREEN_SIZE.height / 960.0f);
+        scene->addChild(background);
+        stage::Director::instance().runWithScene(scene);
+        AdsCrossPromotion promotion("", "market://details?id=one");
+        const std::string bytes = pngBytes(app.writablePath(), 480, 560);
+        stage::Image* picture = stage::Image::fromBytes(bytes.data(), bytes.size(), "picture");
+        ASSERT_NE(picture, nullptr);
+        promotion.createAds(picture);
+        app.run(AdsCrossPromotion::kAnimationSeconds + 3 * kFrame, kFrame);
+        EXPECT_FALSE(
+            opening_test::saveScreenshot(std::string("crosspromotion_") + shape.label + ".png", shape.frame).empty());
+    });
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "../screens/OpeningSceneResources.h"
 #include "GameState.h"
 #include "EngineState.h"
+#include "HeadlessApp.h"
 #include "LoopbackHttp.h"
 #include "app/Game.h"
 #include "monetisation/AdsManager.h"
@@ -125,6 +127,27 @@ private:
 inline void dropGameState() {
     support::resetGameState();
     Host::reset();
+}
+
+// Runs `shoot` once for each screenshot shape, in a fresh headless app of that
+// shape with the English sample texts and a context built for it; the game
+// state is dropped after each.
+inline void onEveryScreenshotShape(
+    const std::function<void(support::HeadlessApp& app, const opening_test::ScreenShape& shape)>& shoot) {
+    for (const opening_test::ScreenShape& shape : opening_test::screenshotShapes()) {
+        support::HeadlessConfig config;
+        config.frameSize = shape.frame;
+        config.safeArea = shape.safeArea;
+        support::HeadlessApp app(config);
+        opening_test::useSampleContent(app.writablePath(), false);
+        DataManager::getInstance()->saveData("mySelectLanguage", 3, true);
+        Game::destroyInstance();
+        LocaleManager::destroyInstance();
+        AdsManager::destroyInstance();
+        Game::getInstance();
+        shoot(app, shape);
+        dropGameState();
+    }
 }
 
 // The calls in `calls` whose name starts with `prefix`.

@@ -187,28 +187,11 @@ TEST_F(ConsentSceneTest, FormStacksItsTextsAndButtonsFromTheirRenderedSizes) {
 
 TEST(ConsentSceneScreenshot, FormOnTwoScreenShapes) {
     ASSERT_TRUE(adstest::ensureJavaVM());
-    for (const opening_test::ScreenShape& shape : opening_test::screenshotShapes()) {
-        support::HeadlessConfig config;
-        config.frameSize = shape.frame;
-        config.safeArea = shape.safeArea;
-        {
-            support::HeadlessApp app(config);
-            opening_test::useSampleContent(app.writablePath(), false);
-            DataManager::getInstance()->saveData("mySelectLanguage", 3, true);  // the English sample texts
-            Game::destroyInstance();
-            LocaleManager::destroyInstance();
-            AdsManager::destroyInstance();
-            Game::getInstance();
-            stage::Director::instance().runWithScene(ConsentScene::create());
-            app.step(1);
-            EXPECT_FALSE(
-                opening_test::saveScreenshot(std::string("consent_") + shape.label + ".png", shape.frame).empty());
-            stage::Director::instance().reset();
-        }
-        AdsManager::destroyInstance();
-        LocaleManager::destroyInstance();
-        Game::destroyInstance();
-    }
+    adstest::onEveryScreenshotShape([](support::HeadlessApp& app, const opening_test::ScreenShape& shape) {
+        stage::Director::instance().runWithScene(ConsentScene::create());
+        app.step(1);
+        EXPECT_FALSE(opening_test::saveScreenshot(std::string("consent_") + shape.label + ".png", shape.frame).empty());
+    });
 }
 
 }  // namespace
