@@ -3,6 +3,7 @@
 //   build/bin/test_screens --gtest_filter='TalkLayerScreenshots.*'
 #include <filesystem>
 
+#include "BackendComparison.h"
 #include "TalkLayerSupport.h"
 #include "stage/Renderer.h"
 #include "stage/View.h"
@@ -71,6 +72,24 @@ TEST_F(TalkLayerScreenshots, TimelineInEnglishAndJapanese) {
             app().run(0.3f);
             shoot("talk_heart_" + suffix);
         }
+    }
+}
+
+// The timeline drawn by the GLES back end matches the software picture.
+TEST_F(TalkLayerScreenshots, TimelineLooksTheSameOnTheGpu) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        begin(configOf(shape));
+        openTalk();
+        for (int q = 0; q < 6; ++q) {
+            ASSERT_TRUE(untilQuestion());
+            ASSERT_TRUE(answerSlot(q % 3));
+        }
+        ASSERT_TRUE(untilQuestion());
+        app().run(2.0f);
+        EXPECT_TRUE(support::withinTolerance(
+            support::compareBackends(std::string("timeline_") + shape.name, stage::Color(255, 255, 255))));
     }
 }
 
