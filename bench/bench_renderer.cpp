@@ -3,7 +3,14 @@
 // screen's timeline, at 640x960 and 1080x2340. Goals: the talk list in at most
 // 20 draw calls a frame on the GPU (counted); its 1080x2340 frame under 4 ms
 // on ES under llvmpipe and at least 3 times faster than software.
-// Each ES frame ends with glFinish, so its time is the GPU's work too.
+//
+// What is measured: the wall time of one whole frame, from the clear to the
+// last pixel in the frame buffer. Each ES frame ends with glFinish, because a
+// frame the phone shows must be finished: its time is the GPU's work (on
+// llvmpipe, its rasterising threads) as well as ours. The CPU column is the
+// calling thread alone, the engine's share: walking the tree, batching and
+// handing the batches to GL. draw_calls_per_frame is counted, talk_rows is
+// the contacts the talk list shows.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -20,6 +27,7 @@
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/FileLookup.h"
+#include "stage/NodeTree.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
 
@@ -106,6 +114,9 @@ void BM_TalkListFrame(benchmark::State& state) {
     SampleGame game({static_cast<float>(state.range(1)), static_cast<float>(state.range(2))});
     game.showTalkList();
     drawFrames(state, game, kindOf(state));
+    int rows = 0;
+    while (stage::findByName(stage::Director::instance().shownScene(), "talkRow" + std::to_string(rows + 1))) ++rows;
+    state.counters["talk_rows"] = rows;
 }
 
 void BM_TimelineFrame(benchmark::State& state) {
