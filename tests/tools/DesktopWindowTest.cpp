@@ -21,20 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // An X server of our own on a display it picks itself; stopped with the test.
-// Xvfb servers started at the same moment by other processes can race it for
-// a display, and the loser exits after naming it: a server that is gone a
-// moment later is started again, at most three times.
 class XServer {
 public:
-    XServer() {
-        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
-            start();
-            usleep(300 * 1000);
-            if (!display_.empty() && waitpid(pid_, nullptr, WNOHANG) == 0) return;
-            stop();
-            display_.clear();
-        }
-    }
+    XServer() { start(); }
     ~XServer() { stop(); }
     const std::string& display() const { return display_; }
 
