@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TintedBlend.h"
+#include "PixelBlend.h"
 #include "stage/Image.h"
 
 namespace stage {
@@ -74,8 +74,9 @@ void SoftwareBackend::drawImage(Image& image, const Rect& source, const PixelRec
 }
 
 // What the software renderer does for a picture drawn at its own size, with
-// the same SDL blit, except for a tinted or faded blend, which SDL does
-// through its slow general routine and blendTinted does the same way faster.
+// the same SDL blit, except for blends: a tinted or faded one SDL does through
+// its slow general routine, and blendTinted does the same way faster; a plain
+// one blendPlain does faster where it computes what SDL's does.
 void SoftwareBackend::drawOnOutput(SDL_Surface& pixels, const SDL_Rect& from, const SDL_Rect& to, bool blend,
                                    Color tint, std::uint8_t opacity) {
     SDL_RenderFlush(renderer_);
@@ -84,6 +85,14 @@ void SoftwareBackend::drawOnOutput(SDL_Surface& pixels, const SDL_Rect& from, co
     const bool modulated = !(tint.r == 255 && tint.g == 255 && tint.b == 255 && opacity == 255);
     if (blend && modulated) {
         blendTinted(pixels, from, *output_, to, clip, tint, opacity);
+        return;
+    }
+    if (blend && plainBlendMatchesSdl()) {
+        blendPlain(pixels, from, *output_, to, clip);
+        return;
+    }
+    if (!blend && !modulated) {
+        copyPixels(pixels, from, *output_, to, clip);
         return;
     }
     SDL_SetSurfaceBlendMode(&pixels, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
