@@ -124,6 +124,37 @@ void drawTabIcon(SDL_Surface* surface, const std::string& name, int cx, int cy, 
         }
 }
 
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// The mark of a back button (a chevron) or a close button (a cross), by name.
+void drawButtonMark(SDL_Surface* surface, const std::string& name, Rgba ink) {
+    const bool back = name.find("btn_back") != std::string::npos;
+    const bool close = name.find("close") != std::string::npos;
+    if (!back && !close) return;
+    const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
+    const float half = std::min(w, h) * 0.22f, thick = std::max(1.5f, std::min(w, h) * 0.05f);
+    const float cx = w * 0.5f, cy = h * 0.5f;
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            float d;
+            if (back) {
+                d = std::min(segmentDistance(px, py, cx + half * 0.5f, cy - half, cx - half * 0.5f, cy),
+                             segmentDistance(px, py, cx - half * 0.5f, cy, cx + half * 0.5f, cy + half));
+            } else {
+                d = std::min(segmentDistance(px, py, cx - half, cy - half, cx + half, cy + half),
+                             segmentDistance(px, py, cx - half, cy + half, cx + half, cy - half));
+            }
+            if (d <= thick) put(surface, x, y, ink);
+        }
+}
+
 void drawShape(SDL_Surface* surface, const art::ImageEntry& entry) {
     const int w = entry.width, h = entry.height;
     const Rgba fill = fillOf(entry);
@@ -286,6 +317,10 @@ int main(int argc, char** argv) {
             continue;
         }
         drawShape(surface, entry);
+        if (entry.shape == "circle" || entry.shape == "round") {
+            const SDL_Color mark = labelColour(entry.colour);
+            drawButtonMark(surface, entry.name, {mark.r, mark.g, mark.b, 255});
+        }
         if (entry.shape == "digits") {
             drawDigits(surface, entry, fontFile);
         } else if (labels && entry.shape != "solid" && entry.shape != "clear" && entry.height >= 12 &&
