@@ -119,8 +119,16 @@ void blendPlain(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& ta
             std::memcpy(&pair, s, 8);
             const std::uint64_t alphas = pair & 0xFF000000FF000000ull;
             if (alphas == 0) continue;  // both clear: the target stays
-            if (alphas == 0xFF000000FF000000ull) {  // both solid
-                std::memcpy(d, s, 8);
+            if (alphas == 0xFF000000FF000000ull) {  // solid: copied, the whole run of solid pairs at once
+                int run = 2;
+                for (; x + run + 2 <= span.right; run += 2) {
+                    std::memcpy(&pair, s + run * 4, 8);
+                    if ((pair & 0xFF000000FF000000ull) != 0xFF000000FF000000ull) break;
+                }
+                std::memcpy(d, s, static_cast<std::size_t>(run) * 4);
+                x += run - 2;
+                s += (run - 2) * 4;
+                d += (run - 2) * 4;
                 continue;
             }
             Bytes sourceBytes, targetBytes;
