@@ -9,6 +9,8 @@ namespace {
 // Two RGBA pixels, a channel a lane, wide enough for a product of two channels.
 using Lanes = std::uint16_t __attribute__((vector_size(16)));
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
+const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
+const Lanes alphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
 
 // x * y / 255 rounded down, as SDL's blitters compute it; exact for any two
 // channel values (the product fits the lane), without a division.
@@ -37,6 +39,14 @@ inline void blendPixel(const std::uint8_t* s, std::uint8_t* d, const unsigned ti
 struct Span {
     int left, top, right, bottom;
     bool empty() const { return left >= right || top >= bottom; }
+    // Row y of the span in the target, and the source pixels drawn there.
+    std::uint8_t* targetRow(SDL_Surface& target, int y) const {
+        return static_cast<std::uint8_t*>(target.pixels) + y * target.pitch + left * 4;
+    }
+    const std::uint8_t* sourceRow(const SDL_Surface& source, const SDL_Rect& from, const SDL_Rect& to, int y) const {
+        return static_cast<const std::uint8_t*>(source.pixels) + (from.y + y - to.y) * source.pitch +
+               (from.x + left - to.x) * 4;
+    }
 };
 
 Span spanOf(const SDL_Surface& source, const SDL_Rect& from, const SDL_Surface& target, const SDL_Rect& to,
@@ -74,12 +84,9 @@ void blendTinted(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& t
     const Lanes fadeLanes = {static_cast<std::uint16_t>(fade), static_cast<std::uint16_t>(fade), static_cast<std::uint16_t>(fade),
                              static_cast<std::uint16_t>(fade), static_cast<std::uint16_t>(fade), static_cast<std::uint16_t>(fade),
                              static_cast<std::uint16_t>(fade), static_cast<std::uint16_t>(fade)};
-    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
-    const Lanes alphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     for (int y = span.top; y < span.bottom; ++y) {
-        const auto* s = static_cast<const std::uint8_t*>(source.pixels) + (from.y + y - to.y) * source.pitch +
-                        (from.x + span.left - to.x) * 4;
-        auto* d = static_cast<std::uint8_t*>(target.pixels) + y * target.pitch + span.left * 4;
+        const std::uint8_t* s = span.sourceRow(source, from, to, y);
+        std::uint8_t* d = span.targetRow(target, y);
         int x = span.left;
         for (; x + 2 <= span.right; x += 2, s += 8, d += 8) {
             std::uint64_t pair;
@@ -106,13 +113,10 @@ void blendPlain(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& ta
                 const SDL_Rect& clip) {
     const Span span = spanOf(source, from, target, to, clip);
     if (span.empty()) return;
-    const Lanes full = {255, 255, 255, 255, 255, 255, 255, 255};
-    const Lanes alphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     const Lanes zero = {};
     for (int y = span.top; y < span.bottom; ++y) {
-        const auto* s = static_cast<const std::uint8_t*>(source.pixels) + (from.y + y - to.y) * source.pitch +
-                        (from.x + span.left - to.x) * 4;
-        auto* d = static_cast<std::uint8_t*>(target.pixels) + y * target.pitch + span.left * 4;
+        const std::uint8_t* s = span.sourceRow(source, from, to, y);
+        std::uint8_t* d = span.targetRow(target, y);
         int x = span.left;
         for (; x + 2 <= span.right; x += 2, s += 8, d += 8) {
             std::uint64_t pair;
@@ -155,10 +159,7 @@ void copyPixels(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& ta
     if (span.empty()) return;
     const std::size_t bytes = static_cast<std::size_t>(span.right - span.left) * 4;
     for (int y = span.top; y < span.bottom; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(target.pixels) + y * target.pitch + span.left * 4,
-                    static_cast<const std::uint8_t*>(source.pixels) + (from.y + y - to.y) * source.pitch +
-                        (from.x + span.left - to.x) * 4,
-                    bytes);
+        std::memcpy(span.targetRow(target, y), span.sourceRow(source, from, to, y), bytes);
 }
 
 bool plainBlendMatchesSdl() {
