@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
+#include <sys/statfs.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -19,14 +20,39 @@ namespace {
 
 constexpr int kKeys = 300;
 
-// A scratch folder next to the benchmark binary's working folder, so that the
-// files live on a real disk (not a memory file system) and fsync costs what it costs.
+// A scratch folder in VELVETINE_BENCH_STORE_DIR, else in the working folder:
+// the files must live where the game's would, on a disk and not in memory
+// (/tmp is a memory file system on many machines), so that fsync costs what
+// it costs. An fsync waits for the file system's journal, which every writer
+// of that file system shares: the same disk answers in 0.2 ms when it is quiet
+// and in several when builds are writing to it. The durable benchmarks name
+// the folder and its file system in their label.
 class Scratch {
 public:
     Scratch() {
-        char pattern[] = "./bench-store-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        const char* base = std::getenv("VELVETINE_BENCH_STORE_DIR");
+        std::string pattern = std::string(base && *base ? base : ".") + "/bench-store-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         path_ = made ? made : ".";
+    }
+    // "ext4 at /path (VELVETINE_BENCH_STORE_DIR)" or "... (the working folder)".
+    std::string describe() const {
+        std::error_code ignored;
+        std::string where = std::filesystem::canonical(path_, ignored).parent_path().string();
+        struct statfs fs {};
+        std::string type = "unknown file system";
+        if (::statfs(path_.c_str(), &fs) == 0) {
+            switch (static_cast<unsigned long>(fs.f_type)) {
+                case 0xEF53: type = "ext4"; break;
+                case 0x01021994: type = "tmpfs (memory: fsync costs nothing)"; break;
+                case 0x9123683E: type = "btrfs"; break;
+                case 0x58465342: type = "xfs"; break;
+                case 0x794C7630: type = "overlayfs"; break;
+                default: type = "file system 0x" + hex(static_cast<unsigned long>(fs.f_type));
+            }
+        }
+        const char* base = std::getenv("VELVETINE_BENCH_STORE_DIR");
+        return type + " at " + where + (base && *base ? " (VELVETINE_BENCH_STORE_DIR)" : " (the working folder)");
     }
     ~Scratch() {
         std::error_code ignored;
@@ -36,6 +62,11 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    static std::string hex(unsigned long value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", value);
+        return text;
+    }
     std::string path_;
 };
 
@@ -155,6 +186,7 @@ void StoreSetAndFlush(benchmark::State& state) {
         i = (i + 1) % f.keys.size();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(f.scratch.describe());
 }
 
 void StoreFlushUnchanged(benchmark::State& state) {
@@ -182,6 +214,7 @@ void BaselineSetAndRewriteWithTwoFsyncs(benchmark::State& state) {
         i = (i + 1) % f.keys.size();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(f.scratch.describe());
 }
 
 // The seven values an answer saves (its time, the answer, the heart meter, the
@@ -204,6 +237,7 @@ void AnswerSavesInOneGroup(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(f.store->flush());
     }
+    state.SetLabel(f.scratch.describe());
 }
 
 // A phone's preference file: each save rewrites the whole file with its fsyncs.
@@ -218,6 +252,7 @@ void AnswerSavesWholeFileEach(benchmark::State& state) {
             i = (i + 1) % f.keys.size();
         }
     }
+    state.SetLabel(f.scratch.describe());
 }
 
 }  // namespace
