@@ -1,7 +1,7 @@
-// The whole desktop process, measured from outside: spawned, started, its
-// first frame drawn off screen, and exited (`--seconds 0`). The exit is
-// included, so the figure is an upper bound on start to first drawn frame
-// (goal: under 50 ms).
+// The whole desktop process, measured from outside: spawned, its libraries
+// loaded, the game started, its first frame stepped and drawn off screen in
+// software, and exited (`--first-frame`). The exit is included, so the figure
+// is an upper bound on start to first drawn frame (goal: under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,9 +19,9 @@ namespace {
 const std::string kProgram = std::string(VELVETINE_BIN_DIR) + "/velvetine";
 
 // Runs the program once to its exit; false when it could not start or failed.
-bool runOnce(const std::string& dataDir) {
-    std::vector<std::string> args = {kProgram, "--offscreen", "--seconds", "0", "--language", "en",
-                                     "--log-level", "error", "--data-dir", dataDir};
+bool runOnce(const std::string& dataDir, const std::string& renderer) {
+    std::vector<std::string> args = {kProgram, "--offscreen", "--first-frame", "--renderer", renderer,
+                                     "--language", "en", "--log-level", "error", "--data-dir", dataDir};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -49,10 +49,10 @@ struct DataFolder {
     std::string path;
 };
 
-void measure(benchmark::State& state, bool freshEachTime) {
+void measure(benchmark::State& state, bool freshEachTime, const std::string& renderer = "software") {
     if (!std::filesystem::exists(kProgram)) return state.SkipWithError("the desktop host is not built");
     DataFolder folder;
-    if (!runOnce(folder.path)) return state.SkipWithError("the desktop host failed to run");
+    if (!runOnce(folder.path, renderer)) return state.SkipWithError("the desktop host failed to run");
     for (auto _ : state) {
         if (freshEachTime) {
             state.PauseTiming();
@@ -61,15 +61,18 @@ void measure(benchmark::State& state, bool freshEachTime) {
             state.ResumeTiming();
         }
         auto start = std::chrono::steady_clock::now();
-        if (!runOnce(folder.path)) return state.SkipWithError("the desktop host failed to run");
+        if (!runOnce(folder.path, renderer)) return state.SkipWithError("the desktop host failed to run");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
 void BM_ProcessStartToFirstFrameAndExitReturning(benchmark::State& state) { measure(state, false); }
 void BM_ProcessStartToFirstFrameAndExitFreshInstall(benchmark::State& state) { measure(state, true); }
+// The same with the GPU drawing path, whose context costs its own start-up.
+void BM_ProcessStartToFirstFrameAndExitReturningGles(benchmark::State& state) { measure(state, false, "gles"); }
 
 }  // namespace
 
 BENCHMARK(BM_ProcessStartToFirstFrameAndExitReturning)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToFirstFrameAndExitFreshInstall)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToFirstFrameAndExitReturningGles)->UseManualTime()->Unit(benchmark::kMillisecond);

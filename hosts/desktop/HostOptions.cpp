@@ -78,6 +78,7 @@ const char* usageText() {
            "  --offscreen            run without a window\n"
            "  --renderer NAME        draw with software or gles (default gles where OpenGL ES can be had)\n"
            "  --seconds S            run S seconds of game time, then quit\n"
+           "  --first-frame          quit once the first frame is drawn (off screen: drawn in memory)\n"
            "  --screenshot FILE.png  write a PNG of the screen when the run ends\n"
            "  --script FILE          run the steps of FILE (hosts/desktop/README.md lists them)\n"
            "  --help                 show this text\n";
@@ -150,6 +151,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                      : name == "--dump-store"         ? &o.dumpStore
                      : name == "--watch"              ? &o.watch
                      : name == "--art-labels"         ? &o.artLabels
+                     : name == "--first-frame"        ? &o.firstFrame
                                                       : nullptr;
         if (flag) {
             *flag = true;

@@ -45,6 +45,7 @@ struct HostOptions {
     // Search artworks-labels/ first: the placeholder pictures with their file names on them.
     bool artLabels = false;
     std::optional<double> seconds;  // game seconds to run, then quit
+    bool firstFrame = false;        // quit once the first frame is drawn
     std::string screenshot;         // written when the run ends
     std::string scriptFile;
     bool help = false;

@@ -83,14 +83,18 @@ bool readScript(const std::string& file, std::vector<desktop::ScriptStep>* steps
 
 // Off screen, one output for every picture of the run, so the GPU's copies of
 // the pictures are made once; each picture is read back from its frame buffer.
-bool saveOffscreenPng(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output,
-                      const std::string& file) {
+bool drawOffscreen(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output) {
     if (!*output)
         *output = std::make_unique<stage::OffscreenRenderer>(static_cast<int>(options.frame.width),
                                                              static_cast<int>(options.frame.height));
     if (!(*output)->isReady()) return false;
     (*output)->renderScene();
-    return (*output)->savePng(file);
+    return true;
+}
+
+bool saveOffscreenPng(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output,
+                      const std::string& file) {
+    return drawOffscreen(options, output) && (*output)->savePng(file);
 }
 
 // The picker's choice made for the player on a fresh install (--language).
@@ -261,6 +265,10 @@ int main(int argc, char** argv) {
             platform->setTitle(desktop::windowTitle(frameDriven ? 1.0 : options.timeScale,
                                                     stage::SettingsStore::instance().savesChanges()));
             platform->drawFrame();
+        }
+        if (options.firstFrame) {
+            if (!platform && !drawOffscreen(options, &offscreenOutput)) exitCode = failWith("could not draw off screen");
+            break;
         }
     }
 

@@ -50,8 +50,11 @@ TEST(DesktopOptionsTest, GoodCommandLinesSetTheirOptions) {
         {{"--frame", "16384x16384"}, [](auto& o) { return o.frame.width == 16384; }, "largest frame"},
         {{"--safe-insets", "44,34"},
          [](auto& o) { return o.hasSafeInsets && o.safeTop == 44 && o.safeBottom == 34; }, "safe insets"},
-        {{"--tablet", "--offscreen", "--reset", "--dump-store", "--watch", "--art-labels"},
-         [](auto& o) { return o.tablet && o.offscreen && o.reset && o.dumpStore && o.watch && o.artLabels; }, "flags"},
+        {{"--tablet", "--offscreen", "--reset", "--dump-store", "--watch", "--art-labels", "--first-frame"},
+         [](auto& o) {
+             return o.tablet && o.offscreen && o.reset && o.dumpStore && o.watch && o.artLabels && o.firstFrame;
+         },
+         "flags"},
         {{"--language", "sh"},
          [](auto& o) { return o.language == stage::Language::ChineseSH && o.languageChoice == 1; }, "language sh"},
         {{"--language", "en", "--country", "JP"},
