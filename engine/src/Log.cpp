@@ -10,11 +10,13 @@ LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
-}  // namespace
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+bool& debugLines() {
+    static bool on = false;
+    return on;
+}
+
+void write(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -25,13 +27,32 @@ void log(const char* format, ...) {
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         line.assign(buffer.data(), static_cast<size_t>(length));
     }
-    va_end(args);
     if (currentSink()) {
         currentSink()(line);
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
 }
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    if (!debugLines()) return;
+    va_list args;
+    va_start(args, format);
+    write(format, args);
+    va_end(args);
+}
+
+void setDebugLines(bool on) { debugLines() = on; }
+
+bool debugLinesOn() { return debugLines(); }
 
 LogSink setLogSink(LogSink sink) {
     LogSink previous = std::move(currentSink());

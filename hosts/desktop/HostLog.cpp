@@ -70,6 +70,7 @@ void installHostLog(LogLevel level) {
     s.shown.clear();
     s.heldBack = 0;
     s.installed = true;
+    stage::setDebugLines(level >= LogLevel::Debug);
     s.previous = stage::setLogSink([](const std::string& line) {
         HostLogState& st = state();
         if (levelOfGameLine(line) > st.level) return;

@@ -142,7 +142,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     talkScroll->setBounceEnabled(false);
     talkScroll->setSwallowTouches(false);
     talkNode->addChild(talkScroll, kContentZ);
-    stage::log("rtrt sizeheight %f contectNum %d prNum %d, contentsize %f", viewHeight, n, placeholders, innerHeight);
+    stage::logDebug("rtrt sizeheight %f contectNum %d prNum %d, contentsize %f", viewHeight, n, placeholders, innerHeight);
 
     // Latest activity first: the arrival of a waiting question, else the last answer.
     std::array<int64_t, talklist::kSlots> times{};
@@ -207,7 +207,7 @@ void GameScene::addContactRow(int position, float rowY) {
     talkScroll->addChild(name, kRowContentZ);
 
     const std::string text = previewFor(position);
-    stage::log("lastMessage:%s", text.c_str());
+    stage::logDebug("lastMessage:%s", text.c_str());
     stage::Label* preview = makePreviewLabel("", screen.width - 210.0f);
     setPreviewText(preview, text);
     preview->setName("talkPreview" + std::to_string(position));

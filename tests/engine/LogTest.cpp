@@ -18,6 +18,18 @@ TEST(Log, FormatsPrintfStyleLines) {
     EXPECT_EQ(capture.text(), "DBUG _appLaunchCount 3\nxsxs name: remove-ads\na| 3.14|%\n" + longText + "\n\n");
 }
 
+TEST(Log, DebugLinesAreWrittenOnlyWhileSwitchedOn) {
+    const bool before = stage::debugLinesOn();
+    stage::LogCapture capture;
+    stage::setDebugLines(false);
+    stage::logDebug("lastMessage:%s", "hidden");
+    stage::log("shown");
+    stage::setDebugLines(true);
+    stage::logDebug("lastMessage:%s", "traced");
+    stage::setDebugLines(before);
+    EXPECT_EQ(capture.text(), "shown\nlastMessage:traced\n");
+}
+
 TEST(Log, SinkReceivesEachLineAndCanBeRestored) {
     std::vector<std::string> lines;
     stage::LogSink previous = stage::setLogSink([&](const std::string& line) { lines.push_back(line); });

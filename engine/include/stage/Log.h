@@ -7,6 +7,13 @@ namespace stage {
 /// Writes one printf-style line to the log (standard error on desktop). A newline is added.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// A debug line: a trace of what the code does, for whoever is debugging it.
+/// Dropped unless debug lines are on; then written like log().
+void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Debug lines are off until a host or test turns them on.
+void setDebugLines(bool on);
+bool debugLinesOn();
+
 /// Receives every log line; tests install one to capture what was logged.
 using LogSink = std::function<void(const std::string& line)>;
 
