@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <map>
 
@@ -11,24 +12,77 @@
 namespace stage {
 namespace {
 
+// SDL_mixer and the synthesisers and decoders only it brings (fourteen
+// libraries, some with start-up work of their own) are loaded when sound is
+// first wanted, not with the program: off-screen runs never play a sound.
+struct MixerLibrary {
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Paused) Paused = nullptr;
+    bool loaded = false;
+};
+
+template <class Function>
+bool bind(void* handle, const char* name, Function* function) {
+    *function = reinterpret_cast<Function>(dlsym(handle, name));
+    return *function != nullptr;
+}
+
+// The library, or null (logged once) when it cannot be loaded.
+const MixerLibrary* mixer() {
+    static MixerLibrary library;
+    static bool tried = false;
+    if (tried) return library.loaded ? &library : nullptr;
+    tried = true;
+    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        log("Audio: SDL_mixer cannot be loaded (%s)", dlerror());
+        return nullptr;
+    }
+    MixerLibrary& m = library;
+    m.loaded = bind(handle, "Mix_Init", &m.Init) && bind(handle, "Mix_Quit", &m.Quit) &&
+               bind(handle, "Mix_OpenAudio", &m.OpenAudio) && bind(handle, "Mix_CloseAudio", &m.CloseAudio) &&
+               bind(handle, "Mix_AllocateChannels", &m.AllocateChannels) &&
+               bind(handle, "Mix_QuerySpec", &m.QuerySpec) && bind(handle, "Mix_LoadWAV_RW", &m.LoadWAV_RW) &&
+               bind(handle, "Mix_FreeChunk", &m.FreeChunk) &&
+               bind(handle, "Mix_PlayChannelTimed", &m.PlayChannelTimed) && bind(handle, "Mix_Volume", &m.Volume) &&
+               bind(handle, "Mix_HaltChannel", &m.HaltChannel) && bind(handle, "Mix_Pause", &m.Pause) &&
+               bind(handle, "Mix_Resume", &m.Resume) && bind(handle, "Mix_Playing", &m.Playing) &&
+               bind(handle, "Mix_Paused", &m.Paused);
+    if (!m.loaded) log("Audio: SDL_mixer lacks a function this build uses (%s)", dlerror());
+    return m.loaded ? &library : nullptr;
+}
+
 // Every sound is a decoded chunk on a mixer channel: enough for short music
 // loops and effects. Chunks cannot seek, so loop sections play whole.
 class SdlMixerAudioEngine : public AudioEngine {
 public:
-    SdlMixerAudioEngine() = default;
+    explicit SdlMixerAudioEngine(const MixerLibrary& mix) : mix_(mix) {}
     ~SdlMixerAudioEngine() override { end(); }
 
     bool open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        mix_.Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        if (mix_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(32);
+        mix_.AllocateChannels(32);
         int frequency = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
+        mix_.QuerySpec(&frequency, &format, &channels);
         bytesPerSecond_ = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
         open_ = true;
         return true;
@@ -46,9 +100,9 @@ public:
     AudioId play(const std::string& path, bool loop, float volume) override {
         Mix_Chunk* data = chunk(path);
         if (!data) return kInvalidAudioId;
-        int channel = Mix_PlayChannel(-1, data, loop ? -1 : 0);
+        int channel = mix_.PlayChannelTimed(-1, data, loop ? -1 : 0, -1);
         if (channel < 0) return kInvalidAudioId;
-        Mix_Volume(channel, toMixerVolume(volume));
+        mix_.Volume(channel, toMixerVolume(volume));
         const AudioId id = nextId_++;
         owners_[channel] = id;
         sounds_[id] = {channel, path, data, SDL_GetTicks64(), 0, false};
@@ -56,24 +110,24 @@ public:
     }
 
     void stop(AudioId id) override {
-        if (int channel = channelOf(id); channel >= 0) Mix_HaltChannel(channel);
+        if (int channel = channelOf(id); channel >= 0) mix_.HaltChannel(channel);
         sounds_.erase(id);
     }
     void stopAll() override {
-        if (open_) Mix_HaltChannel(-1);
+        if (open_) mix_.HaltChannel(-1);
         sounds_.clear();
         owners_.clear();
     }
     void pause(AudioId id) override {
         if (int channel = channelOf(id); channel >= 0 && !sounds_[id].paused) {
-            Mix_Pause(channel);
+            mix_.Pause(channel);
             sounds_[id].paused = true;
             sounds_[id].pausedAt = SDL_GetTicks64();
         }
     }
     void resume(AudioId id) override {
         if (int channel = channelOf(id); channel >= 0 && sounds_[id].paused) {
-            Mix_Resume(channel);
+            mix_.Resume(channel);
             Playing& sound = sounds_[id];
             sound.startedAt += SDL_GetTicks64() - sound.pausedAt;
             sound.paused = false;
@@ -86,7 +140,7 @@ public:
         for (auto& [id, sound] : sounds_) resume(id);
     }
     void setVolume(AudioId id, float volume) override {
-        if (int channel = channelOf(id); channel >= 0) Mix_Volume(channel, toMixerVolume(volume));
+        if (int channel = channelOf(id); channel >= 0) mix_.Volume(channel, toMixerVolume(volume));
     }
     bool setCurrentTime(AudioId, float) override { return false; }
     float currentTime(AudioId id) override {
@@ -109,28 +163,28 @@ public:
     void uncache(const std::string& path) override {
         for (auto it = sounds_.begin(); it != sounds_.end();) {
             if (it->second.path == path) {
-                if (int channel = channelOf(it->first); channel >= 0) Mix_HaltChannel(channel);
+                if (int channel = channelOf(it->first); channel >= 0) mix_.HaltChannel(channel);
                 it = sounds_.erase(it);
             } else {
                 ++it;
             }
         }
         if (auto found = chunks_.find(path); found != chunks_.end()) {
-            Mix_FreeChunk(found->second);
+            mix_.FreeChunk(found->second);
             chunks_.erase(found);
         }
     }
     void uncacheAll() override {
         stopAll();
-        for (auto& [path, data] : chunks_) Mix_FreeChunk(data);
+        for (auto& [path, data] : chunks_) mix_.FreeChunk(data);
         chunks_.clear();
     }
     void end() override {
         if (!open_) return;
         uncacheAll();
         Director::instance().scheduler().unscheduleAll(this);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_.CloseAudio();
+        mix_.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open_ = false;
     }
@@ -156,7 +210,7 @@ private:
         const int channel = found->second.channel;
         auto owner = owners_.find(channel);
         if (owner == owners_.end() || owner->second != id) return -1;
-        if (!Mix_Playing(channel) && !Mix_Paused(channel)) return -1;
+        if (!mix_.Playing(channel) && !mix_.Paused(channel)) return -1;
         return channel;
     }
 
@@ -164,15 +218,16 @@ private:
         if (!open_) return nullptr;
         if (auto found = chunks_.find(path); found != chunks_.end()) return found->second;
         const std::string full = FileLookup::fullPath(path);
-        Mix_Chunk* data = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+        Mix_Chunk* data = full.empty() ? nullptr : mix_.LoadWAV_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
         if (!data) {
-            log("Audio: cannot load %s (%s)", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+            log("Audio: cannot load %s (%s)", path.c_str(), full.empty() ? "not found" : SDL_GetError());
             return nullptr;
         }
         chunks_[path] = data;
         return data;
     }
 
+    const MixerLibrary& mix_;
     bool open_ = false;
     double bytesPerSecond_ = 0.0;
     AudioId nextId_ = 0;
@@ -185,7 +240,9 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioEngine> createSdlMixerAudioEngine() {
-    auto engine = std::make_unique<SdlMixerAudioEngine>();
+    const MixerLibrary* library = mixer();
+    if (!library) return std::make_unique<SilentAudioEngine>();
+    auto engine = std::make_unique<SdlMixerAudioEngine>(*library);
     if (engine->open()) return engine;
     log("Audio: no audio device (%s); playing silently", SDL_GetError());
     return std::make_unique<SilentAudioEngine>();
