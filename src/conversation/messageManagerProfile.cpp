@@ -45,7 +45,6 @@ constexpr int kLargePictureTag = 1;
 constexpr int kEnglish = 3;
 
 std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
-std::string localised(const std::string& picture) { return LocaleManager::getInstance()->getResourceName(picture); }
 std::string bodyFont() { return localised("TEXT_FILE"); }
 
 std::string format(const char* pattern, const char* letter, int number) {

@@ -33,7 +33,6 @@ constexpr float kLanguageButtonScale = 0.6f;
 
 LocaleManager* locale() { return LocaleManager::getInstance(); }
 std::string text(const char* key) { return locale()->getString(key, ""); }
-std::string localised(const char* name) { return locale()->getResourceName(name); }
 
 std::string languageFolder() { return layout::languageFolder(Game::getInstance()->selectLanguage); }
 

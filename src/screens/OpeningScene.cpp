@@ -44,9 +44,6 @@ constexpr const char* kIconMOn = "opening/start_icon_M_on.png";
 
 LocaleManager& texts() { return *LocaleManager::getInstance(); }
 
-// A picture or font as the current language names it.
-std::string localised(const std::string& name) { return texts().getResourceName(name); }
-
 std::string text(const std::string& key) { return texts().getString(key, std::string()); }
 
 std::string fontFile() { return localised("TEXT_FILE"); }

@@ -32,8 +32,6 @@ using conversation::kMultiMailContact;
 constexpr float kSwipeFollowLeft = 10.0f;
 constexpr float kSwipeClose = 80.0f;
 
-std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
-
 std::string formatted(const char* pattern, const char* letter, int number) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, letter, number);

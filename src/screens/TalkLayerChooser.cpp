@@ -27,7 +27,6 @@ constexpr float kAnswerGaps[kAnswerSlots] = {0.0f, 8.0f, 14.0f};
 constexpr float kFirstQuestionScroll = 262.0f;
 constexpr int kRecoveryReward = 30;
 
-std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
 std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
 
 }  // namespace

@@ -30,7 +30,6 @@ constexpr int kGoodEndingTag = 0;
 // The review prompt's stored state once it was shown (see gamekeys::kReviewSee).
 constexpr int kReviewShown = 2;
 
-std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
 std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
 
 SmartButton* reviewButton(const char* stem) {

@@ -35,8 +35,6 @@ constexpr int kOmittingContact = 3;
 constexpr int kCloseMailTag = 1;
 const stage::Color kBlack(0, 0, 0);
 
-std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
-
 // Mail facts of mail tag t: the suffix of its getMData keys.
 const char* factSuffix(int tag) {
     static const char* const suffixes[] = {"", "2", "3"};

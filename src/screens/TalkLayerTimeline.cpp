@@ -33,7 +33,6 @@ using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
 const stage::Color kSmallTextColor(120, 120, 120);
 
-std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
 std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
 
 std::string numbered(const char* pattern, int number) {

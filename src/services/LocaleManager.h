@@ -45,3 +45,6 @@ private:
     std::unordered_map<std::string_view, const rapidjson::Value*> index_;
     std::string loadedFile_;
 };
+
+// A picture path or font name as the current language maps it.
+inline std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
