@@ -3,6 +3,7 @@
 #include <string>
 
 #include "monetisation/CommonFunction.h"
+#include "services/LanguageIndex.h"
 #include "stage/Device.h"
 
 class SmartButton;
@@ -21,9 +22,9 @@ inline bool deviceIsTablet() { return CommonFunction::getInstance()->isTablet() 
 // Japanese (0), "SH/", "ZH/" and "EN/" for 1 to 3.
 inline std::string languageFolder(int language) {
     switch (language) {
-        case 1: return "SH/";
-        case 2: return "ZH/";
-        case 3: return "EN/";
+        case languages::kChineseSH: return "SH/";
+        case languages::kChineseZH: return "ZH/";
+        case languages::kEnglish: return "EN/";
         default: return "";
     }
 }

@@ -14,6 +14,7 @@
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
+#include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "services/SmartButton.h"
 #include "stage/Action.h"
@@ -42,7 +43,6 @@ constexpr float kSlidAwayY = -370.0f;
 constexpr const char* kCaptureFile = "capscreen.png";
 constexpr int kCloseCardTag = 0;
 constexpr int kLargePictureTag = 1;
-constexpr int kEnglish = 3;
 
 std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
 std::string bodyFont() { return localised("TEXT_FILE"); }
@@ -179,7 +179,7 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
 // the values go under their captions, which need the room.
 void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth) {
     const int c = contactNo;
-    const bool english = Game::getInstance()->selectLanguage == kEnglish;
+    const bool english = Game::getInstance()->selectLanguage == languages::kEnglish;
     float jobValueSize = kCaptionSize;
     if (malePlayer() && c == 0) jobValueSize = 16.0f;
     if (!malePlayer() && c == 6) jobValueSize = 14.0f;

@@ -18,6 +18,7 @@
 #include "screens/BubbleText.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
+#include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Log.h"
@@ -29,7 +30,6 @@ constexpr int kEntryZ = 3008;
 constexpr float kTextSize = 22.0f;
 constexpr float kEntryPitch = 140.0f;
 constexpr float kFirstEntryDrop = 75.0f;
-constexpr int kEnglish = 3;
 using conversation::kMultiMailContact;
 constexpr int kOmittingContact = 3;
 constexpr int kCloseMailTag = 1;
@@ -167,7 +167,7 @@ void TalkLayer::mailBtnCallback(stage::Ref* /*sender*/, int tag) {
         label->setColor(kBlack);
         float narrowing = 0.0f;
         // Replies in English keep their width.
-        const bool narrows = !entry.reply || game->selectLanguage != kEnglish;
+        const bool narrows = !entry.reply || game->selectLanguage != languages::kEnglish;
         if (narrows && label->lineCount() == 1) {
             const float ratio = bubble::narrowRatio(entry.text, chars);
             if (ratio < 1.0f) {

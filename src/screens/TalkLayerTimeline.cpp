@@ -12,6 +12,7 @@
 #include "conversation/messageManager.h"
 #include "screens/BubbleText.h"
 #include "screens/TalkLayer.h"
+#include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Log.h"
@@ -28,7 +29,6 @@ constexpr float kNoticeTextSize = 20.0f;
 constexpr float kTopMargin = 100.0f;
 constexpr float kMailHeight = 250.0f;
 constexpr float kEndingHeight = 240.0f;
-constexpr int kEnglish = 3;
 using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
 const stage::Color kSmallTextColor(120, 120, 120);
@@ -173,7 +173,7 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
         extraHeight += static_cast<int>(2.0f * down);
         pass.shift += 2.0f * down;
     }
-    if (lines == 1 && game->selectLanguage != kEnglish) {
+    if (lines == 1 && game->selectLanguage != languages::kEnglish) {
         const float ratio = bubble::narrowRatio(value, pass.chars);
         if (ratio < 1.0f) {
             out.balloon->setScaleX(ratio);

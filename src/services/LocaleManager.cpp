@@ -2,6 +2,7 @@
 
 #include "monetisation/CommonFunction.h"
 #include "services/GameKeys.h"
+#include "services/LanguageIndex.h"
 #include "stage/Device.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
@@ -49,9 +50,9 @@ std::string LocaleManager::fileForChoice(int choice, bool askDevice) {
         return kJapaneseFile;
     }
     switch (choice) {
-        case 1: return "localized_sh.json";
-        case 2: return "localized_zh.json";
-        case 3: return "localized_en.json";
+        case languages::kChineseSH: return "localized_sh.json";
+        case languages::kChineseZH: return "localized_zh.json";
+        case languages::kEnglish: return "localized_en.json";
         default: return kJapaneseFile;
     }
 }
