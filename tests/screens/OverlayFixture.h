@@ -18,6 +18,7 @@
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
+#include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
 #include "stage/Director.h"
@@ -31,8 +32,8 @@ namespace overlays {
 
 inline constexpr int kMalePlayer = 0;
 inline constexpr int kFemalePlayer = 1;
-inline constexpr int kJapanese = 0;
-inline constexpr int kEnglish = 3;
+using languages::kEnglish;
+using languages::kJapanese;
 
 struct Screen {
     const char* name;
