@@ -18,11 +18,6 @@ constexpr const char* kVolume = "KEY_AUDIO_VOLUME";
 constexpr const char* kBgmVolume = "KEY_AUDIO_BGM_VOLUME";
 constexpr const char* kSfxVolume = "KEY_AUDIO_SFX_VOLUME";
 
-AudioManager*& instanceSlot() {
-    static AudioManager* instance = nullptr;
-    return instance;
-}
-
 stage::AudioEngine& engine() { return stage::AudioEngine::current(); }
 
 // Counts music requests over every instance, so a preload that finishes after
@@ -60,15 +55,9 @@ void readTable(const rapidjson::Value& root, const char* name, std::map<std::str
 }
 }  // namespace
 
-AudioManager* AudioManager::getInstance() {
-    if (!instanceSlot()) instanceSlot() = new AudioManager();
-    return instanceSlot();
-}
+AudioManager* AudioManager::getInstance() { return SingleInstance<AudioManager>::get(); }
 
-void AudioManager::destroyInstance() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
-}
+void AudioManager::destroyInstance() { SingleInstance<AudioManager>::destroy(); }
 
 AudioManager::AudioManager() {
     stage::SettingsStore& store = stage::SettingsStore::instance();
@@ -241,7 +230,7 @@ stage::AudioId AudioManager::playBgm(const std::string& key, float fadeTime, flo
     engine().preload(file, [this, key, file, section, request](bool loaded) {
         // Only the latest request plays: an earlier one, or one stopped meanwhile,
         // would leave a second track playing that nothing can stop.
-        if (instanceSlot() != this || bgmRequest_ != request) return;
+        if (SingleInstance<AudioManager>::existing() != this || bgmRequest_ != request) return;
         if (!loaded || !audioOn_ || !bgmOn_) return;
         stage::AudioId id = engine().play(file, section.loopCount != 0, bgmVolume_);
         if (id == stage::kInvalidAudioId) return;
@@ -339,7 +328,7 @@ stage::AudioId AudioManager::playSfx(const std::string& key, int32_t channel, fl
     }
     const bool loop = entry(AudioType::SFX, key).loopCount != 0;
     engine().preload(file, [this, key, file, loop, channel, channelled](bool loaded) {
-        if (instanceSlot() != this) return;  // the manager was destroyed meanwhile
+        if (SingleInstance<AudioManager>::existing() != this) return;  // the manager was destroyed meanwhile
         if (!loaded || !audioOn_ || !sfxOn_) return;
         stage::AudioId id = engine().play(file, loop, sfxVolume_);
         if (!channelled || id == stage::kInvalidAudioId) return;

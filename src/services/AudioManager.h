@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "services/SingleInstance.h"
 #include "stage/Audio.h"
 
 enum class AudioType : int32_t { BGM = 0, SFX = 1 };
@@ -90,6 +91,7 @@ public:
     const std::vector<Channel>& channels() const { return channels_; }
 
 private:
+    friend class SingleInstance<AudioManager>;
     AudioManager();
     const Entry& entry(AudioType type, const std::string& key) const;
     void startLoopSection(stage::AudioId id, const Entry& entry);

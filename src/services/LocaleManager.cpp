@@ -9,7 +9,6 @@
 
 namespace {
 constexpr const char* kJapaneseFile = "localized_ja.json";
-LocaleManager* gInstance = nullptr;
 
 // The one place that asks for the country code that tells the Chinese variants
 // apart: the Java host's answer; without a host (desktop) the engine's device country.
@@ -28,15 +27,9 @@ int storedChoice() { return gamekeys::load(gamekeys::kLanguage); }
 std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
 }  // namespace
 
-LocaleManager* LocaleManager::getInstance() {
-    if (!gInstance) gInstance = new LocaleManager();
-    return gInstance;
-}
+LocaleManager* LocaleManager::getInstance() { return SingleInstance<LocaleManager>::get(); }
 
-void LocaleManager::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void LocaleManager::destroyInstance() { SingleInstance<LocaleManager>::destroy(); }
 
 LocaleManager::LocaleManager() { loadFile(fileForChoice(storedChoice(), true)); }
 

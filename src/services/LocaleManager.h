@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "services/SingleInstance.h"
+
 // The texts of the current language: one JSON file per language, loaded whole
 // and looked up by key, optionally through an index path into nested arrays.
 // Lookups that find nothing give the default, or the key itself when the default is empty.
@@ -34,6 +36,7 @@ public:
     bool loadFromText(const std::string& text);
 
 private:
+    friend class SingleInstance<LocaleManager>;
     LocaleManager();
     void loadFile(const std::string& fileName);
     // Top-level keys of the document to their values, built once per load so a

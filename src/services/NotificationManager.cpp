@@ -4,23 +4,12 @@
 #include "stage/SettingsStore.h"
 
 namespace {
-NotificationManager*& instanceSlot() {
-    static NotificationManager* instance = nullptr;
-    return instance;
-}
-
 CommonFunction& host() { return *CommonFunction::getInstance(); }
 }  // namespace
 
-NotificationManager* NotificationManager::getInstance() {
-    if (!instanceSlot()) instanceSlot() = new NotificationManager();
-    return instanceSlot();
-}
+NotificationManager* NotificationManager::getInstance() { return SingleInstance<NotificationManager>::get(); }
 
-void NotificationManager::destroyInstance() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
-}
+void NotificationManager::destroyInstance() { SingleInstance<NotificationManager>::destroy(); }
 
 NotificationManager::NotificationManager() : enabled_(stage::SettingsStore::instance().getBool(kSwitchKey, true)) {}
 

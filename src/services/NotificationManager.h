@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "services/SingleInstance.h"
+
 // The front for local notifications: one stored switch ("KEY_NOTIF", in the
 // engine's store, unenciphered) says whether they are wanted; the Java host
 // owns the notifications and is reached through the bridge. Scheduling is
@@ -29,6 +31,7 @@ public:
     bool hasPermission() const { return permission_; }
 
 private:
+    friend class SingleInstance<NotificationManager>;
     NotificationManager();
     void storeEnabled();
 

@@ -7,11 +7,6 @@
 #include "stage/HttpClient.h"
 
 namespace {
-TimeManager*& instanceSlot() {
-    static TimeManager* instance = nullptr;
-    return instance;
-}
-
 int64_t floorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar, months
@@ -35,15 +30,9 @@ int64_t civilSeconds(const SmartTime& t) {
 }
 }  // namespace
 
-TimeManager* TimeManager::getInstance() {
-    if (!instanceSlot()) instanceSlot() = new TimeManager();
-    return instanceSlot();
-}
+TimeManager* TimeManager::getInstance() { return SingleInstance<TimeManager>::get(); }
 
-void TimeManager::destroyInstance() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
-}
+void TimeManager::destroyInstance() { SingleInstance<TimeManager>::destroy(); }
 
 TimeManager::~TimeManager() { stage::HttpClient::instance().cancelAll(this); }
 

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string>
 
+#include "services/SingleInstance.h"
+
 // A broken-down time with its 14-digit stamp YYYYMMDDhhmmss (0 when unknown).
 struct SmartTime {
     int32_t year = 0;
@@ -48,6 +50,7 @@ public:
     static int64_t stringToLong(const std::string& text);
 
 private:
+    friend class SingleInstance<TimeManager>;
     TimeManager() = default;
     ~TimeManager();
     void apply(const SmartTime& time, const std::string& tag);
