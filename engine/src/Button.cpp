@@ -36,7 +36,7 @@ bool Button::loadImages(const std::string& normal, const std::string& pressed, c
 
 bool Button::loadNormalImage(const std::string& file) {
     bool ok = normal_->setImage(file);
-    if (sizeFromImage_) Node::setContentSize(normal_->contentSize());
+    if (sizeFromImage_) Node::setContentSize(normal_->tapSize());
     placeParts();
     return ok;
 }

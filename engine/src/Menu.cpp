@@ -13,7 +13,7 @@ MenuItemImage::MenuItemImage(const std::string& normal, const std::string& selec
     if (!selected.empty()) selected_image_ = make<Sprite>(selected);
     if (!disabled.empty()) disabled_ = make<Sprite>(disabled);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(normal_->contentSize());
+    setContentSize(normal_->tapSize());
     Vec2 centre(contentSize().width * 0.5f, contentSize().height * 0.5f);
     for (Sprite* part : {normal_.get(), selected_image_.get(), disabled_.get()})
         if (part) part->setPosition(centre);

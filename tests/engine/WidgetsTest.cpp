@@ -84,6 +84,41 @@ TEST_F(WidgetTest, ButtonClicksOnReleaseInsideOnly) {
     EXPECT_EQ(button->hooks, (std::vector<std::string>{"pressed", "normal", "disabled", "normal"}));
 }
 
+// A button whose picture is missing or damaged must still be tappable, or a
+// screen whose only way out it is cannot be left.
+TEST_F(WidgetTest, ButtonsWithoutTheirPictureKeepATapArea) {
+    const stage::Size fingertip = stage::Sprite::kMissingPictureTapSize;
+    struct Case {
+        const char* what;
+        std::string picture;
+        stage::Size askedSize;  // zero: sized from the picture
+        stage::Size expected;
+    } cases[] = {{"missing picture", "no_such_button.png", {}, fingertip},
+                 {"damaged picture", "truncated_button.png", {}, fingertip},
+                 {"missing picture, size from the layout", "no_such_button.png", {200, 50}, {200, 50}},
+                 {"good picture", "button_normal.png", {}, {120, 60}}};
+    for (const Case& c : cases) {
+        stage::ImageCache::purge();  // each case's failure is logged afresh
+        stage::LogCapture log;
+        auto* button = stage::make<stage::Button>();
+        if (c.askedSize != stage::Size()) button->setContentSize(c.askedSize);
+        button->loadNormalImage(c.picture);
+        button->setPosition(320, 480);
+        scene_->addChild(button);
+        int clicks = 0;
+        button->setClickListener([&](stage::Ref*) { ++clicks; });
+        EXPECT_EQ(button->contentSize(), c.expected) << c.what;
+        app_.tapAt({320 + c.expected.width / 2 - 1, 480 + c.expected.height / 2 - 1});
+        EXPECT_EQ(clicks, 1) << c.what;
+        if (c.picture != "button_normal.png") EXPECT_TRUE(log.contains(c.picture)) << c.what << ": " << log.text();
+        button->removeFromParent();
+    }
+    stage::LogCapture log;
+    auto* item = stage::make<stage::MenuItemImage>("no_such_button.png", "", [](stage::MenuItemImage*) {});
+    stage::RefPtr<stage::MenuItemImage> keep(item);
+    EXPECT_EQ(item->contentSize(), fingertip);
+}
+
 TEST_F(WidgetTest, ButtonDrawsItsStateImagesAndZoom) {
     auto* button = stage::make<stage::Button>("button_normal.png", "button_pressed.png", "button_disabled.png");
     button->setPosition(100, 100);

@@ -16,7 +16,8 @@ enum class ButtonState { Normal, Pressed, Disabled };
 
 /// A push button: three state images, an optional title, a zoom while
 /// pressed, and a click callback on a release inside. The content size is the
-/// normal image's size; anchor (0.5, 0.5). The state images and title are the
+/// normal image's size (a fingertip's when that image failed to load) until
+/// set; anchor (0.5, 0.5). The state images and title are the
 /// button's own parts, not children, so children added by callers are left to
 /// them. Inside a ScrollView, a touch that turns into a drag scrolls the view
 /// and releases the button without a click.

@@ -35,6 +35,12 @@ public:
     const std::string& file() const { return file_; }
     /// The file last asked for when it could not be loaded (empty otherwise).
     const std::string& missingFile() const { return missing_; }
+    /// What a button or menu item sized from a picture that failed to load is
+    /// tapped by: a fingertip on the 640-unit-wide design, so the screen can still be left.
+    static constexpr Size kMissingPictureTapSize{88.0f, 88.0f};
+    /// The size a control takes from this picture: its content size, or
+    /// kMissingPictureTapSize when its file could not be loaded.
+    Size tapSize() const { return missing_.empty() ? contentSize() : kMissingPictureTapSize; }
 
     /// Frame animations change the file shown.
     void setDisplayImage(const std::string& image) override { setImage(image); }
