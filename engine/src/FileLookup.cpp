@@ -16,6 +16,8 @@ struct LookupState {
     std::string writable;
 };
 
+std::uint64_t generation = 0;
+
 LookupState& state() {
     static LookupState s;
     return s;
@@ -57,7 +59,10 @@ bool makeFolders(const std::string& folder) {
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void FileLookup::setResourceRoot(const std::string& folder) { state().root = folder; }
+void FileLookup::setResourceRoot(const std::string& folder) {
+    state().root = folder;
+    ++generation;
+}
 const std::string& FileLookup::resourceRoot() { return state().root; }
 
 void FileLookup::addSearchPath(const std::string& path) {
@@ -65,14 +70,18 @@ void FileLookup::addSearchPath(const std::string& path) {
     for (const std::string& existing : state().paths)
         if (existing == full) return;
     state().paths.push_back(full);
+    ++generation;
 }
 
 void FileLookup::setSearchPaths(const std::vector<std::string>& paths) {
     state().paths.clear();
+    ++generation;
     for (const std::string& p : paths) addSearchPath(p);
 }
 
 const std::vector<std::string>& FileLookup::searchPaths() { return state().paths; }
+
+std::uint64_t FileLookup::searchGeneration() { return generation; }
 
 std::string FileLookup::fullPath(const std::string& name) {
     if (name.empty()) return {};
@@ -112,6 +121,9 @@ const std::string& FileLookup::writablePath() {
 
 void FileLookup::setWritablePath(const std::string& folder) { state().writable = withSlash(folder); }
 
-void FileLookup::reset() { state() = LookupState{}; }
+void FileLookup::reset() {
+    state() = LookupState{};
+    ++generation;
+}
 
 }  // namespace stage

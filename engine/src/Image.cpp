@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageHeader.h"
+#include "StderrCapture.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
 
@@ -29,6 +30,23 @@ std::vector<ImageWatcher*>& watchers() {
 std::unordered_map<std::string, RefPtr<Image>>& cache() {
     static auto* images = new std::unordered_map<std::string, RefPtr<Image>>;
     return *images;
+}
+
+// Files that failed to load, so a broken picture is decoded and logged once
+// rather than on every screen rebuild. Only valid for the search paths they
+// failed under.
+struct FailedFiles {
+    std::unordered_set<std::string> names;
+    std::uint64_t generation = 0;
+};
+
+FailedFiles& failedFiles() {
+    static auto* failed = new FailedFiles;
+    if (failed->generation != FileLookup::searchGeneration()) {
+        failed->names.clear();
+        failed->generation = FileLookup::searchGeneration();
+    }
+    return *failed;
 }
 
 void initImageCodecs() {
@@ -120,11 +138,16 @@ Image* Image::fromBytes(const void* data, std::size_t size, const std::string& l
     }
     initImageCodecs();
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    // libpng prints its complaints to standard error itself; they belong in our log.
+    StderrCapture decoderOutput;
     SDL_Surface* decoded = source ? IMG_Load_RW(source, 1) : nullptr;
+    const std::string decoderSaid = decoderOutput.finish();
     if (!decoded) {
-        log("image %s could not be decoded: %s", label.c_str(), IMG_GetError());
+        log("image %s could not be decoded: %s%s%s", label.c_str(), IMG_GetError(), decoderSaid.empty() ? "" : "; ",
+            decoderSaid.c_str());
         return nullptr;
     }
+    if (!decoderSaid.empty()) log("image %s: %s", label.c_str(), decoderSaid.c_str());
     // The header read here and the decoder's may disagree; the pixels are what counts.
     if (!within(static_cast<std::uint32_t>(decoded->w), static_cast<std::uint32_t>(decoded->h))) {
         log("image %s refused: decoded as %dx%d, more than %d a side", label.c_str(), decoded->w, decoded->h, maxSide);
@@ -179,16 +202,27 @@ void Image::removeWatcher(ImageWatcher* watcher) {
 Image* ImageCache::get(const std::string& name) {
     auto found = cache().find(name);
     if (found != cache().end()) return found->second.get();
+    FailedFiles& failed = failedFiles();
+    if (failed.names.count(name)) return nullptr;
     Image* image = Image::fromFile(name);
-    if (image) cache()[name] = image;
+    if (image)
+        cache()[name] = image;
+    else
+        failed.names.insert(name);
     return image;
 }
 
 bool ImageCache::contains(const std::string& name) { return cache().count(name) != 0; }
 
-void ImageCache::remove(const std::string& name) { cache().erase(name); }
+void ImageCache::remove(const std::string& name) {
+    cache().erase(name);
+    failedFiles().names.erase(name);
+}
 
-void ImageCache::purge() { cache().clear(); }
+void ImageCache::purge() {
+    cache().clear();
+    failedFiles().names.clear();
+}
 
 std::size_t ImageCache::size() { return cache().size(); }
 

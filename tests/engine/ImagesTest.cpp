@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "EngineState.h"
 #include "stage/Action.h"
 #include "stage/Director.h"
@@ -261,6 +263,37 @@ TEST_F(ImageTest, CacheDecodesOnceAndTexturesAreMadePerRenderer) {
     stage::OffscreenRenderer c(24, 16, 1.0f);
     c.renderTree(*sprite);
     EXPECT_EQ(c.pixel(23, 15), stage::Color(255, 255, 255));
+}
+
+// A broken picture is asked for on every screen rebuild: it must be decoded
+// and logged once, with libpng's own complaint in our log, not on stderr.
+TEST_F(ImageTest, CacheTriesAFailedFileOnceUntilTheSearchPathsChange) {
+    namespace fs = std::filesystem;
+    stage::ImageCache::purge();
+    {
+        stage::LogCapture log;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stage::ImageCache::get("truncated_button.png"), nullptr);
+        EXPECT_EQ(stage::ImageCache::get("truncated_button.png"), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(log.count("truncated_button.png"), 1) << log.text();
+        EXPECT_TRUE(log.contains("libpng")) << log.text();
+        stage::ImageCache::purge();
+        EXPECT_EQ(stage::ImageCache::get("truncated_button.png"), nullptr);
+        EXPECT_EQ(log.count("truncated_button.png"), 2) << "a purge forgets the failure";
+    }
+    // A file that was missing may be found once another folder is searched.
+    const fs::path folder = fs::temp_directory_path() / ("velvetine-late-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(VELVETINE_TEST_DATA_DIR "/engine/button_normal.png"), folder / "late_picture.png",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(stage::ImageCache::get("late_picture.png"), nullptr);
+    stage::FileLookup::addSearchPath(folder.string());
+    stage::Image* late = stage::ImageCache::get("late_picture.png");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->width(), 120);
+    stage::ImageCache::remove("late_picture.png");
+    fs::remove_all(folder);
 }
 
 TEST_F(ImageTest, SpriteDrawsUprightAtTheCanvasScale) {

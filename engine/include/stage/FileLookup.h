@@ -18,6 +18,9 @@ public:
     static void addSearchPath(const std::string& path);
     static void setSearchPaths(const std::vector<std::string>& paths);
     static const std::vector<std::string>& searchPaths();
+    /// Changes whenever the root or the search paths do: what was not found
+    /// before may be found now.
+    static std::uint64_t searchGeneration();
 
     /// The full path of a file: absolute paths are returned as they are when they
     /// exist; relative names are tried in each search path in order, then in the

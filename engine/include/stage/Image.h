@@ -85,17 +85,19 @@ private:
     std::unordered_map<SDL_Renderer*, SDL_Texture*> textures_;
 };
 
-/// Images by file name, decoded once and kept until purged.
+/// Images by file name, decoded once and kept until purged. A file that
+/// failed is remembered too, and not tried again until it is removed, the
+/// cache is purged or the search paths change.
 class ImageCache {
 public:
-    /// The cached image of a file, decoding it on first use; null (one log line
-    /// per attempt) when it cannot be loaded. The cache keeps its own reference.
+    /// The cached image of a file, decoding it on first use; null when it
+    /// cannot be loaded (one log line, the first time). The cache keeps its own reference.
     static Image* get(const std::string& name);
     /// True when the file is already decoded.
     static bool contains(const std::string& name);
-    /// Forgets one file's image.
+    /// Forgets one file's image, or that it failed.
     static void remove(const std::string& name);
-    /// Forgets every image (images still in use live on until released).
+    /// Forgets every image and every failure (images still in use live on until released).
     static void purge();
     /// Number of images held.
     static std::size_t size();
