@@ -10,6 +10,7 @@
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
 #include "stage/Layout.h"
+#include "stage/Log.h"
 #include "stage/Menu.h"
 #include "stage/ProgressBar.h"
 #include "stage/Renderer.h"
@@ -110,10 +111,11 @@ TEST_F(WidgetTest, ButtonsWithoutTheirPictureKeepATapArea) {
         EXPECT_EQ(button->contentSize(), c.expected) << c.what;
         app_.tapAt({320 + c.expected.width / 2 - 1, 480 + c.expected.height / 2 - 1});
         EXPECT_EQ(clicks, 1) << c.what;
-        if (c.picture != "button_normal.png") EXPECT_TRUE(log.contains(c.picture)) << c.what << ": " << log.text();
+        if (c.picture != "button_normal.png") {
+            EXPECT_TRUE(log.contains(c.picture)) << c.what << ": " << log.text();
+        }
         button->removeFromParent();
     }
-    stage::LogCapture log;
     auto* item = stage::make<stage::MenuItemImage>("no_such_button.png", "", [](stage::MenuItemImage*) {});
     stage::RefPtr<stage::MenuItemImage> keep(item);
     EXPECT_EQ(item->contentSize(), fingertip);
