@@ -25,6 +25,19 @@ bool isMainlandCountry(const std::string& country) {
 int storedChoice() { return gamekeys::load(gamekeys::kLanguage); }
 
 std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+
+// The string at an index path into nested arrays; null when the path is empty,
+// leaves the arrays or ends on something other than a string. Walked
+// iteratively: a deep path cannot exhaust the stack.
+const rapidjson::Value* elementAt(const rapidjson::Value& value, const std::vector<int>& indices) {
+    if (indices.empty()) return nullptr;
+    const rapidjson::Value* current = &value;
+    for (int index : indices) {
+        if (!current->IsArray() || static_cast<unsigned>(index) >= current->Size()) return nullptr;
+        current = &(*current)[static_cast<unsigned>(index)];
+    }
+    return current->IsString() ? current : nullptr;
+}
 }  // namespace
 
 LocaleManager* LocaleManager::getInstance() { return SingleInstance<LocaleManager>::get(); }
@@ -57,6 +70,7 @@ void LocaleManager::changeLanguage() {
 }
 
 void LocaleManager::loadFile(const std::string& fileName) {
+    missingLogged_.clear();
     std::string chosen = stage::FileLookup::exists(fileName) ? fileName : std::string(kJapaneseFile);
     loadedFile_ = chosen;
     std::optional<std::string> text = stage::FileLookup::readText(chosen);
@@ -71,6 +85,7 @@ void LocaleManager::loadFile(const std::string& fileName) {
 
 bool LocaleManager::loadFromText(const std::string& text) {
     index_.clear();
+    missingLogged_.clear();
     // rapidjson skips a byte-order mark by itself; language files must not carry one.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         document_.SetNull();
@@ -104,32 +119,41 @@ const rapidjson::Value* LocaleManager::find(const std::string& key) const {
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
-    const std::string& fallback = defaultValue.empty() ? key : defaultValue;
     const rapidjson::Value* value = find(key);
-    if (!value || !value->IsString()) return fallback;
+    if (!value || !value->IsString()) return fallbackFor(key, {}, defaultValue);
     return textOf(*value);
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
                                      const std::string& defaultValue) {
-    const std::string& fallback = defaultValue.empty() ? key : defaultValue;
     const rapidjson::Value* value = find(key);
-    if (!value) return fallback;
-    if (value->IsArray()) return getStringFromArray(*value, indices, fallback);
-    if (value->IsString()) return textOf(*value);
-    return fallback;
+    if (value && value->IsString()) return textOf(*value);
+    const rapidjson::Value* element = value && value->IsArray() ? elementAt(*value, indices) : nullptr;
+    if (!element) return fallbackFor(key, indices, defaultValue);
+    return textOf(*element);
 }
 
 std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
                                               const std::string& fallback) {
-    // Walks the path iteratively: a deep path cannot exhaust the stack.
-    const rapidjson::Value* current = &value;
-    for (size_t depth = 0; depth < indices.size(); ++depth) {
-        if (!current->IsArray()) return fallback;
-        const auto index = static_cast<unsigned>(indices[depth]);
-        if (index >= current->Size()) return fallback;
-        current = &(*current)[index];
-    }
-    if (indices.empty() || !current->IsString()) return fallback;
-    return textOf(*current);
+    const rapidjson::Value* element = elementAt(value, indices);
+    return element ? textOf(*element) : fallback;
+}
+
+std::string LocaleManager::getResourceName(const std::string& name) const {
+    // Unmapped names are the common case here, not a missing text: nothing is logged.
+    const rapidjson::Value* value = find(name);
+    return value && value->IsString() ? textOf(*value) : name;
+}
+
+std::string LocaleManager::fallbackFor(const std::string& key, const std::vector<int>& indices,
+                                       const std::string& defaultValue) {
+    if (!defaultValue.empty()) return defaultValue;
+    // A file that did not load was logged as a whole already.
+    if (key.empty() || !document_.IsObject()) return key;
+    std::string shown = key;
+    for (int index : indices) shown += "[" + std::to_string(index) + "]";
+    // Texts are asked for on every rebuild: once per key is enough.
+    if (missingLogged_.insert(shown).second)
+        stage::log("LocaleManager: no text for %s in %s, the key is shown", shown.c_str(), loadedFile_.c_str());
+    return key;
 }

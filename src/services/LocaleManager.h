@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -10,7 +11,8 @@
 
 // The texts of the current language: one JSON file per language, loaded whole
 // and looked up by key, optionally through an index path into nested arrays.
-// Lookups that find nothing give the default, or the key itself when the default is empty.
+// Lookups that find nothing give the default, or the key itself when the
+// default is empty; a key shown that way is logged once per loaded file.
 class LocaleManager {
 public:
     static LocaleManager* getInstance();
@@ -23,7 +25,7 @@ public:
                                    const std::string& fallback);
 
     // A picture path or font name as the current language maps it; an unmapped name comes back unchanged.
-    std::string getResourceName(const std::string& name) { return getString(name, std::string()); }
+    std::string getResourceName(const std::string& name) const;
 
     // Reloads the document after the stored language choice changed.
     void changeLanguage();
@@ -43,10 +45,14 @@ private:
     // lookup costs the same in a small file and a large one.
     void indexKeys();
     const rapidjson::Value* find(const std::string& key) const;
+    // The default, or the key (logged the first time) when there is none.
+    std::string fallbackFor(const std::string& key, const std::vector<int>& indices, const std::string& defaultValue);
 
     rapidjson::Document document_;
     std::unordered_map<std::string_view, const rapidjson::Value*> index_;
     std::string loadedFile_;
+    // Keys (with their index paths) already logged as missing from the loaded file.
+    std::unordered_set<std::string> missingLogged_;
 };
 
 // A picture path or font name as the current language maps it.

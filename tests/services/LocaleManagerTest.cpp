@@ -132,6 +132,28 @@ TEST_F(LocaleManagerTest, GetStringByIndexPath) {
     EXPECT_EQ(locale.getStringFromArray(rapidjson::Value("text"), {0}, "fb"), "fb");
 }
 
+// A text shown as its key is a fault in the content; it is asked for on every
+// rebuild, so it is logged once per key and file, not once per frame.
+TEST_F(LocaleManagerTest, KeysShownForMissingTextsAreLoggedOncePerFile) {
+    LocaleManager& locale = create(0);
+    stage::LogCapture log;
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        locale.getString("MISSING", "");
+        locale.getString("NAME", {2, 0}, "");
+        locale.getString("OPTIONAL", "given default");
+        locale.getResourceName("home/bg_blackout.png");
+        locale.getString("GREETING", "");
+    }
+    EXPECT_EQ(log.count("no text for MISSING in localized_ja.json"), 1) << log.text();
+    EXPECT_EQ(log.count("no text for NAME[2][0]"), 1) << log.text();
+    EXPECT_FALSE(log.contains("OPTIONAL")) << "a caller's default is not a missing text";
+    EXPECT_FALSE(log.contains("bg_blackout")) << "unmapped resource names are the rule";
+    EXPECT_FALSE(log.contains("GREETING"));
+    ASSERT_TRUE(locale.loadFromText(R"({"OTHER": "x"})"));
+    locale.getString("MISSING", "");
+    EXPECT_EQ(log.count("no text for MISSING"), 2) << "a new file is a new set of texts";
+}
+
 TEST_F(LocaleManagerTest, ResourceNamesMapOrComeBackUnchanged) {
     LocaleManager& locale = create(0);
     EXPECT_EQ(locale.getResourceName("footer/btn_footer_friend_off.png"), "JA/footer/btn_footer_friend_off.png");
