@@ -20,6 +20,7 @@
 #include <string>
 
 #include "HeadlessApp.h"
+#include "SampleContent.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "screens/GameScene.h"
@@ -33,24 +34,13 @@
 
 namespace {
 
-bool sampleContent() {
-    return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
-}
-
 // A male English player with ten contacts, on the sample content, at a frame size.
 struct SampleGame {
     explicit SampleGame(stage::Size frame) {
         support::HeadlessConfig config;
         config.frameSize = frame;
         app.emplace(config);
-        stage::FileLookup::setSearchPaths({});
-        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
-        stage::FileLookup::addSearchPath("artworks");
-        DataManager* data = DataManager::getInstance();
-        data->setStorageMode(StorageMode::Local);
-        data->saveData("mySelectLanguage", 3, true);
-        data->saveData("gender", 0, true);
-        data->saveData("_contectNum", 10, true);
+        bench::useSampleContent(10);
         Game::getInstance();
     }
     ~SampleGame() {
@@ -107,7 +97,7 @@ stage::RendererKind kindOf(const benchmark::State& state) {
 }
 
 void BM_TalkListFrame(benchmark::State& state) {
-    if (!sampleContent()) {
+    if (!bench::sampleContentBuilt()) {
         state.SkipWithError("the sample content is not built");
         return;
     }
@@ -120,7 +110,7 @@ void BM_TalkListFrame(benchmark::State& state) {
 }
 
 void BM_TimelineFrame(benchmark::State& state) {
-    if (!sampleContent()) {
+    if (!bench::sampleContentBuilt()) {
         state.SkipWithError("the sample content is not built");
         return;
     }

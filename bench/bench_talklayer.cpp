@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "HeadlessApp.h"
+#include "SampleContent.h"
 #include "app/Game.h"
 #include "conversation/messageManager.h"
 #include "screens/TalkLayer.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-bool contentBuilt() {
-    return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
-}
-
 // A male player's first contact after 22 answered messages with the 23rd
 // waiting: 45 timeline items. The script has 21 messages; the last ones
 // show empty bubbles, which cost the same nodes.
@@ -34,12 +31,7 @@ struct OpenScreen {
         config.frameSize = frame;
         config.safeArea = stage::Rect(0, 40, 640, 1250);
         app.emplace(config);
-        stage::FileLookup::setSearchPaths({});
-        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
-        stage::FileLookup::addSearchPath("artworks");
-        DataManager::getInstance()->setStorageMode(StorageMode::Local);
-        DataManager::getInstance()->saveData("mySelectLanguage", 3, true);
-        DataManager::getInstance()->saveData("gender", 0, true);
+        bench::useSampleContent(0);
         Game::getInstance();
         manager = std::make_unique<messageManager>(0);
         manager->questionNumber = 22;
@@ -64,7 +56,7 @@ struct OpenScreen {
 };
 
 void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     int items = 0;
     for (auto _ : state) {
@@ -79,7 +71,7 @@ void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
 BENCHMARK(BM_TimelineRebuild45ItemsNotDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     for (auto _ : state) screen.layer->update(1.0f / 60.0f);
 }
@@ -88,7 +80,7 @@ BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
 // One answer from the touch on its button to the save being durable: the
 // answer's values commit as one group with one fsync before the tap returns.
 void BM_AnswerTapToDurableSave(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     messageManager& m = *screen.manager;
     for (auto _ : state) {
@@ -115,7 +107,7 @@ void BM_AnswerTapToDurableSave(benchmark::State& state) {
 BENCHMARK(BM_AnswerTapToDurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TimelineSteadyFrame(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
     stage::OffscreenRenderer out(width, height);
@@ -128,7 +120,7 @@ void BM_TimelineSteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_TimelineSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 void BM_TimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
     stage::OffscreenRenderer out(width, height);

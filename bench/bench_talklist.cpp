@@ -10,6 +10,7 @@
 #include <string>
 
 #include "HeadlessApp.h"
+#include "SampleContent.h"
 #include "app/Game.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
@@ -22,25 +23,14 @@
 
 namespace {
 
-bool contentBuilt() {
-    return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_en.json");
-}
-
 // A returning male player with five contacts, on the talk tab.
 struct TalkList {
     explicit TalkList(stage::Size frame) {
         support::HeadlessConfig config;
         config.frameSize = frame;
         app.emplace(config);
-        stage::FileLookup::setSearchPaths({});
-        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
-        stage::FileLookup::addSearchPath("artworks");
-        DataManager* data = DataManager::getInstance();
-        data->setStorageMode(StorageMode::Local);
-        data->saveData("mySelectLanguage", 3, true);
-        data->saveData("gender", 0, true);
-        data->saveData("isFirstTime", false, true);
-        data->saveData("_contectNum", 5, true);
+        bench::useSampleContent(5);
+        DataManager::getInstance()->saveData("isFirstTime", false, true);
         Game::getInstance();
         stage::Director::instance().runWithScene(GameScene::scene(1));
         app->step(2, 0.0f);
@@ -57,7 +47,7 @@ struct TalkList {
 };
 
 void BM_TalkListSteadyFrame(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TalkList list({static_cast<float>(width), static_cast<float>(height)});
     stage::OffscreenRenderer out(width, height);
@@ -71,7 +61,7 @@ void BM_TalkListSteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_TalkListSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 void BM_TalkListRebuildAndFirstDraw(benchmark::State& state) {
-    if (!contentBuilt()) return state.SkipWithError("the sample content is not built");
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TalkList list({static_cast<float>(width), static_cast<float>(height)});
     if (list.scene == nullptr) return state.SkipWithError("no main scene");
