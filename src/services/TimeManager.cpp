@@ -3,30 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "stage/CivilTime.h"
 #include "stage/Clock.h"
 #include "stage/HttpClient.h"
 
 namespace {
-int64_t floorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, months
-// past 12 and days past the month's end carried over as mktime carries them.
-// Plain 64-bit arithmetic: a 32-bit time_t ends in January 2038.
-int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
-    const int64_t yearsOver = floorDivide(month - 1, 12);
-    year += yearsOver;
-    month -= yearsOver * 12;
-    // Years counted from March, so that the leap day ends the year.
-    if (month <= 2) --year;
-    const int64_t era = floorDivide(year, 400);
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
 int64_t civilSeconds(const SmartTime& t) {
-    return ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+    return ((stage::daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
 }
 }  // namespace
 
