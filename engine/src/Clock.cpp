@@ -1,7 +1,13 @@
 #include "stage/Clock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <optional>
+
+#include "stage/CivilTime.h"
+#include "stage/Log.h"
 
 namespace stage {
 namespace {
@@ -19,6 +25,13 @@ struct ClockState {
 ClockState& state() {
     static ClockState s;
     return s;
+}
+
+// A 32-bit time_t (armhf) ends in January 2038; beyond it the clock does its own arithmetic.
+bool fitsTimeT(int64_t seconds) {
+    if constexpr (sizeof(std::time_t) >= sizeof(int64_t)) return true;
+    return seconds >= static_cast<int64_t>(std::numeric_limits<std::time_t>::min()) &&
+           seconds <= static_cast<int64_t>(std::numeric_limits<std::time_t>::max());
 }
 
 double realNow() {
@@ -42,15 +55,35 @@ int64_t Clock::now() { return static_cast<int64_t>(std::floor(nowPrecise())); }
 std::tm Clock::localNow() { return localTime(now()); }
 
 std::tm Clock::localTime(int64_t epochSeconds) {
-    std::time_t t = static_cast<std::time_t>(epochSeconds);
-    std::tm out{};
-    localtime_r(&t, &out);
-    return out;
+    if (epochSeconds < kFirstCivilSecond || epochSeconds > kLastCivilSecond) {
+        log("Clock: %lld seconds from 1970 is no date of the years 1 to 9999, using 1970-01-01 00:00:00 UTC",
+            static_cast<long long>(epochSeconds));
+        epochSeconds = 0;
+    }
+    if (fitsTimeT(epochSeconds)) {
+        const std::time_t t = static_cast<std::time_t>(epochSeconds);
+        std::tm out{};
+        if (localtime_r(&t, &out)) return out;
+    }
+    return localTimeByEquivalentYear(epochSeconds);
 }
 
 int64_t Clock::fromLocal(std::tm local) {
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    const std::optional<int64_t> wall = secondsFromCivil(local);
+    if (!wall) {
+        log("Clock: local time %d-%02d-%02d %02d:%02d:%02d (fields as given) is no date of the years 1 to 9999, "
+            "using 0",
+            local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        return 0;
+    }
+    // A day either side covers every zone's offset.
+    if (fitsTimeT(*wall - 86400) && fitsTimeT(*wall + 86400)) {
+        local.tm_isdst = -1;
+        errno = 0;
+        const std::time_t t = std::mktime(&local);
+        if (t != static_cast<std::time_t>(-1) || errno == 0) return static_cast<int64_t>(t);
+    }
+    return fromLocalByEquivalentYear(local).value_or(*wall);
 }
 
 void Clock::useRealTime() { state() = ClockState{}; }

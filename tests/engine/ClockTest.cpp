@@ -1,12 +1,15 @@
-#include "stage/Clock.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
+
+#include "stage/CivilTime.h"
+#include "stage/Clock.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -39,6 +42,13 @@ private:
     bool hadOld_ = false;
     std::string old_;
 };
+
+std::string shown(const std::tm& t) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d w%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday);
+    return text;
+}
 
 double systemNow() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -120,6 +130,68 @@ TEST_F(ClockTest, LocalTimeFollowsTheProcessZone) {
         EXPECT_STREQ(got, want) << c.zone << " at " << c.epoch;
         EXPECT_EQ(Clock::fromLocal(t), c.epoch) << c.zone << ": local time back to epoch";
     }
+}
+
+// Either side of 1970 and of the end of a 32-bit time_t (armhf), daylight
+// saving changes after 2038 in both hemispheres, 2100 (no leap day), and the
+// ends of the years 1 to 9999. Clock::localTime goes through the C library
+// where time_t holds the second; the equivalent-year reading must agree
+// everywhere, as it is what a 32-bit time_t gets beyond 2038.
+TEST_F(ClockTest, LocalTimeHoldsBefore1970AndAfter2038) {
+    const struct {
+        const char* zone;
+        int64_t epoch;
+        const char* local;
+    } cases[] = {
+        {"UTC", 0, "1970-01-01 00:00:00 w4"},
+        {"UTC", -1, "1969-12-31 23:59:59 w3"},
+        {"UTC", 2147483647, "2038-01-19 03:14:07 w2"},
+        {"UTC", 2147483648, "2038-01-19 03:14:08 w2"},
+        {"UTC", -2147483649, "1901-12-13 20:45:51 w5"},
+        {"Europe/Berlin", 2216249999, "2040-03-25 01:59:59 w0"},
+        {"Europe/Berlin", 2216250000, "2040-03-25 03:00:00 w0"},
+        {"Europe/Berlin", 2224756800, "2040-07-01 14:00:00 w0"},
+        {"America/New_York", 2210241600, "2040-01-15 07:00:00 w0"},
+        {"America/New_York", 2898486000, "2061-11-06 02:00:00 w0"},
+        {"Australia/Sydney", 3376684800, "2077-01-01 11:00:00 w5"},
+        {"Asia/Tokyo", 4102412400, "2100-01-01 00:00:00 w5"},
+        {"Asia/Tokyo", 4107510000, "2100-03-01 00:00:00 w1"},
+        {"UTC", stage::kLastCivilSecond, "9999-12-31 23:59:59 w5"},
+        {"UTC", stage::kFirstCivilSecond, "0001-01-01 00:00:00 w1"},
+    };
+    for (const auto& c : cases) {
+        ZoneScope zone(c.zone);
+        const std::tm local = Clock::localTime(c.epoch);
+        EXPECT_EQ(shown(local), c.local) << c.zone << " at " << c.epoch;
+        EXPECT_EQ(Clock::fromLocal(local), c.epoch) << c.zone << " " << c.local << " back to epoch";
+        const std::tm equivalent = stage::localTimeByEquivalentYear(c.epoch);
+        EXPECT_EQ(shown(equivalent), c.local) << c.zone << " at " << c.epoch << " by an equivalent year";
+        EXPECT_EQ(equivalent.tm_yday, local.tm_yday) << c.zone << " at " << c.epoch;
+        EXPECT_EQ(stage::fromLocalByEquivalentYear(local), std::optional<int64_t>(c.epoch))
+            << c.zone << " " << c.local << " back by an equivalent year";
+    }
+}
+
+// A stored time that is damaged or set absurdly far is logged and read as the
+// epoch, in both directions.
+TEST_F(ClockTest, SecondsBeyondTheYears1To9999AreLoggedAndReadAsTheEpoch) {
+    ZoneScope zone("UTC");
+    for (const int64_t epoch : {INT64_MAX, INT64_MIN, stage::kLastCivilSecond + 1, stage::kFirstCivilSecond - 1}) {
+        stage::LogCapture log;
+        EXPECT_EQ(shown(Clock::localTime(epoch)), "1970-01-01 00:00:00 w4") << epoch;
+        EXPECT_TRUE(log.contains("no date of the years 1 to 9999")) << epoch << ": " << log.text();
+    }
+    std::tm far{};
+    far.tm_mday = 1;
+    for (const int year : {INT_MAX, INT_MIN, 10000 - 1900, -1900}) {
+        far.tm_year = year;
+        stage::LogCapture log;
+        EXPECT_EQ(Clock::fromLocal(far), 0) << year;
+        EXPECT_TRUE(log.contains("no date of the years 1 to 9999")) << year << ": " << log.text();
+    }
+    far.tm_year = 2026 - 1900;
+    far.tm_sec = INT_MAX;  // 68 years of seconds carried over: 2094
+    EXPECT_EQ(shown(Clock::localTime(Clock::fromLocal(far))), "2094-01-19 03:14:07 w2");
 }
 
 TEST_F(ClockTest, LocalNowUsesTheGameClock) {

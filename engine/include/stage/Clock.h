@@ -14,9 +14,11 @@ public:
     static double nowPrecise();
     /// The game's "now" broken down in local time (the process's TZ).
     static std::tm localNow();
-    /// Any epoch time broken down in local time.
+    /// Any epoch time of the years 1 to 9999 broken down in local time, whatever
+    /// the width of time_t; another is logged and read as 0 (1970-01-01 UTC).
     static std::tm localTime(int64_t epochSeconds);
-    /// Local broken-down time back to epoch seconds (mktime semantics, fields normalised).
+    /// Local broken-down time back to epoch seconds (mktime semantics, fields
+    /// carried over); a time outside the years 1 to 9999 is logged and gives 0.
     static int64_t fromLocal(std::tm local);
 
     /// Real time again.
