@@ -90,18 +90,19 @@ void Vidiradu::addScore(int64_t amount, bool persist) {
 void Vidiradu::saveLocalTime() {
     DataManager* data = DataManager::getInstance();
     DataManager::SaveGroup group;
-    localTime = static_cast<int32_t>(stage::Clock::now());
-    data->saveData(kLocalTime, static_cast<int>(localTime), true);
+    // Decimal text as an int was, but 64 bits wide: an int ends in January 2038.
+    localTime = stage::Clock::now();
+    saveNumber(kLocalTime, localTime);
     data->saveData(kFeverTime, feverTime, true);
     saveNumber(kTotalTime, totalTime);
 }
 
 int64_t Vidiradu::loadLocalTime() {
     DataManager* data = DataManager::getInstance();
-    localTime = data->loadData(kLocalTime, 0, true);
+    localTime = loadNumber(kLocalTime);
     feverTime = data->loadData(kFeverTime, 0.0f, true);
     totalTime = loadNumber(kTotalTime);
-    // -1 is the failure value of an unreadable time: treat it like "never saved".
+    // An unreadable time reads as 0: like "never saved".
     if (localTime <= 0) return 0;
     int64_t elapsed = stage::Clock::now() - localTime;
     int64_t counted = std::max<int64_t>(std::min(elapsed, res.MaxSleepSecond), 0);

@@ -58,7 +58,7 @@ public:
     int64_t totalTime = 0;
     float totalTimeFraction = 0.0f;
     float saveCountdown = 0.0f;
-    int32_t localTime = 0;
+    int64_t localTime = 0;
 
 private:
     bool validItem(int index) const { return index >= 0 && index < VidiraduRes::kItemCount; }

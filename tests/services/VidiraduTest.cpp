@@ -87,6 +87,19 @@ TEST_F(VidiraduTest, OfflineSecondsAreCappedAndDivided) {
     }
 }
 
+// Saved just before the end of a 32-bit second count, and long after it.
+TEST_F(VidiraduTest, OfflineSecondsCountAfter2038) {
+    for (const double savedAt : {2147480047.0, 2208988800.0, 4102444800.0}) {
+        stage::Clock::setFixed(savedAt);
+        Vidiradu idle;
+        idle.res.MaxSleepSecond = 12 * 3600;
+        idle.res.SleepRatio = 1;
+        idle.saveLocalTime();
+        stage::Clock::advance(7200.0);
+        EXPECT_EQ(idle.loadLocalTime(), 7200) << "saved at " << savedAt;
+    }
+}
+
 TEST_F(VidiraduTest, NeverSavedEarnsNothingOffline) {
     Vidiradu idle;
     idle.res.MaxSleepSecond = 12 * 3600;
