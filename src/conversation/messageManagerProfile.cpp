@@ -44,7 +44,6 @@ constexpr const char* kCaptureFile = "capscreen.png";
 constexpr int kCloseCardTag = 0;
 constexpr int kLargePictureTag = 1;
 
-std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
 std::string bodyFont() { return localised("TEXT_FILE"); }
 
 std::string format(const char* pattern, const char* letter, int number) {
@@ -206,7 +205,7 @@ void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float 
     int index = 0;
     for (const Fact& fact : facts) {
         const stage::Vec2 at(fact.x, name.y - fact.below);
-        stage::Label* caption = blackLabel(text(fact.caption), kCaptionSize, leftMiddle, at);
+        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, leftMiddle, at);
         caption->setName("profileCaption" + std::to_string(index));
         root->addChild(caption, kCardPartZ);
         const stage::Vec2 valueAt = english ? stage::Vec2(at.x, at.y - 20.0f) : stage::Vec2(at.x + fact.valueOffset, at.y);
@@ -237,7 +236,7 @@ void messageManager::addPlayerFacts(stage::Node* root, stage::Vec2 name) {
     int index = 0;
     for (const auto& fact : facts) {
         const float y = name.y - below;
-        stage::Label* caption = blackLabel(text(fact.caption), kCaptionSize, {0.0f, 0.5f}, {name.x - 200.0f, y});
+        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, {0.0f, 0.5f}, {name.x - 200.0f, y});
         caption->setName("profileCaption" + std::to_string(index));
         root->addChild(caption, kCardPartZ);
         stage::Label* value = blackLabel(fact.value, kCaptionSize, {1.0f, 0.5f}, {name.x + 200.0f, y});
@@ -375,12 +374,13 @@ void messageManager::closebtnCallback(stage::Ref* /*sender*/, int tag) {
 
 void messageManager::switchBtnCallback(stage::Ref* /*sender*/) {
     dialogKind = -1;
-    setupDialog(profileRoot, text("SEX_CH_TAG"), text("DATA_CONTINUE_TAG"), text("YES_TAG"), text("NO_TAG"));
+    setupDialog(profileRoot, localText("SEX_CH_TAG"), localText("DATA_CONTINUE_TAG"), localText("YES_TAG"),
+                localText("NO_TAG"));
 }
 
 void messageManager::retryBtnCallback(stage::Ref* /*sender*/, int tag) {
     dialogKind = tag;
-    setupDialog(profileRoot, "", text("RETRY_TAG"), text("YES_TAG"), text("NO_TAG"));
+    setupDialog(profileRoot, "", localText("RETRY_TAG"), localText("YES_TAG"), localText("NO_TAG"));
 }
 
 void messageManager::setupDialog(stage::Node* parent, const std::string& title, const std::string& message,

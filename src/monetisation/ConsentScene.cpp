@@ -20,13 +20,11 @@ constexpr float kButtonFontSize = 36.0f;
 constexpr float kTextGap = 20.0f;
 constexpr float kButtonGap = 40.0f;
 
-std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, std::string()); }
-
 float maxLineWidth() { return Game::SCREEN_SIZE.width * 0.8f; }
 
 // A left-aligned block of text that wraps at the line width and grows downwards.
 stage::Label* makeText(const std::string& key, float fontSize, const std::string& font, const char* name) {
-    auto* label = stage::make<stage::Label>(text(key), font, fontSize);
+    auto* label = stage::make<stage::Label>(localText(key), font, fontSize);
     label->setName(name);
     label->setMaxLineWidth(maxLineWidth());
     label->setOverflow(stage::TextOverflow::ResizeHeight);
@@ -40,7 +38,7 @@ stage::Button* makeTextButton(const std::string& key, const std::string& font, c
     button->setName(name);
     button->setTitleFont(font, kButtonFontSize);
     button->titleLabel()->setMaxLineWidth(maxLineWidth());
-    button->setTitleText(text(key));
+    button->setTitleText(localText(key));
     button->setContentSize(button->titleLabel()->renderedSize());
     button->setAnchorPoint({0.0f, 1.0f});
     return button;

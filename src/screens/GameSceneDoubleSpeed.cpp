@@ -18,8 +18,6 @@ namespace {
 using doublespeed::kOfferAfter;
 using doublespeed::kPeriodLast;
 
-std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
-
 }  // namespace
 
 void GameScene::resumeDoubleSpeed() {
@@ -55,7 +53,7 @@ void GameScene::checkDoubleSpeed() {
 
 void GameScene::videoBtnCallback(stage::Ref*) {
     videoDialogPending = true;
-    setupDialog("", text("2XSPEED_TAG"), text("PLAY_TAG"), text("NOPLAY_TAG"));
+    setupDialog("", localText("2XSPEED_TAG"), localText("PLAY_TAG"), localText("NOPLAY_TAG"));
 }
 
 void GameScene::videoEnd() {
@@ -66,7 +64,7 @@ void GameScene::videoEnd() {
     if (currentTab == 1 && doubleSpeed) setTitle("TALK_TAG_2");
     scheduleOnce(
         "rebuildTalkList", [this](float) { setupTalkSelectNode(true); }, 0.5f);
-    setupDialog("", text("2XSPEED_SUCCESS_TAG"), "", "OK");
+    setupDialog("", localText("2XSPEED_SUCCESS_TAG"), "", "OK");
     videoDialogPending = true;
 }
 
@@ -107,4 +105,6 @@ void GameScene::onAdsVideoClosed() {
     }
 }
 
-void GameScene::onAdsVideoFailed() { stage::showMessageBox(text("TEXT_VIDEO_PLAYBACK_FAILED"), text("TEXT_NOTICE")); }
+void GameScene::onAdsVideoFailed() {
+    stage::showMessageBox(localText("TEXT_VIDEO_PLAYBACK_FAILED"), localText("TEXT_NOTICE"));
+}

@@ -31,9 +31,6 @@ constexpr const char* kPushOn = "other/btn_push_on.png";
 constexpr const char* kPushOff = "other/btn_push_off.png";
 constexpr float kLanguageButtonScale = 0.6f;
 
-LocaleManager* locale() { return LocaleManager::getInstance(); }
-std::string text(const char* key) { return locale()->getString(key, ""); }
-
 std::string languageFolder() { return layout::languageFolder(Game::getInstance()->selectLanguage); }
 
 SmartButton* gridButton(const std::string& image, const char* name, std::function<void(stage::Ref*)> click) {
@@ -230,9 +227,9 @@ void GameScene::tweetBtnCallback(stage::Ref*) {
     std::snprintf(descriptionKey, sizeof descriptionKey, "TEXT_SHARE_DESC_%d", std::rand() % 4 + 1);
     CommonFunction* host = CommonFunction::getInstance();
     const std::string link =
-        hostIsChinaRelease() ? BuildSettings::getInstance()->chinaStorePage() : text("URL_SHARE_ANDROID");
-    host->setGameShareInfo(text(descriptionKey) + text("TEXT_SHARE_DESC_end"), link, text("TEXT_SHARE_HASHTAG"),
-                           text("IMAGE_SHARE"));
+        hostIsChinaRelease() ? BuildSettings::getInstance()->chinaStorePage() : localText("URL_SHARE_ANDROID");
+    host->setGameShareInfo(localText(descriptionKey) + localText("TEXT_SHARE_DESC_end"), link,
+                           localText("TEXT_SHARE_HASHTAG"), localText("IMAGE_SHARE"));
     host->showGameShare();
 }
 
@@ -251,9 +248,9 @@ void GameScene::emailBtnCallback(stage::Ref*) {
     // Without an address the composer still opens; the player can type one.
     BuildSettings::isConfigured(address, "supportEmail");
     char subject[512];
-    std::snprintf(subject, sizeof subject, "%s Android v%s", text("TEXT_APP_NAME").c_str(),
+    std::snprintf(subject, sizeof subject, "%s Android v%s", localText("TEXT_APP_NAME").c_str(),
                   host->getPackageVersion().c_str());
-    host->showGameShareMail(address, subject, text("TEXT_HELP_MAIL_ENTER_CONTENT"));
+    host->showGameShareMail(address, subject, localText("TEXT_HELP_MAIL_ENTER_CONTENT"));
 }
 
 void GameScene::appBtnCallback(stage::Ref*) {
@@ -270,7 +267,7 @@ void GameScene::appBtnCallback(stage::Ref*) {
     if (headerLabel != nullptr) headerLabel->setString("");
 }
 
-void GameScene::fbBtnCallback(stage::Ref*) { stage::openURL(text("LINK_FB")); }
+void GameScene::fbBtnCallback(stage::Ref*) { stage::openURL(localText("LINK_FB")); }
 
 void GameScene::closeBtnCallback(stage::Ref*, int which) {
     if (which != 0) {
@@ -281,7 +278,7 @@ void GameScene::closeBtnCallback(stage::Ref*, int which) {
     if (moreAppBackButton != nullptr) moreAppBackButton->removeFromParent(true);
     moreAppBackButton = nullptr;
     hideMoreApp();
-    if (headerLabel != nullptr) headerLabel->setString(text("OTHER_TAG"));
+    if (headerLabel != nullptr) headerLabel->setString(localText("OTHER_TAG"));
     showBanner();
 }
 

@@ -44,8 +44,6 @@ constexpr const char* kIconMOn = "opening/start_icon_M_on.png";
 
 LocaleManager& texts() { return *LocaleManager::getInstance(); }
 
-std::string text(const std::string& key) { return texts().getString(key, std::string()); }
-
 std::string fontFile() { return localised("TEXT_FILE"); }
 
 // The screens' push button: normal and selected images, no disabled one.
@@ -186,7 +184,7 @@ void OpeningScene::setupOpeningNode() {
     nameBox->setName(kNameBoxName);
     nameBox->setFont(fontFile(), kNameFontSize);
     nameBox->setFontColor(stage::Color(0, 0, 0));
-    nameBox->setPlaceholder(text("OPENING_NAME_MSG"));
+    nameBox->setPlaceholder(localText("OPENING_NAME_MSG"));
     nameBox->setPlaceholderFont(fontFile(), kLabelFontSize);
     nameBox->setPlaceholderFontColor(stage::Color(128, 128, 128));
     nameBox->setMaxLength(kNameLength);
@@ -223,20 +221,20 @@ void OpeningScene::setupOpeningNode() {
     // the widgets (at z 0 the form's background would cover them) and are dark
     // like the message below: the engine's white is lost on the light frame.
     const float captionY = posF.y - (sizeF.height * 0.5f + 10.0f);
-    stage::Label* captionF = makeLabel(text("GENDER_TXT_F"));
+    stage::Label* captionF = makeLabel(localText("GENDER_TXT_F"));
     captionF->setName(kCaptionFName);
     captionF->setAnchorPoint({0.5f, 1.0f});
     captionF->setTextColor(stage::Color(0, 0, 0));
     captionF->setPosition(posF.x, captionY);
     openingNode->addChild(captionF, kZWidget);
-    stage::Label* captionM = makeLabel(text("GENDER_TXT_M"));
+    stage::Label* captionM = makeLabel(localText("GENDER_TXT_M"));
     captionM->setName(kCaptionMName);
     captionM->setAnchorPoint({0.5f, 1.0f});
     captionM->setTextColor(stage::Color(0, 0, 0));
     captionM->setPosition(posM.x, captionY);
     openingNode->addChild(captionM, kZWidget);
 
-    stage::Label* message = makeLabel(text("OPENING_MSG"), stage::Size(frameSize.width - 50.0f, 60.0f));
+    stage::Label* message = makeLabel(localText("OPENING_MSG"), stage::Size(frameSize.width - 50.0f, 60.0f));
     message->setName(kMessageName);
     message->setAnchorPoint({0.0f, 1.0f});
     message->setTextColor(stage::Color(0, 0, 0));
@@ -262,11 +260,11 @@ void OpeningScene::confirmBtnCallback(stage::Ref* ref) {
     if (nameBox == nullptr || warningLabel == nullptr) return;
     playerName = nameBox->text();
     if (genderChoice < 0) {
-        warningLabel->setString(text("SEX_WARNING"));
+        warningLabel->setString(localText("SEX_WARNING"));
         return;
     }
     if (playerName.empty()) {
-        warningLabel->setString(text("NAME_WARNING"));
+        warningLabel->setString(localText("NAME_WARNING"));
         return;
     }
 

@@ -27,8 +27,6 @@ constexpr float kAnswerGaps[kAnswerSlots] = {0.0f, 8.0f, 14.0f};
 constexpr float kFirstQuestionScroll = 262.0f;
 constexpr int kRecoveryReward = 30;
 
-std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
-
 }  // namespace
 
 void TalkLayer::massageBtnCallback(stage::Ref*, int tag) {
@@ -172,7 +170,8 @@ void TalkLayer::processReply(int sign) {
 
 void TalkLayer::videoBtnCallback(stage::Ref*) {
     videoPending = true;
-    manager->setupDialog(talkNode, text("LOSING_TAG"), text("LOSING_MSG"), text("PLAY_TAG"), text("NOPLAY_TAG"));
+    manager->setupDialog(talkNode, localText("LOSING_TAG"), localText("LOSING_MSG"), localText("PLAY_TAG"),
+                         localText("NOPLAY_TAG"));
 }
 
 void TalkLayer::onClickYes() {

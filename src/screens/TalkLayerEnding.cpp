@@ -30,8 +30,6 @@ constexpr int kGoodEndingTag = 0;
 // The review prompt's stored state once it was shown (see gamekeys::kReviewSee).
 constexpr int kReviewShown = 2;
 
-std::string text(const std::string& key) { return LocaleManager::getInstance()->getString(key, ""); }
-
 SmartButton* reviewButton(const char* stem) {
     const std::string base = std::string("review/") + stem;
     return SmartButton::create(localised(base + "_off.png"), localised(base + "_on.png"));
@@ -42,11 +40,11 @@ SmartButton* reviewButton(const char* stem) {
 void TalkLayer::endBtnCallback(stage::Ref* /*sender*/, int tag) {
     // Titles are the same in every language.
     if (tag == kBadEndingTag) {
-        manager->setupDialog(talkNode, "BAD END..", text("RETRY_TAG"), text("YES_TAG"), text("NO_TAG"));
+        manager->setupDialog(talkNode, "BAD END..", localText("RETRY_TAG"), localText("YES_TAG"), localText("NO_TAG"));
     } else if (tag == kGoodEndingTag) {
         const std::string congratulation = std::string("CONGRAT_") + conversation::scriptLetter(game->gender) + "_MSG";
-        manager->setupDialog(talkNode, "Congratulations ! ", text(congratulation), text("CONFIRM_TAG"),
-                             text("LEAVE_TAG"));
+        manager->setupDialog(talkNode, "Congratulations ! ", localText(congratulation), localText("CONFIRM_TAG"),
+                             localText("LEAVE_TAG"));
     } else {
         stage::log("TalkLayer: no ending frame %d", tag);
     }
@@ -106,8 +104,8 @@ void TalkLayer::setupReview(int step) {
         root->addChild(button, kReviewPanelZ);
     }
 
-    auto* message = stage::make<stage::Label>(text("REVIEW_MSG_" + std::to_string(step + 1)), localised("TEXT_FILE"),
-                                              23.0f);
+    auto* message =
+        stage::make<stage::Label>(localText("REVIEW_MSG_" + std::to_string(step + 1)), localised("TEXT_FILE"), 23.0f);
     message->setName("reviewMessage");
     message->setColor(stage::Color(0, 0, 0));
     // Wrapped inside the panel: a long message must not run off it.
@@ -146,6 +144,6 @@ void TalkLayer::emailBtnCallback(stage::Ref* /*sender*/) {
         return;
     }
     CommonFunction* host = CommonFunction::getInstance();
-    const std::string subject = text("TEXT_APP_NAME") + " Android v" + host->getPackageVersion();
-    host->showGameShareMail(recipient, subject, text("EMAIL_MSG"));
+    const std::string subject = localText("TEXT_APP_NAME") + " Android v" + host->getPackageVersion();
+    host->showGameShareMail(recipient, subject, localText("EMAIL_MSG"));
 }

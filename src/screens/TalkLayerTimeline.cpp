@@ -33,8 +33,6 @@ using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
 const stage::Color kSmallTextColor(120, 120, 120);
 
-std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, ""); }
-
 std::string numbered(const char* pattern, int number) {
     char name[96];
     std::snprintf(name, sizeof name, pattern, number);
@@ -311,15 +309,15 @@ void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
     icon->setPosition(frame->position().x - frameSize.width * 0.5f + 20.0f + iconWidth * 0.5f, frame->position().y);
     scrollView->addChild(icon, kItemZ);
 
-    auto* sender = stage::make<stage::Label>(m.getMData(nameKeys[tag]) + text("RECEIVE_MSG"), localised("TEXT_FILE"),
-                                             kNoticeTextSize);
+    auto* sender = stage::make<stage::Label>(m.getMData(nameKeys[tag]) + localText("RECEIVE_MSG"),
+                                             localised("TEXT_FILE"), kNoticeTextSize);
     sender->setName("mailNoticeText" + std::to_string(tag));
     sender->setColor(kTextColor);
     sender->setAnchorPoint({0.5f, 0.0f});
     sender->setPosition(frame->position().x + iconWidth * 0.5f, frame->position().y);
     scrollView->addChild(sender, kItemZ);
 
-    auto* check = stage::make<stage::Label>(text("CHECK_TAG"), localised("TEXT_FILE"), kNoticeTextSize);
+    auto* check = stage::make<stage::Label>(localText("CHECK_TAG"), localised("TEXT_FILE"), kNoticeTextSize);
     check->setColor(kTextColor);
     check->setPosition(frame->position().x + frameSize.width * 0.5f - 30.0f,
                        frame->position().y - frameSize.height * 0.5f + 30.0f);
@@ -342,7 +340,7 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
     const stage::Vec2 center = frame->position();
     const std::string font = localised("TEXT_FILE");
     if (good) {
-        auto* gift = stage::make<stage::Label>(contactName + text("GET_GIFT_MSG"), font, 20.0f);
+        auto* gift = stage::make<stage::Label>(contactName + localText("GET_GIFT_MSG"), font, 20.0f);
         gift->setName("talkEndText");
         gift->setColor(kTextColor);
         gift->setAnchorPoint({0.5f, 1.0f});
@@ -350,13 +348,13 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
         scrollView->addChild(gift, kItemZ);
         return;
     }
-    auto* bad = stage::make<stage::Label>(text(("BAD_END_" + letter + "_MSG").c_str()), font, 25.0f);
+    auto* bad = stage::make<stage::Label>(localText(("BAD_END_" + letter + "_MSG").c_str()), font, 25.0f);
     bad->setName("talkEndText");
     bad->setColor(kTextColor);
     bad->setAnchorPoint({0.5f, 1.0f});
     bad->setPosition(center.x, center.y + 50.0f);
     scrollView->addChild(bad, kItemZ);
-    auto* retry = stage::make<stage::Label>(text(("RETRY_" + letter + "_MSG").c_str()), font, 20.0f);
+    auto* retry = stage::make<stage::Label>(localText(("RETRY_" + letter + "_MSG").c_str()), font, 20.0f);
     retry->setName("talkRetryText");
     retry->setColor(kTextColor);
     retry->setAnchorPoint({0.5f, 1.0f});

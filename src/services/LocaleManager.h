@@ -55,5 +55,10 @@ private:
     std::unordered_set<std::string> missingLogged_;
 };
 
+// The text of a key in the current language; the key itself (logged) when it has none.
+inline std::string localText(const std::string& key) {
+    return LocaleManager::getInstance()->getString(key, std::string());
+}
+
 // A picture path or font name as the current language maps it.
 inline std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
