@@ -132,26 +132,64 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// The mark of a back button (a chevron) or a close button (a cross), by name.
-void drawButtonMark(SDL_Surface* surface, const std::string& name, Rgba ink) {
-    const bool back = name.find("btn_back") != std::string::npos;
-    const bool close = name.find("close") != std::string::npos;
-    if (!back && !close) return;
+// Distance from (px, py) to the outline of the rectangle (x0, y0)-(x1, y1).
+float outlineDistance(float px, float py, float x0, float y0, float x1, float y1) {
+    return std::min({segmentDistance(px, py, x0, y0, x1, y0), segmentDistance(px, py, x1, y0, x1, y1),
+                     segmentDistance(px, py, x1, y1, x0, y1), segmentDistance(px, py, x0, y1, x0, y0)});
+}
+
+// What a round button's picture says it does, by its name: back (a chevron),
+// close (a cross), share (three joined dots), a mail notice (an envelope).
+enum class Mark { None, Back, Close, Share, Envelope };
+Mark markOf(const std::string& name) {
+    if (name.find("btn_back") != std::string::npos) return Mark::Back;
+    if (name.find("close") != std::string::npos) return Mark::Close;
+    if (name.find("twitter") != std::string::npos || name.find("share") != std::string::npos) return Mark::Share;
+    if (name.find("tl_mail_icon") != std::string::npos) return Mark::Envelope;
+    return Mark::None;
+}
+
+// The mark in the ink colour, sized from the picture's shorter side.
+void drawButtonMark(SDL_Surface* surface, Mark mark, Rgba ink) {
+    if (mark == Mark::None) return;
     const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
     const float half = std::min(w, h) * 0.22f, thick = std::max(1.5f, std::min(w, h) * 0.05f);
     const float cx = w * 0.5f, cy = h * 0.5f;
+    // Share: a dot on the left joined to one above and one below on the right.
+    const float dot = half * 0.36f;
+    const float lx = cx - half * 0.8f, rx = cx + half * 0.8f, ry = half * 0.9f;
     for (int y = 0; y < surface->h; ++y)
         for (int x = 0; x < surface->w; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
-            float d;
-            if (back) {
-                d = std::min(segmentDistance(px, py, cx + half * 0.5f, cy - half, cx - half * 0.5f, cy),
-                             segmentDistance(px, py, cx - half * 0.5f, cy, cx + half * 0.5f, cy + half));
-            } else {
-                d = std::min(segmentDistance(px, py, cx - half, cy - half, cx + half, cy + half),
-                             segmentDistance(px, py, cx - half, cy + half, cx + half, cy - half));
+            bool on = false;
+            switch (mark) {
+                case Mark::Back:
+                    on = std::min(segmentDistance(px, py, cx + half * 0.5f, cy - half, cx - half * 0.5f, cy),
+                                  segmentDistance(px, py, cx - half * 0.5f, cy, cx + half * 0.5f, cy + half)) <= thick;
+                    break;
+                case Mark::Close:
+                    on = std::min(segmentDistance(px, py, cx - half, cy - half, cx + half, cy + half),
+                                  segmentDistance(px, py, cx - half, cy + half, cx + half, cy - half)) <= thick;
+                    break;
+                case Mark::Share: {
+                    const float toDots = std::min({std::hypot(px - lx, py - cy), std::hypot(px - rx, py - cy + ry),
+                                                   std::hypot(px - rx, py - cy - ry)});
+                    const float toLinks = std::min(segmentDistance(px, py, lx, cy, rx, cy - ry),
+                                                   segmentDistance(px, py, lx, cy, rx, cy + ry));
+                    on = toDots <= dot || toLinks <= thick * 0.6f;
+                    break;
+                }
+                case Mark::Envelope: {
+                    // A letter laid flat, its flap folded down to the middle.
+                    const float ex = half * 1.25f, ey = half * 0.85f;
+                    const float flap = std::min(segmentDistance(px, py, cx - ex, cy - ey, cx, cy + ey * 0.15f),
+                                                segmentDistance(px, py, cx, cy + ey * 0.15f, cx + ex, cy - ey));
+                    on = std::min(outlineDistance(px, py, cx - ex, cy - ey, cx + ex, cy + ey), flap) <= thick * 0.7f;
+                    break;
+                }
+                case Mark::None: break;
             }
-            if (d <= thick) put(surface, x, y, ink);
+            if (on) put(surface, x, y, ink);
         }
 }
 
@@ -317,9 +355,10 @@ int main(int argc, char** argv) {
             continue;
         }
         drawShape(surface, entry);
-        if (entry.shape == "circle" || entry.shape == "round") {
+        // A captioned button says what it does in words; the others by a mark.
+        if ((entry.shape == "circle" || entry.shape == "round") && entry.caption.empty()) {
             const SDL_Color mark = labelColour(entry.colour);
-            drawButtonMark(surface, entry.name, {mark.r, mark.g, mark.b, 255});
+            drawButtonMark(surface, markOf(entry.name), {mark.r, mark.g, mark.b, 255});
         }
         if (entry.shape == "digits") {
             drawDigits(surface, entry, fontFile);
