@@ -41,6 +41,10 @@ constexpr float kTapTimerCap = 1.0f;
 constexpr float kHeaderHiddenLift = 85.0f;
 constexpr float kHeaderSlideSeconds = 0.2f;
 constexpr float kSwipeSlideSeconds = 0.1f;
+// The title starts 30 units right of the back arrow's centre, or further when
+// the arrow's picture is wider than that leaves room for, so the two never touch.
+constexpr float kTitleAfterBack = 30.0f;
+constexpr float kTitleClearOfArrow = 8.0f;
 
 
 std::string pictureName(const char* pattern, int number) {
@@ -130,6 +134,7 @@ void GiftScene::buildHeader(stage::Node* root) {
     back->setClickListener([this](stage::Ref*) { close(); });
     header_->addChild(back, kHeaderItemZ);
     auto* arrow = stage::make<stage::Sprite>("talk/btn_back_backup.png");
+    arrow->setName("giftBackArrow");
     arrow->setPosition(back->position());
     header_->addChild(arrow, kHeaderItemZ);
 
@@ -137,7 +142,8 @@ void GiftScene::buildHeader(stage::Node* root) {
     auto* titleLabel = stage::make<stage::Label>(_frontPageName, locale->getResourceName("TEXT_FILE"), 20.0f);
     titleLabel->setName("giftTitle");
     titleLabel->setAnchorPoint({0.0f, 0.5f});
-    titleLabel->setPosition(back->position().x + 30.0f, Game::SCREEN_SAFE_TOP - barSize.height * 0.5f);
+    const float titleOffset = std::max(kTitleAfterBack, arrow->contentSize().width * 0.5f + kTitleClearOfArrow);
+    titleLabel->setPosition(back->position().x + titleOffset, Game::SCREEN_SAFE_TOP - barSize.height * 0.5f);
     header_->addChild(titleLabel, kHeaderItemZ);
 
     auto* nameLabel = stage::make<stage::Label>(myName, locale->getResourceName("TEXT_FILE_B"), 25.0f);

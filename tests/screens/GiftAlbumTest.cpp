@@ -130,6 +130,12 @@ TEST_F(GiftAlbumTest, PicturesAndCellsArePlacedFromTheirSizes) {
     EXPECT_EQ(find("giftIndicator0")->position(), stage::Vec2(270.0f, Game::SCREEN_SAFE_BOTTOM + 150.0f));
     EXPECT_EQ(dynamic_cast<stage::Label*>(find("giftName"))->string(), "Ann");
     EXPECT_EQ(dynamic_cast<stage::Label*>(find("giftTitle"))->string(), "Gifts");
+    // The fixture's 60-unit arrow is wider than the title's 30 units from its
+    // centre allow: the title moves right of it rather than under it.
+    const stage::Rect arrow = find("giftBackArrow")->worldBoundingBox();
+    const stage::Rect title = find("giftTitle")->worldBoundingBox();
+    EXPECT_GE(title.minX(), arrow.maxX() + 5.0f);
+    EXPECT_FLOAT_EQ(title.midY(), arrow.midY());
 }
 
 // The pictures (2:3, as the content's) keep the height of the band on a 2:3
