@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "RgbaPng.h"
 #include "SoftwareBackend.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
@@ -39,6 +40,11 @@ SharedContext& sharedContext() {
         return made;
     }();
     return *shared;
+}
+
+SceneCapture& sceneCapture() {
+    static SceneCapture capture;
+    return capture;
 }
 
 }  // namespace
@@ -203,6 +209,15 @@ int OffscreenRenderer::drawCalls() const {
     return software_ ? software_->drawCalls() : 0;
 }
 
+void setSceneCapture(SceneCapture capture) { sceneCapture() = std::move(capture); }
+
+SceneCapture glesSceneCapture(GlesRenderer& renderer, std::function<bool()> makeCurrent) {
+    return [&renderer, makeCurrent = std::move(makeCurrent)](int width, int height, const std::string& path) {
+        if (makeCurrent && !makeCurrent()) return false;
+        return writeRgbaPng(renderer.captureScene(width, height), width, height, path);
+    };
+}
+
 void captureScreen(const std::function<void(bool, const std::string&)>& done, const std::string& fileName) {
     auto finish = [&](bool ok, const std::string& path) {
         if (done) done(ok, path);
@@ -217,14 +232,16 @@ void captureScreen(const std::function<void(bool, const std::string&)>& done, co
     }
     Size frame{640.0f, 960.0f};
     if (View* view = View::current()) frame = view->frameSize();
-    OffscreenRenderer renderer(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
-    if (!renderer.isReady()) {
-        finish(false, "");
-        return;
+    const int width = static_cast<int>(std::lround(frame.width)), height = static_cast<int>(std::lround(frame.height));
+    const std::string path = FileLookup::writablePath() + fileName;
+    bool ok = false;
+    if (const SceneCapture& capture = sceneCapture()) {
+        ok = capture(width, height, path);
+    } else {
+        OffscreenRenderer renderer(width, height);
+        renderer.renderScene();
+        ok = renderer.isReady() && renderer.savePng(path);
     }
-    renderer.renderScene();
-    std::string path = FileLookup::writablePath() + fileName;
-    bool ok = renderer.savePng(path);
     finish(ok, ok ? path : std::string());
 }
 

@@ -2,9 +2,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
-#include <vector>
 
+#include "RgbaPng.h"
 #include "SoftwareBackend.h"
 #include "stage/Director.h"
 #include "stage/GlesContext.h"
@@ -31,20 +30,29 @@ public:
             failure_ = "the window's OpenGL ES context (" + description_ + ") cannot run the drawing program";
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
+            return;
         }
+        // The game's own captures show what the window shows, drawn in its context.
+        setSceneCapture(glesSceneCapture(renderer_, [this] { return makeCurrent(); }));
     }
     ~GlesWindow() {
         if (!context_) return;
-        SDL_GL_MakeCurrent(window_, context_);
+        setSceneCapture({});
+        makeCurrent();
         renderer_.release();
         SDL_GL_DeleteContext(context_);
     }
     bool isReady() const { return context_ != nullptr; }
     const std::string& failure() const { return failure_; }
     const std::string& description() const { return description_; }
+    bool makeCurrent() {
+        if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+        log("the window's OpenGL ES context cannot be made current: %s", SDL_GetError());
+        return false;
+    }
     // Draws into the back buffer; its size in pixels.
     Size draw(Color background) {
-        SDL_GL_MakeCurrent(window_, context_);
+        makeCurrent();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -131,21 +139,14 @@ bool WindowRenderer::savePng(const std::string& path, Color background) {
     if (!isReady()) return false;
     const Size size = drawFrame(background);
     const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (gles_) return writeRgbaPng(GlesContext::readPixels(width, height), width, height, path);
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pixels) {
         log("could not write %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    bool saved = true;
-    if (gles_) {
-        const std::vector<std::uint8_t> rows = GlesContext::readPixels(width, height);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(pixels->pixels) + y * pixels->pitch,
-                        rows.data() + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
-    } else {
-        saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
-        if (!saved) log("could not read the window's pixels: %s", SDL_GetError());
-    }
+    bool saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+    if (!saved) log("could not read the window's pixels: %s", SDL_GetError());
     if (saved && IMG_SavePNG(pixels, path.c_str()) != 0) {
         log("could not write %s: %s", path.c_str(), IMG_GetError());
         saved = false;

@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
     } else {
         platform = desktop::SdlPlatform::open(options, &error);
         if (!platform) return failWith(error);
-        // The game's own screen captures stay on software: a second GL context
-        // beside the window's would take the window's place as the current one.
+        // The game's own screen captures are drawn by the window's back end (a
+        // GLES window draws them in its own context).
         renderer = platform->rendererChoice();
     }
     desktop::hostLine(renderer.level, renderer.line);

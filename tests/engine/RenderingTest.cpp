@@ -2,6 +2,8 @@
 // frame shapes, screen capture, the message box, open-URL and the web view.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "stage/Button.h"
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
+#include "stage/GlesContext.h"
+#include "stage/GlesRenderer.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
 #include "stage/Layout.h"
@@ -224,6 +228,57 @@ TEST(RenderingTest, CaptureWritesAPngInTheWritablePath) {
         EXPECT_EQ(path, "") << name;
         EXPECT_TRUE(log.contains("refused")) << name;
     }
+}
+
+// A screen drawn with OpenGL ES into a pbuffer, the default framebuffer of its
+// context, as a window's surface is; the game's captures go through it.
+TEST(RenderingTest, CaptureOfAGlesScreenHasTheScreensOwnPixels) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    const Shape& shape = kGalleryShapes[0];
+    const int w = static_cast<int>(shape.frame.width), h = static_cast<int>(shape.frame.height);
+    auto app = startGallery(shape);
+    std::string whyNot;
+    std::unique_ptr<stage::GlesContext> context = stage::GlesContext::create(&whyNot, w, h);
+    ASSERT_NE(context, nullptr) << whyNot;
+    stage::GlesRenderer screen;
+    ASSERT_TRUE(screen.contextCreated());
+    screen.renderScene(w, h);
+    const std::vector<std::uint8_t> shown = stage::GlesContext::readPixels(w, h);
+    const std::size_t textures = screen.textureCount();
+
+    struct CaptureThroughScreen {
+        explicit CaptureThroughScreen(stage::GlesRenderer& screen, stage::GlesContext& context) {
+            stage::setSceneCapture(stage::glesSceneCapture(screen, [&context] { return context.makeCurrent(); }));
+        }
+        ~CaptureThroughScreen() { stage::setSceneCapture({}); }
+    } through(screen, *context);
+    // Another context current when the game asks, as after any off-screen drawing.
+    EXPECT_FALSE(stage::offscreenGlesDescription().empty());
+    bool ok = false;
+    std::string path;
+    stage::captureScreen([&](bool succeeded, const std::string& p) { ok = succeeded, path = p; }, "capture_gles.png");
+    ASSERT_TRUE(ok);
+    stage::RefPtr<stage::Image> captured = stage::Image::fromFile(path);
+    ASSERT_TRUE(captured);
+    ASSERT_EQ(captured->size(), stage::Size(static_cast<float>(w), static_cast<float>(h)));
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = shown.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            differing += !(captured->pixel(x, y) == stage::Color(p[0], p[1], p[2], p[3]));
+        }
+    EXPECT_EQ(differing, 0) << "pixels of the capture unlike the screen's";
+
+    // The screen keeps its framebuffer, its picture and its textures.
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_TRUE(stage::GlesContext::readPixels(w, h) == shown) << "the screen's picture changed";
+    EXPECT_EQ(screen.textureCount(), textures);
+    screen.renderScene(w, h);
+    EXPECT_TRUE(stage::GlesContext::readPixels(w, h) == shown) << "the next frame draws elsewhere";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    screen.release();
 }
 
 TEST(RenderingTest, MessageBoxesAndUrlsAreRecorded) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "stage/Canvas.h"
 #include "stage/Geometry.h"
@@ -44,6 +46,12 @@ public:
     void renderScene(int pixelWidth, int pixelHeight, Color background = Color(0, 0, 0));
     /// One whole frame of a tree with its root at the world origin.
     void renderTree(Node& root, int pixelWidth, int pixelHeight, float scale, Color background = Color(0, 0, 0));
+
+    /// Between frames, draws the running scene into a buffer of its own of the
+    /// given size and reads it: RGBA rows from the top, empty when there is no
+    /// context or no buffer. The bound framebuffer is bound again afterwards and
+    /// keeps what it shows, so a capture of the screen has the screen's own pixels.
+    std::vector<std::uint8_t> captureScene(int pixelWidth, int pixelHeight, Color background = Color(0, 0, 0));
 
     /// Draw calls issued so far (one per batch).
     int drawCalls() const;

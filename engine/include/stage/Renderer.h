@@ -15,6 +15,7 @@ struct SDL_Window;
 namespace stage {
 
 class DrawBackend;
+class GlesRenderer;
 class Node;
 
 /// Pixels per design unit that fit the current view's visible area into an
@@ -130,6 +131,17 @@ private:
     std::unique_ptr<GlesWindow> gles_;
     std::string failure_;
 };
+
+/// Draws the running scene at a pixel size into a PNG file; false (logged) on failure.
+using SceneCapture = std::function<bool(int pixelWidth, int pixelHeight, const std::string& path)>;
+/// How screen captures are drawn. A host that draws the screen sets its own,
+/// so a capture has the pixels the player sees; empty (the default) draws
+/// each capture with a new OffscreenRenderer of the off-screen kind.
+void setSceneCapture(SceneCapture capture);
+/// Captures through a GLES renderer that draws the screen: `makeCurrent`
+/// makes its context current on the calling thread, then it draws the scene
+/// into a buffer of its own (GlesRenderer::captureScene).
+SceneCapture glesSceneCapture(GlesRenderer& renderer, std::function<bool()> makeCurrent);
 
 /// Renders the running scene at the view's frame size into a PNG file named
 /// `fileName` in the writable path, then calls `done(succeeded, fullPath)`.

@@ -2,6 +2,7 @@
 
 #include "GlesBackend.h"
 #include "stage/Director.h"
+#include "stage/GlesContext.h"
 #include "stage/Node.h"
 #include "stage/Renderer.h"
 
@@ -42,6 +43,25 @@ void GlesRenderer::renderTree(Node& root, int pixelWidth, int pixelHeight, float
     canvas.clear(background);
     root.visit(canvas, DrawState{});
     endFrame();
+}
+
+std::vector<std::uint8_t> GlesRenderer::captureScene(int pixelWidth, int pixelHeight, Color background) {
+    if (!hasContext() || pixelWidth <= 0 || pixelHeight <= 0) return {};
+    // Whatever is still queued belongs to the framebuffer bound now.
+    endFrame();
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    std::vector<std::uint8_t> rows;
+    {
+        GlesFrameBuffer target(pixelWidth, pixelHeight);
+        if (target.isReady()) {
+            target.bind();
+            renderScene(pixelWidth, pixelHeight, background);
+            rows = GlesContext::readPixels(pixelWidth, pixelHeight);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
+    return rows;
 }
 
 int GlesRenderer::drawCalls() const { return backend_->drawCalls(); }
