@@ -72,6 +72,10 @@ private:
 
 std::string keyName(int i) { return "isAnswered_M_" + std::to_string(i % 10) + "_" + std::to_string(i); }
 
+// The seven values an answer saves (its time, the answer, the heart meter, the
+// question number, two flags, the last answer time), durable at the end.
+constexpr int kAnswerSaves = 7;
+
 // A store with kKeys short texts, like the enciphered values the game keeps.
 struct StoreFixture {
     Scratch scratch;
@@ -84,6 +88,23 @@ struct StoreFixture {
             store->setString(keys.back(), "AAAAAAAABBBBBBBB" + std::to_string(i));
         }
         store->flush();
+    }
+
+    void reopen() {
+        store.reset();
+        store = stage::SettingsStore::open(scratch.file("settings.db"));
+    }
+
+    // A returning player's store: sessions of answers, each closed at its end.
+    void playEarlierSessions() {
+        long long n = 0;
+        for (int session = 0; session < 4; ++session) {
+            for (int k = 0; k < 100 * kAnswerSaves; ++k) {
+                store->setString(keys[k % keys.size()], "EEEEEEEEFFFFFFFF" + std::to_string(++n));
+                if (k % kAnswerSaves == 0) store->flush();
+            }
+            reopen();
+        }
     }
 };
 
@@ -217,16 +238,27 @@ void BaselineSetAndRewriteWithTwoFsyncs(benchmark::State& state) {
     state.SetLabel(f.scratch.describe());
 }
 
-// The seven values an answer saves (its time, the answer, the heart meter, the
-// question number, two flags, the last answer time), durable at the end.
-constexpr int kAnswerSaves = 7;
+// How many answers a session of play measures before the store is closed and
+// opened again.
+constexpr int kAnswersPerSession = 50;
 
-// In one atomic group: one commit, one fsync.
+// In one atomic group: one commit, one fsync. A player answers a few dozen
+// messages in a session, on a store that earlier sessions wrote, so every
+// kAnswersPerSession answers the store is closed and opened again (not
+// timed): the figure is that of the first answers after the game starts, not
+// of a store long open.
 void AnswerSavesInOneGroup(benchmark::State& state) {
     StoreFixture f;
+    f.playEarlierSessions();
     size_t i = 0;
     long long n = 0;
+    int answered = 0;
     for (auto _ : state) {
+        if (++answered % kAnswersPerSession == 0) {
+            state.PauseTiming();
+            f.reopen();
+            state.ResumeTiming();
+        }
         {
             stage::SettingsStore::Group group(*f.store);
             for (int k = 0; k < kAnswerSaves; ++k) {

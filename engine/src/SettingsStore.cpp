@@ -121,7 +121,8 @@ const char* kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
     " value) WITHOUT ROWID;"
-    // One row that every flush rewrites: see SettingsStore::flush.
+    // One row that flushes once rewrote to sync the journal. Flushes now sync
+    // it directly; the table stays so that every file keeps one layout.
     "CREATE TABLE IF NOT EXISTS flushes(id INTEGER PRIMARY KEY CHECK(id = 1), count INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO flushes VALUES(1, 0)";
 
@@ -141,7 +142,9 @@ struct SettingsStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
-    sqlite3_stmt* countFlush = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     std::unordered_map<std::string, Value> cache;
     // Keys whose last write failed; flush() tries them again.
     std::unordered_set<std::string> unsaved;
@@ -165,8 +168,8 @@ struct SettingsStore::Impl {
     void close() {
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
-        sqlite3_finalize(countFlush);
-        upsert = erase = countFlush = nullptr;
+        for (sqlite3_stmt* statement : {begin, commit, rollback}) sqlite3_finalize(statement);
+        upsert = erase = begin = commit = rollback = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -218,6 +221,7 @@ struct SettingsStore::Impl {
         if (haveTable && (rc = load()) != SQLITE_OK) return fail(rc, "load", true);
         if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "journal");
         if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
+        keepJournal();
         if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, "schema", true);
         if ((rc = prepare("INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -225,9 +229,23 @@ struct SettingsStore::Impl {
             return fail(rc, "prepare", true);
         if ((rc = prepare("DELETE FROM settings WHERE key = ?1", &erase)) != SQLITE_OK)
             return fail(rc, "prepare", true);
-        if ((rc = prepare("UPDATE flushes SET count = count + 1 WHERE id = 1", &countFlush)) != SQLITE_OK)
-            return fail(rc, "prepare", true);
+        // Kept prepared: an answer's group begins and commits at every tap.
+        if ((rc = prepare("BEGIN IMMEDIATE", &begin)) != SQLITE_OK || (rc = prepare("COMMIT", &commit)) != SQLITE_OK ||
+            (rc = prepare("ROLLBACK", &rollback)) != SQLITE_OK)
+            return fail(rc, "prepare");
         return OpenResult::Ok;
+    }
+
+    // A sync after a write past the journal's end waits for the file system
+    // to record the new length as well (on ext4 that doubles its time), so
+    // the journal is kept between sessions and rewritten in place: checkpoints
+    // come every 256 pages (about 85 answers), after which writing starts
+    // again at its head, and closing folds it into the file but leaves it
+    // there. The file alone still holds every value after a clean close.
+    void keepJournal() {
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        sqlite3_wal_autocheckpoint(db, 256);
     }
 
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -470,7 +488,7 @@ struct SettingsStore::Impl {
         groupKeys.clear();
         groupBroken = false;
         int rc = SQLITE_OK;
-        if (db && (rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) {
+        if (db && (rc = run(begin)) != SQLITE_OK) {
             log("SettingsStore: cannot start a group of changes in %s (%s)", path.c_str(), describe(rc).c_str());
             groupBroken = true;
         }
@@ -481,12 +499,12 @@ struct SettingsStore::Impl {
     void commitGroup() {
         if (--groupDepth > 0) return;
         int rc = SQLITE_OK;
-        if (!groupBroken && db && (rc = exec("COMMIT")) != SQLITE_OK) {
+        if (!groupBroken && db && (rc = run(commit)) != SQLITE_OK) {
             writeFailed("a group of changes", rc);
             groupBroken = true;
         }
         if (groupBroken) {
-            if (db && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+            if (db && !sqlite3_get_autocommit(db)) run(rollback);
             unsaved.insert(groupKeys.begin(), groupKeys.end());
         } else {
             for (const std::string& key : groupKeys) unsaved.erase(key);
@@ -497,6 +515,21 @@ struct SettingsStore::Impl {
     }
 
     bool flush();
+
+    // Sets commit with synchronous=NORMAL: in the journal but not yet on the
+    // disk. One sync of the journal makes every commit so far durable, as a
+    // commit under FULL would, without a transaction of its own. Where the
+    // file system keeps a rollback journal instead (no shared memory for the
+    // write-ahead one), commits sync the file themselves and the journal is
+    // closed between them: the file is synced once more.
+    int syncJournal() {
+        sqlite3_file* file = nullptr;
+        int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file);
+        if (rc == SQLITE_OK && (!file || !file->pMethods))
+            rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        if (rc != SQLITE_OK) return rc;
+        return file && file->pMethods ? file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) : SQLITE_OK;
+    }
 
     void store(const std::string& key, Value value) {
         if (!validKey(key)) {
@@ -668,14 +701,7 @@ bool SettingsStore::Impl::flush() {
     }
     if (!unsaved.empty() || memoryOnly) return false;
     if (!changedSinceFlush) return true;
-    // Sets commit with synchronous=NORMAL: in the journal but not yet synced.
-    // One small commit under FULL syncs the whole journal, and with it every
-    // earlier commit: one fsync, where a checkpoint would cost two or three.
-    // (A pragma acts when it is prepared, so these cannot be kept prepared.)
-    int rc = exec("PRAGMA synchronous=FULL");
-    if (rc == SQLITE_OK) rc = run(countFlush);
-    int restore = exec("PRAGMA synchronous=NORMAL");
-    if (rc == SQLITE_OK) rc = restore;
+    int rc = syncJournal();
     if (rc != SQLITE_OK) {
         writeFailed("the journal", rc);
         return false;

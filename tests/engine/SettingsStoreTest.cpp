@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -259,17 +260,31 @@ TEST(SettingsStore, SettingTheStoredValueWritesNothing) {
     EXPECT_GT(fileSize(path + "-wal"), journal);
 }
 
+// The journal is kept between sessions and rewritten from its head after
+// each checkpoint, so after many writes it holds frames of older rounds
+// behind the newest: none of them may come back. Closing folds it into the
+// file, so the file alone (a backup, or a store closed by an earlier version,
+// which removed its journal) holds every value too.
 TEST(SettingsStore, ClosingFoldsTheJournalIntoTheFile) {
     TempFolder folder;
     std::string path = folder.file("s.db");
-    {
+    const auto textFor = [](int round, int key) { return std::string(3000, char('a' + key)) + std::to_string(round); };
+    for (int session = 0; session < 3; ++session) {
         auto store = SettingsStore::open(path);
-        store->setString("a", std::string(10000, 'a'));
-        EXPECT_GT(fileSize(path + "-wal"), 0);
+        for (int round = 0; round < 150; ++round)
+            for (int key = 0; key < 3; ++key) store->setString("k" + std::to_string(key), textFor(session * 1000 + round, key));
+        store->remove("gone");
+        if (session == 0) store->setString("gone", "soon removed");
         EXPECT_TRUE(store->flush());
     }
-    EXPECT_EQ(fileSize(path + "-wal"), -1) << "the journal is merged and removed on close";
-    EXPECT_EQ(SettingsStore::open(path)->getString("a"), std::string(10000, 'a'));
+    TempFolder alone;
+    std::filesystem::copy_file(path, alone.file("s.db"));
+    for (const std::string& file : {path, alone.file("s.db")}) {
+        SCOPED_TRACE(file == path ? "with its journal" : "the file alone");
+        auto store = SettingsStore::open(file);
+        for (int key = 0; key < 3; ++key) EXPECT_EQ(store->getString("k" + std::to_string(key)), textFor(2149, key));
+        EXPECT_FALSE(store->has("gone"));
+    }
 }
 
 TEST(SettingsStore, SharedInstanceLivesInTheWritablePath) {
