@@ -24,20 +24,23 @@ constexpr int kSwitchGenderTarget = -1;
 
 std::string fontFile() { return LocaleManager::getInstance()->getResourceName("TEXT_FILE"); }
 
+// Both go by the icon picture's own width, not its width drawn at 0.6: by the
+// drawn width the name would start on the icon's very edge.
+
 // A black name from its left middle, beside an icon.
 stage::Label* makeName(const std::string& text, const stage::Sprite* icon) {
     auto* label = stage::make<stage::Label>(text, fontFile(), 23.0f);
     label->setColor(stage::Color(0, 0, 0));
     label->setAnchorPoint({0.0f, 0.5f});
-    label->setPosition(icon->position() + stage::Vec2(icon->boundingBox().size.width * 0.5f, 0.0f));
+    label->setPosition(icon->position() + stage::Vec2(icon->contentSize().width * 0.5f, 0.0f));
     return label;
 }
 
-// An icon at 0.6 from the left edge of its row.
+// An icon at 0.6 near the left edge of its row.
 stage::Sprite* makeIcon(const std::string& file, float rowY) {
     auto* icon = stage::make<stage::Sprite>(file);
     icon->setScale(kIconScale);
-    icon->setPosition(icon->boundingBox().size.width * 0.5f + 8.0f, rowY);
+    icon->setPosition(icon->contentSize().width * 0.5f + 8.0f, rowY);
     return icon;
 }
 

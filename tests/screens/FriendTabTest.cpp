@@ -59,6 +59,11 @@ TEST_F(FriendTabTest, ListsThePlayerAndTheContactsInUnlockOrder) {
         char icon[64];
         std::snprintf(icon, sizeof icon, "profile/prplfile_icon/prpfile_icon_M_%02d.png", contacts[i] + 1);
         EXPECT_EQ(sprite("friendIcon" + index)->file(), icon);
+        // The name stands clear of its icon, beside its middle.
+        const stage::Rect iconBox = sprite("friendIcon" + index)->boundingBox();
+        const stage::Rect nameBox = label("friendName" + index)->boundingBox();
+        EXPECT_GE(nameBox.minX(), iconBox.maxX() + 10.0f);
+        EXPECT_FLOAT_EQ(nameBox.midY(), iconBox.midY());
     }
 }
 
