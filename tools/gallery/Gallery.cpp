@@ -197,10 +197,16 @@ std::vector<Allowed> readAllowFile(const std::string& path, std::vector<std::str
     return out;
 }
 
+// A path ending in `*` stands for every path it begins, such as the numbered items of a list.
+bool pathMatches(const std::string& pattern, const std::string& path) {
+    if (!pattern.empty() && pattern.back() == '*') return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    return pattern == path;
+}
+
 bool isAllowed(const Located& found, const std::vector<Allowed>& allowed) {
     for (const Allowed& a : allowed)
         if (matches(a.state, found.state) && matches(a.shape, found.shape) && matches(a.language, found.language) &&
-            a.kind == kindName(found.finding.kind) && a.path == found.finding.path)
+            a.kind == kindName(found.finding.kind) && pathMatches(a.path, found.finding.path))
             return true;
     return false;
 }

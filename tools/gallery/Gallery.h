@@ -34,7 +34,8 @@ struct Options {
 /// Parses the command line; false with `error` set for a bad one.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
-/// An allowed finding: `*` matches any state, shape or language.
+/// An allowed finding: `*` matches any state, shape or language, and a path
+/// ending in `*` every path that begins with the rest.
 struct Allowed {
     std::string state, shape, language, kind, path, reason;
 };

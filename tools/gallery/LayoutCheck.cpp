@@ -17,6 +17,14 @@ namespace {
 
 // Half a unit of slack: boxes placed on exact edges come out of float sums.
 constexpr float kSlack = 0.5f;
+// How far text keeps, to its left and right, from a picture it does not lie
+// on: closer, a glyph seems to touch it.
+constexpr float kTextClearance = 1.0f;
+// Above and below, a line's box holds leading that glyphs rarely reach: this
+// share of the font size on each side may meet a picture's edge.
+constexpr float kLeadingShare = 0.1f;
+// A picture's pixel this opaque (of 255, after the node's opacity) is one a player sees.
+constexpr int kVisibleAlpha = 64;
 
 bool inside(const stage::Rect& inner, const stage::Rect& outer) {
     return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
@@ -62,6 +70,85 @@ stage::Rect textBox(const stage::Label& label) {
     return label.nodeToWorldTransform().apply(local);
 }
 
+// A picture as drawn: its sprite, where the sprite's content rectangle lands, and how opaque it is.
+struct Picture {
+    const stage::Node* node;     // the sprite, or the button or menu item that draws it
+    const stage::Sprite* sprite;
+    stage::Transform toWorld;    // of the sprite's content
+    stage::Rect shown;           // its world box, cut to the scroll view it is in
+    int opacity;
+    int order;                   // place in drawing order
+};
+
+struct Text {
+    const stage::Label* label;
+    std::string path;
+    stage::Rect box;  // laid out, cut to the scroll view it is in
+    int order;
+    bool shielded = false;  // under a cover drawn after it
+};
+
+// The pictures a button or menu item draws are its own parts, not children.
+const stage::Sprite* drawnImage(const stage::Node* node) {
+    if (auto* sprite = dynamic_cast<const stage::Sprite*>(node)) return sprite;
+    if (auto* button = dynamic_cast<const stage::Button*>(node)) return button->normalImage();
+    if (auto* item = dynamic_cast<const stage::MenuItemImage*>(node)) return item->normalImage();
+    return nullptr;
+}
+
+bool isAncestor(const stage::Node* ancestor, const stage::Node* node) {
+    for (const stage::Node* n = node ? node->parent() : nullptr; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+// Whether any pixel of the picture inside `area` (world units) is one a player sees.
+bool showsPixelsIn(const Picture& picture, const stage::Rect& area) {
+    const stage::Image* image = picture.sprite->image();
+    const stage::Size size = picture.sprite->contentSize();
+    const stage::Rect frame = picture.sprite->frame();
+    if (!image || size.width <= 0.0f || size.height <= 0.0f) return false;
+    const stage::Transform toLocal = picture.toWorld.inverse();
+    // One sample a unit, at unit centres, and never fewer than one a side.
+    const int columns = std::max(1, static_cast<int>(area.size.width)), rows = std::max(1, static_cast<int>(area.size.height));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const stage::Vec2 world(area.minX() + (i + 0.5f) * area.size.width / columns,
+                                    area.minY() + (j + 0.5f) * area.size.height / rows);
+            const stage::Vec2 local = toLocal.apply(world);
+            if (local.x < 0.0f || local.y < 0.0f || local.x >= size.width || local.y >= size.height) continue;
+            // Images count rows from the top, nodes from the bottom.
+            const int u = static_cast<int>(frame.minX() + local.x / size.width * frame.size.width);
+            const int v = static_cast<int>(frame.minY() + (1.0f - local.y / size.height) * frame.size.height);
+            if (image->pixel(u, v).a * picture.opacity / 255 >= kVisibleAlpha) return true;
+        }
+    return false;
+}
+
+// The text's box widened by the clearance and cut by its leading.
+stage::Rect nearText(const stage::Rect& r, float fontSize) {
+    const float leading = std::min(fontSize * kLeadingShare, r.size.height * 0.25f);
+    return stage::Rect(r.minX() - kTextClearance, r.minY() + leading, r.size.width + 2 * kTextClearance,
+                       r.size.height - 2 * leading);
+}
+
+// Where the text itself lies: its own size, placed in the label's box by its alignment.
+stage::Rect inkBox(const stage::Label& label) {
+    const stage::Size box = label.contentSize(), text = label.renderedSize();
+    auto place = [](float room, float size, int align) {  // align: 0 start, 1 centre, 2 end
+        return align == 0 ? 0.0f : align == 1 ? (room - size) * 0.5f : room - size;
+    };
+    const int h = label.horizontalAlignment() == stage::TextHAlign::Left     ? 0
+                  : label.horizontalAlignment() == stage::TextHAlign::Center ? 1
+                                                                             : 2;
+    // Node space counts up from the bottom: text at the top ends at the box's top edge.
+    const int v = label.verticalAlignment() == stage::TextVAlign::Top      ? 2
+                  : label.verticalAlignment() == stage::TextVAlign::Center ? 1
+                                                                           : 0;
+    const stage::Rect local(place(box.width, text.width, h), place(box.height, text.height, v), text.width, text.height);
+    return label.nodeToWorldTransform().apply(local);
+}
+
 struct Touchable {
     const stage::Node* layer;
     std::string path;
@@ -83,10 +170,25 @@ public:
         if (dynamic_cast<stage::Layer*>(node)) layer = node;
 
         checkPictures(node, path, box);
+        ++order_;
+        // A cover dims or blocks everything under it on purpose: what it lies
+        // over is behind a dialog, and the cover itself crowds no text.
+        const stage::Sprite* sprite = drawnImage(node);
+        const bool cover = (sprite || isTouchable(node)) && isCover(node, box, screen_);
+        if (cover)
+            for (Text& under : texts_)
+                if (inside(under.box, shown)) under.shielded = true;
+        if (sprite && sprite->image() && node->displayedOpacity() > 0 && !cover) {
+            stage::Transform toWorld = node->nodeToWorldTransform();
+            if (sprite != node) toWorld = toWorld * sprite->nodeToParentTransform();
+            pictures_.push_back({node, sprite, toWorld, shown, node->displayedOpacity(), order_});
+        }
         auto* label = dynamic_cast<stage::Label*>(node);
         if (label && !label->string().empty()) {
             checkText(*label, path, box);
             checkPlace(path, shown);
+            const stage::Rect ink = inkBox(*label);
+            if (!clip || overlaps(ink, *clip)) texts_.push_back({label, path, clip ? intersection(ink, *clip) : ink, order_});
         }
         if (isTouchable(node) && isCover(node, box, screen_)) {
             // Touches reach the top-most node first and a cover swallows them:
@@ -101,6 +203,30 @@ public:
         const bool scrolls = dynamic_cast<stage::ScrollView*>(node) != nullptr;
         for (stage::Node* child : node->children())
             visit(child, path, layer, scrolls ? &childClip : clip);
+    }
+
+    // A text may lie wholly on a picture of its group drawn before it (its row,
+    // its bubble, its button face), which hides what was drawn before that;
+    // any other picture of the group that shows pixels within the clearance of
+    // the text crowds it, or hides it when drawn over it.
+    void checkTextsOnPictures() {
+        for (const Text& text : texts_) {
+            if (text.shielded) continue;
+            const stage::Node* group = text.label->parent();
+            auto inGroup = [&](const Picture& p) {
+                return isAncestor(group, p.node) && !isAncestor(p.node, text.label);
+            };
+            int background = -1;
+            for (const Picture& picture : pictures_)
+                if (inGroup(picture) && picture.order < text.order && inside(text.box, picture.shown))
+                    background = std::max(background, picture.order);
+            const stage::Rect near = nearText(text.box, text.label->fontSize());
+            for (const Picture& picture : pictures_) {
+                if (!inGroup(picture) || picture.order <= background || !overlaps(near, picture.shown)) continue;
+                if (showsPixelsIn(picture, intersection(near, picture.shown)))
+                    add(FindingKind::TextOnPicture, text.path, text.box, picture.shown, pathOf(picture.node));
+            }
+        }
     }
 
     // Overlaps are known only once every cover has been seen.
@@ -167,8 +293,17 @@ private:
             add(FindingKind::UnsafeBand, path, box, screen_.safe);
     }
 
+    std::string pathOf(const stage::Node* node) const {
+        std::string out;
+        for (const stage::Node* n = node; n; n = n->parent()) out = out.empty() ? step(n) : step(n) + "/" + out;
+        return out;
+    }
+
     Screen screen_;
     std::vector<Touchable> touchables_;
+    std::vector<Picture> pictures_;
+    std::vector<Text> texts_;
+    int order_ = 0;
 };
 
 std::string rectText(const stage::Rect& r) {
@@ -187,6 +322,7 @@ const char* kindName(FindingKind kind) {
         case FindingKind::TouchOverlap: return "touch-overlap";
         case FindingKind::MissingGlyph: return "missing-glyph";
         case FindingKind::MissingPicture: return "missing-picture";
+        case FindingKind::TextOnPicture: return "text-on-picture";
     }
     return "?";
 }
@@ -195,6 +331,7 @@ std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen) {
     if (!root) return {};
     Walker walker(screen);
     walker.visit(root, "", nullptr, nullptr);
+    walker.checkTextsOnPictures();
     walker.checkOverlaps();
     return walker.findings;
 }

@@ -16,6 +16,7 @@ enum class FindingKind {
     TouchOverlap,     // two touchable nodes of one layer whose hit areas overlap
     MissingGlyph,     // a character the label's font has no glyph for
     MissingPicture,   // a picture that could not be loaded
+    TextOnPicture,    // text touching a picture it does not lie on, or hidden under one drawn over it
 };
 
 const char* kindName(FindingKind kind);
@@ -33,9 +34,12 @@ struct Screen {
     stage::Rect safe;     // the part free of bands
 };
 
-/// Every finding of the tree under `root`, in drawing order, the overlaps of
-/// touchable nodes last. A touchable node that covers the whole screen (or is
-/// named a cover) takes the touches of everything drawn under it.
+/// Every finding of the tree under `root`, in drawing order, then the texts
+/// on pictures, then the overlaps of touchable nodes. A touchable node that
+/// covers the whole screen (or is named a cover) takes the touches of
+/// everything drawn under it. A text is compared with the pictures of its own
+/// group (everything under the label's parent): it may lie wholly on one
+/// drawn before it, but must keep clear of the visible pixels of the others.
 std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen);
 
 /// One line naming the finding's kind, path and both rectangles.

@@ -2,7 +2,10 @@
 // once, with its node's path, and the same scene put right gives no finding.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "stage/Button.h"
 #include "stage/FileLookup.h"
 #include "stage/Label.h"
+#include "stage/Image.h"
 #include "stage/Layer.h"
 #include "stage/Sprite.h"
 
@@ -149,14 +153,122 @@ TEST_F(LayoutCheckTest, HiddenNodesAndRowsScrolledOutOfViewAreNotChecked) {
     EXPECT_TRUE(gallery::checkLayout(root.get(), kScreen).empty());
 }
 
+// A disc of `size` units whose corners are clear, as the round placeholder pictures are.
+stage::RefPtr<stage::Image> disc(int size) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            const Uint8 alpha = dx * dx + dy * dy <= r * r ? 255 : 0;
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch)[x] =
+                SDL_MapRGBA(surface->format, 255, 255, 255, alpha);
+        }
+    return stage::RefPtr<stage::Image>(stage::Image::fromSurface(surface, "disc"));
+}
+
+// Text beside, on and under pictures of its own group: the back arrow that
+// covered the gift viewer's title is the first case.
+TEST_F(LayoutCheckTest, TextKeepsClearOfPicturesItDoesNotLieOn) {
+    struct Case {
+        const char* what;
+        std::function<void(stage::Node* layer, stage::Image* round)> build;
+        std::size_t findings;
+    };
+    // A disc of 60 centred at (40, 400) spans x 10 to 70.
+    auto arrow = [](stage::Node* layer, stage::Image* round) {
+        auto* sprite = stage::make<stage::Sprite>(round);
+        sprite->setName("arrow");
+        sprite->setPosition(40, 400);
+        layer->addChild(sprite);
+        return sprite;
+    };
+    auto title = [this](stage::Node* layer, stage::Vec2 at, stage::Vec2 anchor = {0.0f, 0.5f}) {
+        stage::Label* l = label(layer, "title", "Gifts", at);
+        l->setAnchorPoint(anchor);
+        return l;
+    };
+    const Case cases[] = {
+        {"beside the arrow, starting on its edge", [&](stage::Node* layer, stage::Image* round) {
+             arrow(layer, round);
+             title(layer, {70, 400});
+         }, 1},
+        {"beside the arrow, 8 units clear", [&](stage::Node* layer, stage::Image* round) {
+             arrow(layer, round);
+             title(layer, {78, 400});
+         }, 0},
+        {"over the arrow's clear corner", [&](stage::Node* layer, stage::Image* round) {
+             arrow(layer, round);
+             title(layer, {65, 424}, {0.0f, 0.0f});
+         }, 0},
+        {"on its row, drawn before it", [&](stage::Node* layer, stage::Image*) {
+             auto* row = stage::make<stage::Sprite>("button_normal.png");
+             row->setPosition(100, 400);
+             layer->addChild(row);
+             title(layer, {60, 400});
+         }, 0},
+        {"under a picture drawn over it", [&](stage::Node* layer, stage::Image* round) {
+             title(layer, {70, 400});
+             arrow(layer, round)->setPosition(90, 400);
+         }, 1},
+        {"under an invisible tap area", [&](stage::Node* layer, stage::Image* round) {
+             title(layer, {70, 400});
+             stage::Sprite* area = arrow(layer, round);
+             area->setPosition(90, 400);
+             area->setOpacity(0);
+         }, 0},
+        {"behind a dialog's cover", [&](stage::Node* layer, stage::Image* round) {
+             arrow(layer, round);
+             title(layer, {70, 400});
+             auto* cover = stage::make<stage::Sprite>("button_normal.png");
+             cover->setScale(640.0f / 120.0f, 960.0f / 60.0f);
+             cover->setPosition(320, 480);
+             layer->addChild(cover);
+         }, 0},
+        // The heart meter's label sits on its frame, which hides the header edge under it.
+        {"on a frame that hides what it crosses", [&](stage::Node* layer, stage::Image* round) {
+             arrow(layer, round)->setPosition(60, 420);
+             auto* frame = stage::make<stage::Sprite>("button_normal.png");
+             frame->setPosition(100, 400);
+             layer->addChild(frame);
+             title(layer, {60, 400});
+         }, 0},
+        // Pictures elsewhere in the tree belong to other groups.
+        {"beside a picture of another group", [&](stage::Node* layer, stage::Image* round) {
+             auto* other = stage::make<stage::Node>();
+             layer->addChild(other);
+             arrow(other, round);
+             auto* own = stage::make<stage::Node>();
+             layer->addChild(own);
+             title(own, {70, 400});
+         }, 0},
+    };
+    stage::RefPtr<stage::Image> round = disc(60);
+    ASSERT_TRUE(round);
+    for (const Case& c : cases) {
+        stage::RefPtr<stage::Node> root = stage::make<stage::Node>();
+        auto* layer = stage::make<stage::Layer>();
+        root->addChild(layer);
+        c.build(layer, round.get());
+        std::string all;
+        std::size_t found = 0;
+        for (const gallery::Finding& f : gallery::checkLayout(root.get(), kScreen)) {
+            all += gallery::describe(f) + "\n";
+            found += f.kind == gallery::FindingKind::TextOnPicture ? 1 : 0;
+        }
+        EXPECT_EQ(found, c.findings) << c.what << "\n" << all;
+    }
+}
+
 TEST(GalleryAllowFile, EveryEntryNeedsAReasonAndStarsMatchAnything) {
     const std::string path = testing::TempDir() + "gallery-allow.txt";
     std::ofstream(path) << "# comment\n"
                            "talk-1 * ja text-overflow root/Label -- the name is the player's own, cut on purpose\n"
-                           "talk-1 640x960 en off-screen root/Button\n";
+                           "talk-1 640x960 en off-screen root/Button\n"
+                           "* * * text-on-picture root/List/Label\"time* -- every time of the list\n";
     std::vector<std::string> errors;
     std::vector<gallery::Allowed> allowed = gallery::readAllowFile(path, errors);
-    ASSERT_EQ(allowed.size(), 1u);
+    ASSERT_EQ(allowed.size(), 2u);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(":3:"), std::string::npos) << errors[0];
 
@@ -166,6 +278,12 @@ TEST(GalleryAllowFile, EveryEntryNeedsAReasonAndStarsMatchAnything) {
     EXPECT_FALSE(gallery::isAllowed(found, allowed));
     found.language = "ja";
     found.finding.kind = gallery::FindingKind::OffScreen;
+    EXPECT_FALSE(gallery::isAllowed(found, allowed));
+
+    // A path ending in a star stands for every path it begins.
+    found.finding = {gallery::FindingKind::TextOnPicture, "root/List/Label\"time12\"", {}, {}, ""};
+    EXPECT_TRUE(gallery::isAllowed(found, allowed));
+    found.finding.path = "root/List/Label\"name12\"";
     EXPECT_FALSE(gallery::isAllowed(found, allowed));
 
     std::remove(path.c_str());
