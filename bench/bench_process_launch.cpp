@@ -1,7 +1,9 @@
 // The whole desktop process, measured from outside: spawned, its libraries
-// loaded, the game started, its first frame stepped and drawn off screen in
-// software, and exited (`--first-frame`). The exit is included, so the figure
-// is an upper bound on start to first drawn frame (goal: under 50 ms).
+// loaded, the game started, its first frame stepped and drawn off screen, and
+// exited (`--first-frame`). The exit is included, so the figure is an upper
+// bound on start to first drawn frame (goal: under 50 ms in software). A run
+// that draws nothing, with the default back end, shows what start costs
+// when the OpenGL ES driver is never loaded.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,9 +21,14 @@ namespace {
 const std::string kProgram = std::string(VELVETINE_BIN_DIR) + "/velvetine";
 
 // Runs the program once to its exit; false when it could not start or failed.
+// With an empty `renderer`, the host's default and one frame of game time, not drawn.
 bool runOnce(const std::string& dataDir, const std::string& renderer) {
-    std::vector<std::string> args = {kProgram, "--offscreen", "--first-frame", "--renderer", renderer,
-                                     "--language", "en", "--log-level", "error", "--data-dir", dataDir};
+    std::vector<std::string> args = {kProgram, "--offscreen", "--language", "en", "--log-level", "error",
+                                     "--data-dir", dataDir};
+    if (renderer.empty())
+        args.insert(args.end(), {"--seconds", "0.01"});
+    else
+        args.insert(args.end(), {"--first-frame", "--renderer", renderer});
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -70,9 +77,11 @@ void BM_ProcessStartToFirstFrameAndExitReturning(benchmark::State& state) { meas
 void BM_ProcessStartToFirstFrameAndExitFreshInstall(benchmark::State& state) { measure(state, true); }
 // The same with the GPU drawing path, whose context costs its own start-up.
 void BM_ProcessStartToFirstFrameAndExitReturningGles(benchmark::State& state) { measure(state, false, "gles"); }
+void BM_ProcessStartToExitDrawingNothingReturning(benchmark::State& state) { measure(state, false, ""); }
 
 }  // namespace
 
 BENCHMARK(BM_ProcessStartToFirstFrameAndExitReturning)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToFirstFrameAndExitFreshInstall)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToFirstFrameAndExitReturningGles)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToExitDrawingNothingReturning)->UseManualTime()->Unit(benchmark::kMillisecond);

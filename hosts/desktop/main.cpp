@@ -20,6 +20,7 @@
 #include "HostLog.h"
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "OffscreenOutput.h"
 #include "RendererChoice.h"
 #include "ScriptPlayer.h"
 #include "SdlPlatform.h"
@@ -79,22 +80,6 @@ bool readScript(const std::string& file, std::vector<desktop::ScriptStep>* steps
     }
     *steps = std::move(script.steps);
     return true;
-}
-
-// Off screen, one output for every picture of the run, so the GPU's copies of
-// the pictures are made once; each picture is read back from its frame buffer.
-bool drawOffscreen(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output) {
-    if (!*output)
-        *output = std::make_unique<stage::OffscreenRenderer>(static_cast<int>(options.frame.width),
-                                                             static_cast<int>(options.frame.height));
-    if (!(*output)->isReady()) return false;
-    (*output)->renderScene();
-    return true;
-}
-
-bool saveOffscreenPng(const HostOptions& options, std::unique_ptr<stage::OffscreenRenderer>* output,
-                      const std::string& file) {
-    return drawOffscreen(options, output) && (*output)->savePng(file);
 }
 
 // The picker's choice made for the player on a fresh install (--language).
@@ -178,19 +163,18 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<desktop::SdlPlatform> platform;
-    desktop::RendererChoice renderer;
+    std::unique_ptr<desktop::OffscreenOutput> offscreen;
     if (options.offscreen) {
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-        renderer = desktop::chooseOffscreenRenderer(options.renderer);
-        stage::setOffscreenRendererKind(renderer.kind);
+        offscreen = std::make_unique<desktop::OffscreenOutput>(options.renderer, options.frame);
     } else {
         platform = desktop::SdlPlatform::open(options, &error);
         if (!platform) return failWith(error);
         // The game's own screen captures are drawn by the window's back end (a
         // GLES window draws them in its own context).
-        renderer = platform->rendererChoice();
+        const desktop::RendererChoice& renderer = platform->rendererChoice();
+        desktop::hostLine(renderer.level, renderer.line);
     }
-    desktop::hostLine(renderer.level, renderer.line);
     // Scripts and off-screen runs move the clock with the frames, so they do the same every time.
     const bool frameDriven = options.offscreen || !steps.empty();
     desktop::startGameClock(options, frameDriven);
@@ -212,9 +196,8 @@ int main(int argc, char** argv) {
         director.mainLoop(static_cast<float>(seconds));
     };
     const desktop::FrameRunner oneFrame = [&] { frame(desktop::kFrameSeconds); };
-    std::unique_ptr<stage::OffscreenRenderer> offscreenOutput;
     auto shot = [&](const std::string& file) {
-        const bool saved = platform ? platform->saveWindowPng(file) : saveOffscreenPng(options, &offscreenOutput, file);
+        const bool saved = platform ? platform->saveWindowPng(file) : offscreen->savePng(file);
         if (saved) desktop::hostOutput("velvetine: screenshot written to " + fs::absolute(file).string() + "\n");
         return saved;
     };
@@ -267,14 +250,14 @@ int main(int argc, char** argv) {
             platform->drawFrame();
         }
         if (options.firstFrame) {
-            if (!platform && !drawOffscreen(options, &offscreenOutput)) exitCode = failWith("could not draw off screen");
+            if (offscreen && !offscreen->draw()) exitCode = failWith("could not draw off screen");
             break;
         }
     }
 
     if (exitCode == 0 && !options.screenshot.empty() && !shot(options.screenshot))
         exitCode = failWith("could not write the screenshot " + options.screenshot);
-    offscreenOutput.reset();
+    offscreen.reset();
     stage::Application::uninstall();
     platform.reset();
     desktop::uninstallHostLog();

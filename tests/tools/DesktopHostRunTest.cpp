@@ -197,6 +197,23 @@ TEST_F(DesktopHostRunTest, TheRendererIsChosenOnceAndBothDrawTheSameScreen) {
     EXPECT_EQ(pngSize(dir_ / "without.png"), std::make_pair(640, 960));
 }
 
+// The back end is chosen by the first picture: a run that draws none never
+// loads the OpenGL ES driver, and the game's own capture (the gift viewer's
+// share) is a picture like any other.
+TEST_F(DesktopHostRunTest, TheBackEndIsChosenWhenTheFirstPictureIsDrawn) {
+    const HostRun idle = runHost(common("idle") + " --seconds 0.5");
+    EXPECT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_EQ(occurrences(idle.output, "drawing with"), 0u) << idle.output;
+
+    const fs::path share = script("share.txt", std::string(kFirstRun) +
+                                                   "tap-node tabGift\nwait 0.5\ntap-node giftCell0\nwait 1\n"
+                                                   "tap-node giftShare\nwait 0.5\n");
+    const HostRun shared = runHost(common("share") + " --script " + quoted(share));
+    EXPECT_EQ(shared.exitCode, 0) << shared.output;
+    EXPECT_EQ(occurrences(shared.output, "drawing with"), 1u) << shared.output;
+    EXPECT_EQ(pngSize(dir_ / "share" / "screenshot.png"), std::make_pair(640, 960));
+}
+
 TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDecipheredValues) {
     const HostRun play = runHost(common() + " --start-time '2026-12-24 21:00:00 UTC' --script " +
                              quoted(script("play.txt", kFirstRun)));
