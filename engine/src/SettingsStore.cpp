@@ -156,12 +156,18 @@ struct SettingsStore::Impl {
     int groupDepth = 0;
     std::unordered_set<std::string> groupKeys;
     bool groupBroken = false;
+    int groupFailure = SQLITE_OK;  // the code of the write that broke it
+    bool makingRoom = false;       // a group written again after makeRoom
     bool flushWanted = false;
     // Opened with openInMemory(): no file and no database, by design.
     bool inMemory = false;
 
-    // The last write failed and was logged; cleared by the next that succeeds.
+    // A write failed and was logged; cleared once nothing waits to be saved.
     bool writeFailing = false;
+
+    void savedAgain() {
+        if (unsaved.empty()) writeFailing = false;
+    }
 
     ~Impl() { close(); }
 
@@ -449,6 +455,22 @@ struct SettingsStore::Impl {
         writeFailing = true;
     }
 
+    static bool diskFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+
+    // A full disk may be full of our own journal, which only grows until its
+    // next checkpoint: folding it into the file and cutting it to nothing
+    // gives that room back. Only between transactions; false when it failed.
+    bool makeRoom() {
+        if (!db || !sqlite3_get_autocommit(db)) return false;
+        return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    int step(sqlite3_stmt* statement) {
+        int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc;
+    }
+
     bool write(const std::string& key, const Value* value) {
         // A store opened in memory has nothing to write; the cache is the store.
         if (inMemory) return true;
@@ -471,15 +493,18 @@ struct SettingsStore::Impl {
             else
                 sqlite3_bind_int64(statement, 3, value->number);
         }
-        int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
+        int rc = step(statement);
+        if (diskFull(rc) && groupDepth == 0 && makeRoom()) rc = step(statement);
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) {
-            writeFailed("\"" + key + "\"", rc);
-            if (groupDepth > 0) groupBroken = true;
+            // A group that finds the disk full is written again when it ends, and only then said to fail.
+            if (groupDepth == 0 || !diskFull(rc)) writeFailed("\"" + key + "\"", rc);
+            if (groupDepth > 0) {
+                groupBroken = true;
+                groupFailure = rc;
+            }
             return false;
         }
-        if (groupDepth == 0) writeFailing = false;
         return true;
     }
 
@@ -487,6 +512,7 @@ struct SettingsStore::Impl {
         if (groupDepth++ > 0) return;
         groupKeys.clear();
         groupBroken = false;
+        groupFailure = SQLITE_OK;
         int rc = SQLITE_OK;
         if (db && (rc = run(begin)) != SQLITE_OK) {
             log("SettingsStore: cannot start a group of changes in %s (%s)", path.c_str(), describe(rc).c_str());
@@ -498,20 +524,37 @@ struct SettingsStore::Impl {
     // in unsaved for flush() to retry them together.
     void commitGroup() {
         if (--groupDepth > 0) return;
-        int rc = SQLITE_OK;
-        if (!groupBroken && db && (rc = run(commit)) != SQLITE_OK) {
-            writeFailed("a group of changes", rc);
-            groupBroken = true;
+        int rc = groupFailure;
+        const bool commitFailed = !groupBroken && db && (rc = run(commit)) != SQLITE_OK;
+        if (commitFailed) groupBroken = true;
+        if (groupBroken && db && !sqlite3_get_autocommit(db)) run(rollback);
+        if (groupBroken && diskFull(rc) && !makingRoom && makeRoom()) {
+            // Every value of the group is in the cache: written again whole
+            // now that the journal has given its room back.
+            const std::vector<std::string> keys(groupKeys.begin(), groupKeys.end());
+            groupKeys.clear();
+            groupBroken = false;
+            makingRoom = true;
+            writeAsGroup(keys);
+            makingRoom = false;
+            return;
         }
+        if (commitFailed || diskFull(rc)) writeFailed("a group of changes", rc);
         if (groupBroken) {
-            if (db && !sqlite3_get_autocommit(db)) run(rollback);
             unsaved.insert(groupKeys.begin(), groupKeys.end());
         } else {
             for (const std::string& key : groupKeys) unsaved.erase(key);
-            if (!groupKeys.empty()) writeFailing = false;
+            if (!groupKeys.empty()) savedAgain();
         }
         groupKeys.clear();
         groupBroken = false;
+    }
+
+    // The keys' values from the cache, as one transaction.
+    void writeAsGroup(const std::vector<std::string>& keys) {
+        beginGroup();
+        for (const std::string& key : keys) write(key, find(key));
+        commitGroup();
     }
 
     bool flush();
@@ -541,10 +584,12 @@ struct SettingsStore::Impl {
         Value& slot = cache[key];
         slot = std::move(value);
         changedSinceFlush = true;
-        if (write(key, &slot))
+        if (write(key, &slot)) {
             unsaved.erase(key);
-        else
+            if (groupDepth == 0) savedAgain();
+        } else {
             unsaved.insert(key);
+        }
     }
 
     const Value* find(const std::string& key) const {
@@ -677,10 +722,12 @@ void SettingsStore::remove(const std::string& key) {
     if (found == impl_->cache.end()) return;
     impl_->cache.erase(found);
     impl_->changedSinceFlush = true;
-    if (impl_->write(key, nullptr))
+    if (impl_->write(key, nullptr)) {
         impl_->unsaved.erase(key);
-    else
+        if (impl_->groupDepth == 0) impl_->savedAgain();
+    } else {
         impl_->unsaved.insert(key);
+    }
 }
 
 bool SettingsStore::flush() { return impl_->flush(); }
@@ -694,10 +741,7 @@ bool SettingsStore::Impl::flush() {
     if (!unsaved.empty()) {
         // Failed writes are retried as one group: the keys of a failed group
         // must land together or not at all.
-        const std::vector<std::string> retry(unsaved.begin(), unsaved.end());
-        beginGroup();
-        for (const std::string& key : retry) write(key, find(key));
-        commitGroup();
+        writeAsGroup(std::vector<std::string>(unsaved.begin(), unsaved.end()));
     }
     if (!unsaved.empty() || memoryOnly) return false;
     if (!changedSinceFlush) return true;

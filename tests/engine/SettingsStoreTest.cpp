@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "StoreFaults.h"
@@ -423,6 +424,57 @@ TEST(SettingsStoreGroup, AFailedWriteIsLoggedWithItsCause) {
             EXPECT_TRUE(capture.contains(fault.cause)) << capture.text();
             EXPECT_FALSE(capture.contains("not an error")) << capture.text();
         }
+    }
+}
+
+// A disk with room for the values but not for a journal that grows: the store
+// keeps saving. Fresh, the journal's checkpoints keep it to about 1 MB. Made
+// earlier, with no journal kept beside it (as every close removed it before
+// journals were kept), on a disk that others have filled since: the journal
+// is folded into the file and cut back when a write finds the disk full.
+// Groups and single sets.
+TEST(SettingsStoreFullDisk, ADiskWithRoomForTheValuesKeepsEverySave) {
+    support::installStoreFaults();
+    const std::string value(100, 'v');
+    auto keyOf = [](int i) { return "key" + std::to_string(i); };
+    const struct {
+        const char* name;
+        bool madeEarlier;      // the store's pages exist before the disk fills
+        long long spareBytes;  // room beside the values (fresh: the whole disk)
+    } cases[] = {{"a fresh store on a small disk", false, 1536 * 1024}, {"an earlier store on a disk filled since", true, 16 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.file("s.db");
+        if (c.madeEarlier) {
+            {
+                auto store = SettingsStore::open(path);
+                for (int i = 0; i < 600; ++i) store->setString(keyOf(i), value + "0");
+            }
+            ASSERT_EQ(::unlink((path + "-wal").c_str()), 0);
+        }
+        support::limitStoreDisk(c.madeEarlier ? fileSize(path) + c.spareBytes : c.spareBytes);
+        stage::LogCapture capture;
+        {
+            auto store = SettingsStore::open(path);
+            for (int i = 0; i < 600; ++i) {
+                if (i % 2 == 0) {
+                    SettingsStore::Group group(*store);
+                    store->setString(keyOf(i), value + "1");
+                    store->setInt("count", i);
+                } else {
+                    store->setString(keyOf(i), value + "1");
+                }
+                ASSERT_TRUE(store->savesChanges()) << "save " << i << " failed; disk used " << support::storeDiskUsed()
+                                                   << "\n" << capture.text();
+            }
+            EXPECT_TRUE(store->flush());
+        }
+        support::limitStoreDisk(0);
+        EXPECT_FALSE(capture.contains("cannot")) << capture.text();
+        const auto rows = support::storeRows(path);
+        for (int i = 0; i < 600; ++i) EXPECT_EQ(rows.at(keyOf(i)), "5:" + value + "1") << keyOf(i);
+        EXPECT_EQ(rows.at("count"), "2:598");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -41,9 +42,36 @@ int reachPoint(sqlite3_file* real, const void* data, int amount, sqlite3_int64 o
 struct FaultyFile {
     sqlite3_file base;
     sqlite3_file* real;  // lives right behind this struct
+    const char* name;    // SQLite keeps it valid until the file is closed; null for temporary files
 };
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<FaultyFile*>(file)->real; }
+
+// The small disk of limitStoreDisk: the size of every file by name.
+long long diskBytes = 0;
+std::map<std::string, sqlite3_int64> diskFiles;
+
+constexpr sqlite3_int64 kBlock = 4096;
+sqlite3_int64 blocksOf(sqlite3_int64 size) { return (size + kBlock - 1) / kBlock * kBlock; }
+
+long long diskUsed() {
+    long long used = 0;
+    for (const auto& file : diskFiles) used += blocksOf(file.second);
+    return used;
+}
+
+// False when growing the file to `end` does not fit on the small disk.
+bool diskTakes(sqlite3_file* f, sqlite3_int64 end) {
+    const char* name = reinterpret_cast<FaultyFile*>(f)->name;
+    if (diskBytes <= 0 || !name) return true;
+    auto found = diskFiles.find(name);
+    if (found == diskFiles.end()) return true;  // opened before the limit
+    sqlite3_int64& size = found->second;
+    if (end <= size) return true;
+    if (diskUsed() - blocksOf(size) + blocksOf(end) > diskBytes) return false;
+    size = end;
+    return true;
+}
 
 int faultyClose(sqlite3_file* f) {
     sqlite3_file* real = realOf(f);
@@ -54,11 +82,16 @@ int faultyRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
 }
 int faultyWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
     if (int rc = reachPoint(realOf(f), data, amount, offset)) return rc == SQLITE_IOERR ? SQLITE_IOERR_WRITE : rc;
+    if (!diskTakes(f, offset + amount)) return SQLITE_FULL;
     return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
 }
 int faultyTruncate(sqlite3_file* f, sqlite3_int64 size) {
     if (int rc = reachPoint(realOf(f), nullptr, 0, 0)) return rc == SQLITE_IOERR ? SQLITE_IOERR_TRUNCATE : rc;
-    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+    int rc = realOf(f)->pMethods->xTruncate(realOf(f), size);
+    const char* name = reinterpret_cast<FaultyFile*>(f)->name;
+    auto found = name ? diskFiles.find(name) : diskFiles.end();
+    if (rc == SQLITE_OK && found != diskFiles.end() && found->second > size) found->second = size;
+    return rc;
 }
 int faultySync(sqlite3_file* f, int flags) {
     if (int rc = reachPoint(realOf(f), nullptr, 0, 0)) return rc == SQLITE_IOERR ? SQLITE_IOERR_FSYNC : rc;
@@ -91,12 +124,20 @@ const sqlite3_io_methods faultyMethods = {
 int faultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     auto* faulty = reinterpret_cast<FaultyFile*>(file);
     faulty->real = reinterpret_cast<sqlite3_file*>(faulty + 1);
+    faulty->name = name;
     int rc = realVfs->xOpen(realVfs, name, faulty->real, flags, outFlags);
     faulty->base.pMethods = faulty->real->pMethods ? &faultyMethods : nullptr;
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK && diskBytes > 0 && name && faulty->base.pMethods &&
+        faulty->real->pMethods->xFileSize(faulty->real, &size) == SQLITE_OK)
+        diskFiles[name] = size;
     return rc;
 }
 
-int faultyDelete(sqlite3_vfs*, const char* name, int syncDir) { return realVfs->xDelete(realVfs, name, syncDir); }
+int faultyDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (name) diskFiles.erase(name);
+    return realVfs->xDelete(realVfs, name, syncDir);
+}
 int faultyAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     return realVfs->xAccess(realVfs, name, flags, out);
 }
@@ -141,6 +182,13 @@ void armStoreFault(StoreFault fault, long point) {
 void disarmStoreFaults() { armedFault = StoreFault::None; }
 
 long storePointsSeen() { return pointsSeen; }
+
+void limitStoreDisk(long long bytes) {
+    diskBytes = bytes;
+    diskFiles.clear();
+}
+
+long long storeDiskUsed() { return diskUsed(); }
 
 std::map<std::string, std::string> storeRows(const std::string& file) {
     std::map<std::string, std::string> rows;

@@ -31,6 +31,13 @@ void disarmStoreFaults();
 /// Points made since the last arm.
 long storePointsSeen();
 
+/// A disk of `bytes` for the files SQLite opens from now on: a write that would
+/// take their sizes, counted in 4 KB blocks, past it fails as a full disk, and
+/// a truncation or deletion gives the room back. 0 lifts the limit.
+void limitStoreDisk(long long bytes);
+/// Bytes the files opened since limitStoreDisk take (in 4 KB blocks).
+long long storeDiskUsed();
+
 /// Every row of a store file as raw stored text, read straight from SQLite.
 std::map<std::string, std::string> storeRows(const std::string& file);
 
