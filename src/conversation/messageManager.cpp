@@ -327,6 +327,12 @@ void messageManager::doubleTime(bool on) {
         randomWait /= 2;
         randomReadWait /= 2;
         waitHalved_ = true;
+        // Stored at once: the background notice counts from the stored wait,
+        // and a restart after the period must not make the wait long again.
+        DataManager::SaveGroup group;
+        saveInt(keys_.randomWait, randomWait);
+        saveInt(keys_.randomReadWait, randomReadWait);
+        saveBool(keys_.waitHalved, true);
     }
     doubleSpeed = on;
 }

@@ -164,22 +164,31 @@ TEST_F(ConversationTest, DoubleSpeedHalvesDrawnAndNewWaits) {
     EXPECT_EQ(m.randomWait, reply);
 }
 
-// Waits are stored as drawn. Those drawn before double speed was granted are
-// halved in memory only, so a restart during the period, which resumes double
-// speed on the rebuilt conversation, halves them once: not twice, not never.
-TEST_F(ConversationTest, DoubleSpeedResumedAfterARestartHalvesEarlierWaitsOnce) {
-    build(0);
-    ASSERT_EQ(advanceToDelivery(), 0);
-    const int read = manager->randomReadWait;
-    const int reply = manager->randomWait;
-    answerWith(2);
-    manager->doubleTime(true);
-    restart();
-    EXPECT_TRUE(manager->doubleSpeed);
-    EXPECT_EQ(manager->randomReadWait, read / 2);
-    EXPECT_EQ(manager->randomWait, reply / 2);
-    EXPECT_EQ(advanceUntil([&] { return manager->answerRead; }), read / 2);
-    EXPECT_EQ(advanceToDelivery() + read / 2, reply / 2);
+// Waits drawn before double speed was granted are halved by the grant and
+// stored so. A restart during the period, which resumes double speed on the
+// rebuilt conversation, keeps them halved once: not twice, not never; a
+// restart after the period keeps them halved too. The stored wait is the one
+// the notice sent when the app goes to the background counts from.
+TEST_F(ConversationTest, WaitsHalvedByAGrantStayHalvedOnceAcrossARestart) {
+    for (bool periodEnded : {false, true}) {
+        SCOPED_TRACE(periodEnded ? "restart after the period" : "restart during the period");
+        wipeStore();
+        build(0);
+        ASSERT_EQ(advanceToDelivery(), 0);
+        const int read = manager->randomReadWait;
+        const int reply = manager->randomWait;
+        answerWith(2);
+        manager->doubleTime(true);
+        EXPECT_EQ(loadInt("randomWait_M_0"), reply / 2) << "the wait a background notice counts from";
+        EXPECT_EQ(loadInt("randomReadWait_M_0"), read / 2);
+        if (periodEnded) manager->doubleTime(false);
+        restart();
+        EXPECT_EQ(manager->doubleSpeed, !periodEnded);
+        EXPECT_EQ(manager->randomReadWait, read / 2);
+        EXPECT_EQ(manager->randomWait, reply / 2);
+        EXPECT_EQ(advanceUntil([&] { return manager->answerRead; }), read / 2);
+        EXPECT_EQ(advanceToDelivery() + read / 2, reply / 2);
+    }
 }
 
 // Waits drawn during double speed are stored halved: neither the restart that
