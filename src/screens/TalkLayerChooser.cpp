@@ -120,7 +120,17 @@ void TalkLayer::setuptalkchooseNode() {
 }
 
 void TalkLayer::answer(int slot) {
-    const int sign = manager->playerAnswer(slot);
+    int sign = 0;
+    {
+        // The answer and the notice texts it changes are stored together, with
+        // one sync, before the screen is rebuilt.
+        DataManager::SaveGroup group;
+        sign = manager->playerAnswer(slot);
+        // The next question's text is what the next background notice shows,
+        // unless a mail comes next.
+        storeNoticeText(": ");
+        manager->checkNotiMail(0);
+    }
     processReply(sign);
     setHeartFill();
     showMotion();
@@ -128,10 +138,6 @@ void TalkLayer::answer(int slot) {
     closeChooser();
     scrollView->setInnerContainerPosition({0.0f, 0.0f});
     questionShown = false;
-
-    // The next question's text is what the next background notice shows.
-    storeNoticeText(": ");
-    manager->checkNotiMail(0);
     readMarkShown = false;
     // The talk list shows the answer and its time.
     refreshRequested = true;

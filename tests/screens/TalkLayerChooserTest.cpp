@@ -5,6 +5,7 @@
 // every screen shape.
 #include <cmath>
 
+#include "StoreFaults.h"
 #include "TalkLayerSupport.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
@@ -168,6 +169,25 @@ TEST_F(TalkLayerChooserTest, AnswerBeforeAMailStoresTheMailAsTheNextNotice) {
     ASSERT_EQ(layer.manager->contactNo, 1);
     ASSERT_TRUE(answerSlot(0));
     EXPECT_EQ(loadText("NotiText_M_1"), layer.manager->getMData("Name") + " sent you a letter");
+}
+
+// The answer, the next notice's text and the mail notice it brings are one
+// group with one sync: a kill at any write or sync of the tap leaves all of
+// them or none.
+TEST_F(TalkLayerChooserTest, AnAnswerTapIsStoredWholeOrNotAtAll) {
+    saveInt("QuestionNumber_M_1", 9);
+    saveBool("isAnswered_M_1", false);
+    saveBool("MessageReady_M_1", true);
+    openTalk(2, 3);
+    ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
+    app().step(1, 0.0f);
+    stage::Node* answer = find(std::string(TalkLayer::kAnswerNamePrefix) + "0");
+    ASSERT_NE(answer, nullptr);
+    const support::CrashPointReport report =
+        support::killAtEveryStorePoint(app().writablePath() + "settings.db", [&] { app().tap(answer); });
+    EXPECT_TRUE(report.mixed.empty()) << testing::PrintToString(report.mixed);
+    EXPECT_GT(report.before, 0);
+    EXPECT_GT(report.after, 0);
 }
 
 TEST_F(TalkLayerChooserTest, RecoveryVideoGivesThirtyAndTheOfferGoes) {
