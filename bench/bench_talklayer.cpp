@@ -78,17 +78,27 @@ void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
 BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
 
 // One answer from the touch on its button to the save being durable: the
-// answer's values commit as one group with one fsync before the tap returns.
+// answer's values commit as one group with one fsync before the tap returns,
+// and the tap goes on to rebuild the timeline. Before each tap the question
+// is delivered by the clock, as in play (not timed), and two questions take
+// turns, so that every answer changes what it saves and its save reaches the
+// disk.
 void BM_AnswerTapToDurableSave(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     messageManager& m = *screen.manager;
+    int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        m.questionNumber = 5;  // a question with later ones, so the chooser opens
-        m.messageReadyFlag = true;
-        m.isAnswered = false;
+        m.questionNumber = 5 + turn++ % 2;  // questions with later ones, so the chooser opens
+        m.isAnswered = true;
         m.isEnd = false;
+        m.randomReadWait = m.randomWait = 0;
+        m.update(0.0f);
+        if (!m.messageReadyFlag) {
+            state.SkipWithError("the clock did not deliver the question");
+            return;
+        }
         screen.app->tap(screen.app->find(TalkLayer::kMessageButtonName));
         screen.app->step(1, 0.0f);
         stage::Node* answer = screen.app->find(std::string(TalkLayer::kAnswerNamePrefix) + "0");
@@ -99,7 +109,7 @@ void BM_AnswerTapToDurableSave(benchmark::State& state) {
         state.ResumeTiming();
         screen.app->tap(answer);
         state.PauseTiming();
-        screen.app->step(1, 0.0f);
+        screen.app->run(2.0f, 0.5f);  // the heart animations end, as they would before the next answer
         stage::AutoreleasePool::drain();
         state.ResumeTiming();
     }
