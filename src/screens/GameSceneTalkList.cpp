@@ -74,6 +74,22 @@ void addSeparator(stage::ScrollView* list, float y) {
     list->addChild(border, kRowContentZ);
 }
 
+// What a native-ad row shows under the host's ad: a player whose ad has not
+// come (or who has no ad network, as on the desktop) sees a labelled ad row
+// rather than an empty gap in the list. The host's view covers it when an ad loads.
+void addAdPlaceholderContent(stage::ScrollView* list, float rowY, int slot) {
+    auto* mark = stage::make<stage::Sprite>("talk/talk_icon/talk_icon_ad.png");
+    mark->setName("nativePlaceholderMark" + std::to_string(slot));
+    mark->setPosition(mark->contentSize().width * 0.5f + 10.0f, rowY);
+    list->addChild(mark, kRowContentZ);
+    auto* label = stage::make<stage::Label>(localText("NATIVE_AD_TAG"), fontFile(), 23.0f);
+    label->setName("nativePlaceholderLabel" + std::to_string(slot));
+    label->setColor(kPreviewColor);
+    label->setAnchorPoint({0.0f, 0.5f});
+    label->setPosition(mark->position().x + mark->contentSize().width * 0.5f + 10.0f, rowY);
+    list->addChild(label, kRowContentZ);
+}
+
 const char* iconPattern(int gender) {
     return gender == 1 ? "talk/talk_icon/talk_icon_F_%02d.png" : "talk/talk_icon/talk_icon_M_%02d.png";
 }
@@ -173,6 +189,8 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             holder->setPosition(center.x, y);
             holder->setVisible(false);
             talkScroll->addChild(holder, kRowZ);
+            // A player who bought the removal of ads is shown no ad, not even its label.
+            if (!adsRemoved()) addAdPlaceholderContent(talkScroll, y, static_cast<int>(nativeSlots.size()) - 1);
             addSeparator(talkScroll, y - rowHeight * 0.5f);
         } else {
             const int position = contactsPlaced++;

@@ -94,7 +94,7 @@ inline void addTabPictures(std::vector<Picture>& out) {
         {"other/frame_push.png", 640, 100, plain},       {"other/btn_push_on.png", 120, 60, plain},
         {"other/btn_push_off.png", 120, 60, plain},      {"other/popup_restoration.png", 520, 400, plain},
         {"other/num_restoration.png", 242, 27, plain},   {"other/txt_en.png", 40, 40, plain},
-        {"other/txt_Dollar.png", 40, 40, plain},
+        {"other/txt_Dollar.png", 40, 40, plain},         {"talk/talk_icon/talk_icon_ad.png", 90, 90, plain},
     };
     for (const Picture& picture : fixed) out.push_back(picture);
     // The profile card the friend tab opens.

@@ -326,6 +326,42 @@ TEST_F(MainSceneTest, NoSlotIsShownOrMovedOnceAdsAreRemoved) {
     EXPECT_FALSE(adsRecord().any("moveNative"));
 }
 
+// Where no ad has come (and on the desktop none ever does) a placeholder row
+// reads as an ad, inside its own row; after the removal of ads it stays a
+// blank row. Either way a tap on it changes nothing.
+TEST_F(MainSceneTest, PlaceholderRowsAreLabelledAdsThatATapLeavesAlone) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "ads removed" : "ads shown");
+        start({});
+        saveBool("KEY_IAP_REMOVE_ADS", removed);
+        saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 100000));
+        GameScene& main = open(10, 1);
+        ASSERT_EQ(main.nativeSlots.size(), 3u);
+        for (int slot = 0; slot < 3; ++slot) {
+            stage::Node* label = find("nativePlaceholderLabel" + std::to_string(slot));
+            stage::Node* mark = find("nativePlaceholderMark" + std::to_string(slot));
+            if (removed) {
+                EXPECT_EQ(label, nullptr);
+                EXPECT_EQ(mark, nullptr);
+                continue;
+            }
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(mark, nullptr);
+            EXPECT_FALSE(dynamic_cast<stage::Label*>(label)->string().empty());
+            const stage::Rect row = main.nativeSlots[slot]->boundingBox();
+            for (const stage::Node* part : {label, mark}) {
+                const stage::Rect box = part->boundingBox();
+                EXPECT_TRUE(row.contains({box.minX(), box.minY()}) && row.contains({box.maxX(), box.maxY()})) << slot;
+            }
+        }
+        app().tap(main.nativeSlots[0]);
+        app().step(3, 0.0f);
+        EXPECT_EQ(main.talkLayer, nullptr);
+        EXPECT_FALSE(main.talkOpen);
+        EXPECT_EQ(main.currentTab, 1);
+    }
+}
+
 TEST_F(MainSceneTest, SlotsStayAwayFromOtherTabs) {
     saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 100000));
     open(10, 0);
