@@ -9,7 +9,8 @@
 // width) and {x,y,...} (alternatives, empty ones allowed), expanded in every
 // combination. Shapes: box (default), round, circle, bubble-left,
 // bubble-right, solid (a flat colour with no label), clear (fully
-// transparent) and digits (a character map of 0-9 and ':' in equal cells).
+// transparent) and digits (a character map of 0-9 and ':' in equal cells; a
+// caption of as many single-byte characters draws those in the cells instead).
 // A caption in double quotes is written large across the picture (a button's
 // word, a language's name). '#' starts a comment when it is the first
 // character of a line.

@@ -264,11 +264,22 @@ void closeFonts() {
     gFonts.clear();
 }
 
+// One line while it can stay at three quarters of the largest size or more
+// (a word broken over two lines reads worse than a smaller one), else wrapped,
+// each line centred.
 SDL_Surface* fittedLabel(const std::string& fontFile, const std::string& text, int boxW, int boxH, SDL_Color colour,
                          int largest) {
+    for (int size = largest; size >= std::max(6, largest * 3 / 4); --size) {
+        TTF_Font* font = fontOfSize(fontFile, size);
+        if (!font) return nullptr;
+        SDL_Surface* label = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+        if (label && label->w <= boxW && label->h <= boxH) return label;
+        if (label) SDL_FreeSurface(label);
+    }
     for (int size = largest; size >= 6; --size) {
         TTF_Font* font = fontOfSize(fontFile, size);
         if (!font) return nullptr;
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
         SDL_Surface* label = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, static_cast<Uint32>(boxW));
         if (label && label->w <= boxW && label->h <= boxH) return label;
         if (label) SDL_FreeSurface(label);
@@ -281,8 +292,10 @@ void drawDigits(SDL_Surface* surface, const art::ImageEntry& entry, const std::s
     const int cellW = entry.width / cells;
     const SDL_Color colour{static_cast<Uint8>(entry.colour >> 16), static_cast<Uint8>(entry.colour >> 8),
                            static_cast<Uint8>(entry.colour), 255};
+    // A caption of one character a cell draws those instead: a price's map shows its decimal mark in the ':' cell.
+    const std::string shown = entry.caption.size() == static_cast<size_t>(cells) ? entry.caption : art::kDigitGlyphs;
     for (int i = 0; i < cells; ++i) {
-        const std::string glyph(1, art::kDigitGlyphs[i]);
+        const std::string glyph(1, shown[static_cast<size_t>(i)]);
         SDL_Surface* label = fittedLabel(fontFile, glyph, cellW, entry.height, colour, entry.height);
         if (!label) continue;
         SDL_Rect at{i * cellW + (cellW - label->w) / 2, (entry.height - label->h) / 2, label->w, label->h};
@@ -386,7 +399,7 @@ int main(int argc, char** argv) {
             const int size = std::max(4, entry.height / 4);
             drawTabIcon(surface, entry.name, entry.width / 2, entry.height * 2 / 5, size, {ink.r, ink.g, ink.b, 255});
         }
-        if (!entry.caption.empty()) {
+        if (!entry.caption.empty() && entry.shape != "digits") {
             const int boxH = tab ? entry.height / 3 : entry.height * 3 / 4;
             SDL_Surface* caption = fittedLabel(captionFont, entry.caption, entry.width - 12, boxH, ink,
                                                std::clamp(tab ? boxH : entry.height / 2, 8, 40));
