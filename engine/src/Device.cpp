@@ -52,15 +52,15 @@ void loadFromEnvironment(DeviceState& s) {
     }
 }
 
-DeviceState& state() {
+DeviceState& deviceState() {
     static DeviceState s;
     if (!s.loaded) loadFromEnvironment(s);
     return s;
 }
 }  // namespace
 
-Language Device::language() { return state().language; }
-void Device::setLanguage(Language language) { state().language = language; }
+Language Device::language() { return deviceState().language; }
+void Device::setLanguage(Language language) { deviceState().language = language; }
 
 const char* Device::languageCode(Language language) {
     for (const CodeEntry& entry : kCodes)
@@ -68,15 +68,15 @@ const char* Device::languageCode(Language language) {
     return "en";
 }
 
-const std::string& Device::country() { return state().country; }
-void Device::setCountry(const std::string& country) { state().country = country; }
-Platform Device::platform() { return state().platform; }
-void Device::setPlatform(Platform platform) { state().platform = platform; }
-bool Device::isTablet() { return state().tablet; }
-void Device::setTablet(bool tablet) { state().tablet = tablet; }
+const std::string& Device::country() { return deviceState().country; }
+void Device::setCountry(const std::string& country) { deviceState().country = country; }
+Platform Device::platform() { return deviceState().platform; }
+void Device::setPlatform(Platform platform) { deviceState().platform = platform; }
+bool Device::isTablet() { return deviceState().tablet; }
+void Device::setTablet(bool tablet) { deviceState().tablet = tablet; }
 
 void Device::reset() {
-    DeviceState& s = state();
+    DeviceState& s = deviceState();
     s = DeviceState{};
     loadFromEnvironment(s);
 }

@@ -4,7 +4,7 @@
 
 namespace stage {
 namespace {
-using Slot = PluginSlot<AttributionPlugin, RecordingAttributionPlugin>;
+using AttributionSlot = PluginSlot<AttributionPlugin, RecordingAttributionPlugin>;
 }  // namespace
 
 // The key is a credential: the log shows that it was set, never its value.
@@ -24,12 +24,12 @@ void RecordingAttributionPlugin::trackEvent(const std::string& name, const std::
     events_.push_back(AttributionEvent{name, values});
 }
 
-RecordingAttributionPlugin& RecordingAttributionPlugin::install() { return Slot::installRecording(); }
+RecordingAttributionPlugin& RecordingAttributionPlugin::install() { return AttributionSlot::installRecording(); }
 
-AttributionPlugin& attributionPlugin() { return Slot::get(); }
+AttributionPlugin& attributionPlugin() { return AttributionSlot::get(); }
 
-void installAttributionPlugin(std::unique_ptr<AttributionPlugin> plugin) { Slot::install(std::move(plugin)); }
+void installAttributionPlugin(std::unique_ptr<AttributionPlugin> plugin) { AttributionSlot::install(std::move(plugin)); }
 
-RecordingAttributionPlugin* recordingAttributionPlugin() { return Slot::recording(); }
+RecordingAttributionPlugin* recordingAttributionPlugin() { return AttributionSlot::recording(); }
 
 }  // namespace stage

@@ -4,7 +4,7 @@
 
 namespace stage {
 namespace {
-using Slot = PluginSlot<GamesServicePlugin, RecordingGamesServicePlugin>;
+using GamesServiceSlot = PluginSlot<GamesServicePlugin, RecordingGamesServicePlugin>;
 }  // namespace
 
 void RecordingGamesServicePlugin::init() { log_.add("init"); }
@@ -58,12 +58,12 @@ std::string RecordingGamesServicePlugin::savedGame(const std::string& name) cons
     return found == saved_.end() ? std::string() : found->second;
 }
 
-RecordingGamesServicePlugin& RecordingGamesServicePlugin::install() { return Slot::installRecording(); }
+RecordingGamesServicePlugin& RecordingGamesServicePlugin::install() { return GamesServiceSlot::installRecording(); }
 
-GamesServicePlugin& gamesServicePlugin() { return Slot::get(); }
+GamesServicePlugin& gamesServicePlugin() { return GamesServiceSlot::get(); }
 
-void installGamesServicePlugin(std::unique_ptr<GamesServicePlugin> plugin) { Slot::install(std::move(plugin)); }
+void installGamesServicePlugin(std::unique_ptr<GamesServicePlugin> plugin) { GamesServiceSlot::install(std::move(plugin)); }
 
-RecordingGamesServicePlugin* recordingGamesServicePlugin() { return Slot::recording(); }
+RecordingGamesServicePlugin* recordingGamesServicePlugin() { return GamesServiceSlot::recording(); }
 
 }  // namespace stage

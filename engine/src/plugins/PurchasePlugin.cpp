@@ -4,7 +4,7 @@
 
 namespace stage {
 namespace {
-using Slot = PluginSlot<PurchasePlugin, RecordingPurchasePlugin>;
+using PurchaseSlot = PluginSlot<PurchasePlugin, RecordingPurchasePlugin>;
 }  // namespace
 
 void RecordingPurchasePlugin::init(const std::string& configuration) {
@@ -42,12 +42,12 @@ void RecordingPurchasePlugin::refresh() {
     if (autoComplete_ && listener()) listener()->onProductRequestSuccess(products_);
 }
 
-RecordingPurchasePlugin& RecordingPurchasePlugin::install() { return Slot::installRecording(); }
+RecordingPurchasePlugin& RecordingPurchasePlugin::install() { return PurchaseSlot::installRecording(); }
 
-PurchasePlugin& purchasePlugin() { return Slot::get(); }
+PurchasePlugin& purchasePlugin() { return PurchaseSlot::get(); }
 
-void installPurchasePlugin(std::unique_ptr<PurchasePlugin> plugin) { Slot::install(std::move(plugin)); }
+void installPurchasePlugin(std::unique_ptr<PurchasePlugin> plugin) { PurchaseSlot::install(std::move(plugin)); }
 
-RecordingPurchasePlugin* recordingPurchasePlugin() { return Slot::recording(); }
+RecordingPurchasePlugin* recordingPurchasePlugin() { return PurchaseSlot::recording(); }
 
 }  // namespace stage

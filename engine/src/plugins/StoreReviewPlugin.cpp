@@ -4,7 +4,7 @@
 
 namespace stage {
 namespace {
-using Slot = PluginSlot<StoreReviewPlugin, RecordingStoreReviewPlugin>;
+using StoreReviewSlot = PluginSlot<StoreReviewPlugin, RecordingStoreReviewPlugin>;
 }  // namespace
 
 void RecordingStoreReviewPlugin::init() { log_.add("init"); }
@@ -15,12 +15,12 @@ void RecordingStoreReviewPlugin::userDidSignificantEvent(bool canPrompt) {
     log_.add("userDidSignificantEvent", {flagText(canPrompt)});
 }
 
-RecordingStoreReviewPlugin& RecordingStoreReviewPlugin::install() { return Slot::installRecording(); }
+RecordingStoreReviewPlugin& RecordingStoreReviewPlugin::install() { return StoreReviewSlot::installRecording(); }
 
-StoreReviewPlugin& storeReviewPlugin() { return Slot::get(); }
+StoreReviewPlugin& storeReviewPlugin() { return StoreReviewSlot::get(); }
 
-void installStoreReviewPlugin(std::unique_ptr<StoreReviewPlugin> plugin) { Slot::install(std::move(plugin)); }
+void installStoreReviewPlugin(std::unique_ptr<StoreReviewPlugin> plugin) { StoreReviewSlot::install(std::move(plugin)); }
 
-RecordingStoreReviewPlugin* recordingStoreReviewPlugin() { return Slot::recording(); }
+RecordingStoreReviewPlugin* recordingStoreReviewPlugin() { return StoreReviewSlot::recording(); }
 
 }  // namespace stage
