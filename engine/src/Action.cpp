@@ -4,14 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "TimeSlack.h"
 #include "stage/Log.h"
 #include "stage/Node.h"
 
 namespace stage {
 namespace {
-// Frame times are summed in double from float frame times; "reaching" the end
-// tolerates a microsecond a second of rounding.
-double slack(double duration) { return 1e-6 * std::max(1.0, duration); }
 constexpr float kBack = 1.70158f;
 }  // namespace
 
@@ -32,7 +30,7 @@ void IntervalAction::start(Node* target) {
 float IntervalAction::step(float dt) {
     if (done_) return dt;
     elapsed_ += dt;
-    if (elapsed_ + slack(duration_) >= duration_) {
+    if (elapsed_ + timeSlack(duration_) >= duration_) {
         done_ = true;
         update(1.0f);
         return static_cast<float>(std::max(0.0, elapsed_ - duration_));

@@ -18,7 +18,7 @@ struct LookupState {
 
 std::uint64_t generation = 0;
 
-LookupState& state() {
+LookupState& lookupState() {
     static LookupState s;
     return s;
 }
@@ -35,7 +35,7 @@ std::string withSlash(std::string folder) {
 
 std::string underRoot(const std::string& path) {
     if (!path.empty() && path[0] == '/') return withSlash(path);
-    const std::string& root = state().root;
+    const std::string& root = lookupState().root;
     return withSlash(root.empty() ? path : withSlash(root) + path);
 }
 
@@ -60,33 +60,33 @@ bool makeFolders(const std::string& folder) {
 }
 
 void FileLookup::setResourceRoot(const std::string& folder) {
-    state().root = folder;
+    lookupState().root = folder;
     ++generation;
 }
-const std::string& FileLookup::resourceRoot() { return state().root; }
+const std::string& FileLookup::resourceRoot() { return lookupState().root; }
 
 void FileLookup::addSearchPath(const std::string& path) {
     std::string full = underRoot(path);
-    for (const std::string& existing : state().paths)
+    for (const std::string& existing : lookupState().paths)
         if (existing == full) return;
-    state().paths.push_back(full);
+    lookupState().paths.push_back(full);
     ++generation;
 }
 
 void FileLookup::setSearchPaths(const std::vector<std::string>& paths) {
-    state().paths.clear();
+    lookupState().paths.clear();
     ++generation;
     for (const std::string& p : paths) addSearchPath(p);
 }
 
-const std::vector<std::string>& FileLookup::searchPaths() { return state().paths; }
+const std::vector<std::string>& FileLookup::searchPaths() { return lookupState().paths; }
 
 std::uint64_t FileLookup::searchGeneration() { return generation; }
 
 std::string FileLookup::fullPath(const std::string& name) {
     if (name.empty()) return {};
     if (name[0] == '/') return isFile(name) ? name : std::string();
-    for (const std::string& folder : state().paths) {
+    for (const std::string& folder : lookupState().paths) {
         std::string candidate = folder + name;
         if (isFile(candidate)) return candidate;
     }
@@ -112,17 +112,17 @@ std::optional<std::vector<uint8_t>> FileLookup::readBytes(const std::string& nam
 }
 
 const std::string& FileLookup::writablePath() {
-    LookupState& s = state();
+    LookupState& s = lookupState();
     if (s.writable.empty()) s.writable = defaultWritable();
     if (!makeFolders(s.writable.substr(0, s.writable.size() - 1)))
         log("FileLookup: cannot create the data folder %s", s.writable.c_str());
     return s.writable;
 }
 
-void FileLookup::setWritablePath(const std::string& folder) { state().writable = withSlash(folder); }
+void FileLookup::setWritablePath(const std::string& folder) { lookupState().writable = withSlash(folder); }
 
 void FileLookup::reset() {
-    state() = LookupState{};
+    lookupState() = LookupState{};
     ++generation;
 }
 

@@ -27,7 +27,7 @@ std::vector<ImageWatcher*>& watchers() {
     return *list;
 }
 
-std::unordered_map<std::string, RefPtr<Image>>& cache() {
+std::unordered_map<std::string, RefPtr<Image>>& imageCache() {
     static auto* images = new std::unordered_map<std::string, RefPtr<Image>>;
     return *images;
 }
@@ -200,30 +200,30 @@ void Image::removeWatcher(ImageWatcher* watcher) {
 }
 
 Image* ImageCache::get(const std::string& name) {
-    auto found = cache().find(name);
-    if (found != cache().end()) return found->second.get();
+    auto found = imageCache().find(name);
+    if (found != imageCache().end()) return found->second.get();
     FailedFiles& failed = failedFiles();
     if (failed.names.count(name)) return nullptr;
     Image* image = Image::fromFile(name);
     if (image)
-        cache()[name] = image;
+        imageCache()[name] = image;
     else
         failed.names.insert(name);
     return image;
 }
 
-bool ImageCache::contains(const std::string& name) { return cache().count(name) != 0; }
+bool ImageCache::contains(const std::string& name) { return imageCache().count(name) != 0; }
 
 void ImageCache::remove(const std::string& name) {
-    cache().erase(name);
+    imageCache().erase(name);
     failedFiles().names.erase(name);
 }
 
 void ImageCache::purge() {
-    cache().clear();
+    imageCache().clear();
     failedFiles().names.clear();
 }
 
-std::size_t ImageCache::size() { return cache().size(); }
+std::size_t ImageCache::size() { return imageCache().size(); }
 
 }  // namespace stage

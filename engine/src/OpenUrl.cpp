@@ -10,7 +10,7 @@ std::vector<std::string>& opened() {
     static std::vector<std::string> urls;
     return urls;
 }
-UrlHandler& handler() {
+UrlHandler& installedUrlHandler() {
     static UrlHandler installed;
     return installed;
 }
@@ -36,14 +36,14 @@ bool openURL(const std::string& url) {
         return false;
     }
     opened().push_back(url);
-    if (handler()) handler()(url);
+    if (installedUrlHandler()) installedUrlHandler()(url);
     else log("open URL: %s", url.c_str());
     return true;
 }
 
 UrlHandler setUrlHandler(UrlHandler next) {
-    UrlHandler previous = std::move(handler());
-    handler() = std::move(next);
+    UrlHandler previous = std::move(installedUrlHandler());
+    installedUrlHandler() = std::move(next);
     return previous;
 }
 

@@ -14,12 +14,12 @@ const Lanes alphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
 
 // x * y / 255 rounded down, as SDL's blitters compute it; exact for any two
 // channel values (the product fits the lane), without a division.
-inline unsigned times(unsigned x, unsigned y) {
+inline unsigned times255(unsigned x, unsigned y) {
     const unsigned v = x * y;
     return (v + 1u + (v >> 8)) >> 8;
 }
 
-inline Lanes times(Lanes x, Lanes y) {
+inline Lanes times255(Lanes x, Lanes y) {
     const Lanes v = x * y;
     return (v + 1 + (v >> 8)) >> 8;
 }
@@ -28,11 +28,11 @@ inline Lanes times(Lanes x, Lanes y) {
 // (its "premultiply when alpha is below 255" is the same as always, since
 // multiplying by 255 changes nothing).
 inline void blendPixel(const std::uint8_t* s, std::uint8_t* d, const unsigned tint[3], unsigned fade) {
-    const unsigned a = times(s[3], fade);
+    const unsigned a = times255(s[3], fade);
     if (a == 0) return;
     const unsigned rest = 255u - a;
-    for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(times(times(s[c], tint[c]), a) + times(rest, d[c]));
-    d[3] = static_cast<std::uint8_t>(a + times(rest, d[3]));
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(times255(times255(s[c], tint[c]), a) + times255(rest, d[c]));
+    d[3] = static_cast<std::uint8_t>(a + times255(rest, d[3]));
 }
 
 // The target pixels inside the clip, the output and the source part.
@@ -97,12 +97,12 @@ void blendTinted(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& t
             std::memcpy(&targetBytes, d, 8);
             const Lanes src = __builtin_convertvector(sourceBytes, Lanes);
             const Lanes dst = __builtin_convertvector(targetBytes, Lanes);
-            const Lanes alpha = times(__builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7), fadeLanes);
+            const Lanes alpha = times255(__builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7), fadeLanes);
             const Lanes rest = full - alpha;
-            // Colour lanes: tinted colour times alpha; alpha lanes: alpha itself.
-            const Lanes colour = times(times(src, tintLanes), alpha);
+            // Colour lanes: tinted colour times255 alpha; alpha lanes: alpha itself.
+            const Lanes colour = times255(times255(src, tintLanes), alpha);
             const Lanes over = (colour & ~alphaLane) | (alpha & alphaLane);
-            const Bytes out = __builtin_convertvector(over + times(rest, dst), Bytes);
+            const Bytes out = __builtin_convertvector(over + times255(rest, dst), Bytes);
             std::memcpy(d, &out, 8);
         }
         if (x < span.right) blendPixel(s, d, tints, fade);

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "TimeSlack.h"
 #include "stage/Log.h"
 
 namespace stage {
-namespace {
-// Frame times are summed in double from float frame times; "reaching" a wait
-// tolerates a microsecond a second of rounding.
-double slack(double span) { return 1e-6 * std::max(1.0, span); }
-}  // namespace
-
 struct Scheduler::Timer {
     const void* target = nullptr;
     std::string key;
@@ -129,7 +124,7 @@ void Scheduler::update(float dt) {
         if (timer->dead || timer->paused) continue;
         timer->sinceLast += dt;
         timer->wait -= dt;
-        if (timer->wait > slack(timer->span)) continue;
+        if (timer->wait > timeSlack(timer->span)) continue;
         // Carry the overshoot into the next wait, but never more than one interval.
         double overshoot = std::min(-timer->wait, timer->interval);
         timer->wait = timer->interval - std::max(0.0, overshoot);

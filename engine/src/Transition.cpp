@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TimeSlack.h"
 #include "stage/Director.h"
 #include "stage/Log.h"
 
 namespace stage {
-namespace {
-double slack(double duration) { return 1e-6 * std::max(1.0, duration); }
-}
 
 Transition::Transition(float duration, Scene* incoming) : duration_(std::max(0.0f, duration)), incoming_(incoming) {
     if (!incoming_) log("stage: transition to a null scene");
@@ -32,7 +30,7 @@ void Transition::begin(Scene* outgoing, bool outgoingStays) {
 
 bool Transition::advance(float dt) {
     elapsed_ += dt;
-    if (elapsed_ + slack(duration_) >= duration_) {
+    if (elapsed_ + timeSlack(duration_) >= duration_) {
         apply(1.0f);
         return true;
     }
