@@ -25,7 +25,7 @@ public:
     /// Limits drawing to a rectangle (an empty one hides everything); null lifts the limit.
     virtual void setClip(const PixelRect* clip) = 0;
     /// Hands queued drawing on to the output; a batching back end draws only here
-    /// and when its batch must change texture or clip.
+    /// (and when its queue is full).
     virtual void flush() {}
     /// Draw calls issued to the output so far.
     virtual int drawCalls() const = 0;

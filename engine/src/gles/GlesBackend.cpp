@@ -128,8 +128,9 @@ bool GlesBackend::contextCreated() {
 
 void GlesBackend::contextLost() {
     textures_.forgetAll();
-    vertices_.clear();
-    batchTexture_ = 0;
+    queued_.clear();
+    pendingClear_.reset();
+    lastTexture_ = 0;
     program_ = 0;
     vertexBuffer_ = 0;
     indexBuffer_ = 0;
@@ -154,6 +155,7 @@ void GlesBackend::beginFrame(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
@@ -171,25 +173,22 @@ void GlesBackend::beginFrame(int width, int height) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, minU)));
     clipped_ = false;
-    applyScissor();
 }
 
+// Whatever was queued is painted over: the clear goes out first at the next flush.
 void GlesBackend::clear(Color color) {
     if (!hasContext()) return;
-    flush();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    applyScissor();
+    queued_.clear();
+    pendingClear_ = color;
 }
 
 void GlesBackend::fill(const PixelRect& target, Color color) {
     if (!hasContext()) return;
-    const TextureSpot white = textures_.whiteSpot(batchTexture_);
+    const TextureSpot white = textures_.whiteSpot(lastTexture_);
     // The middle of the white block: every filtered sample is white.
     const float u = 2.0f / white.width, v = 2.0f / white.height;
     const std::uint8_t rgba[4] = {times(color.r, color.a), times(color.g, color.a), times(color.b, color.a), color.a};
-    queue(white, target, u, v, u, v, rgba);
+    queue(white, target, u, v, u, v, rgba, color.a == 255);
 }
 
 void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
@@ -205,54 +204,110 @@ void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& t
     if (x1 == x0 || y1 == y0) return;
     const float w = static_cast<float>(spot->width), h = static_cast<float>(spot->height);
     const std::uint8_t rgba[4] = {times(tint.r, opacity), times(tint.g, opacity), times(tint.b, opacity), opacity};
-    queue(*spot, target, (spot->x + x0) / w, (spot->y + y0) / h, (spot->x + x1) / w, (spot->y + y1) / h, rgba);
+    queue(*spot, target, (spot->x + x0) / w, (spot->y + y0) / h, (spot->x + x1) / w, (spot->y + y1) / h, rgba,
+          opacity == 255 && textures_.isOpaque(image, x0, y0, x1, y1));
 }
 
 void GlesBackend::queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
-                        const std::uint8_t (&c)[4]) {
-    if (spot.texture != batchTexture_ || vertices_.size() >= kMaxQuads * 4) {
-        flush();
-        batchTexture_ = spot.texture;
-    }
-    const float left = static_cast<float>(target.x), top = static_cast<float>(target.y);
-    const float right = left + target.width, bottom = top + target.height;
+                        const std::uint8_t (&c)[4], bool opaque) {
+    if (queued_.size() >= kMaxQuads) flush();
+    lastTexture_ = spot.texture;
+    GpuQuad quad;
+    quad.rect = target;
+    quad.u0 = u0;
+    quad.v0 = v0;
+    quad.u1 = u1;
+    quad.v1 = v1;
     const float halfU = 0.5f / spot.width, halfV = 0.5f / spot.height;
-    const float minU = std::min(u0 + halfU, (u0 + u1) * 0.5f), maxU = std::max(u1 - halfU, (u0 + u1) * 0.5f);
-    const float minV = std::min(v0 + halfV, (v0 + v1) * 0.5f), maxV = std::max(v1 - halfV, (v0 + v1) * 0.5f);
-    for (float y : {top, bottom})
-        for (float x : {left, right})
-            vertices_.push_back({x, y, x == left ? u0 : u1, y == top ? v0 : v1, c[0], c[1], c[2], c[3], minU, minV,
-                                 maxU, maxV});
+    quad.minU = std::min(u0 + halfU, (u0 + u1) * 0.5f);
+    quad.maxU = std::max(u1 - halfU, (u0 + u1) * 0.5f);
+    quad.minV = std::min(v0 + halfV, (v0 + v1) * 0.5f);
+    quad.maxV = std::max(v1 - halfV, (v0 + v1) * 0.5f);
+    std::copy(c, c + 4, quad.rgba);
+    quad.texture = spot.texture;
+    quad.opaque = opaque;
+    // Clipped here rather than by scissor, so clip changes cost no draw call.
+    int left = std::max(target.x, 0), top = std::max(target.y, 0);
+    int right = std::min(target.x + target.width, width_), bottom = std::min(target.y + target.height, height_);
+    if (clipped_) {
+        left = std::max(left, clip_.x);
+        top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.width);
+        bottom = std::min(bottom, clip_.y + clip_.height);
+    }
+    if (right <= left || bottom <= top) return;
+    const PixelRect visible{left, top, right - left, bottom - top};
+    queued_.push_back(visible == target ? quad : cropped(quad, visible));
 }
 
 void GlesBackend::flush() {
-    if (!hasContext() || vertices_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
-    vertices_.clear();
+    if (!hasContext() || (queued_.empty() && !pendingClear_)) return;
+    planner_.plan(queued_, {0, 0, width_, height_});
+    queued_.clear();
+    if (pendingClear_) clearUncovered();
+    drawPlanned();
 }
 
-void GlesBackend::setClip(const PixelRect* clip) {
-    const bool same = clip ? clipped_ && *clip == clip_ : !clipped_;
-    if (same) return;
-    flush();
-    clipped_ = clip != nullptr;
-    if (clip) clip_ = *clip;
-    applyScissor();
-}
-
-void GlesBackend::applyScissor() {
-    if (!hasContext()) return;
-    if (!clipped_) {
-        glDisable(GL_SCISSOR_TEST);
+// Only what no opaque quad will cover; nothing at all when the frame is covered.
+void GlesBackend::clearUncovered() {
+    const Color color = *pendingClear_;
+    pendingClear_.reset();
+    const std::vector<PixelRect>& parts = planner_.uncovered();
+    if (parts.empty()) return;
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    const bool whole = parts.size() == 1 && parts.front() == PixelRect{0, 0, width_, height_};
+    if (whole) {
+        glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    // GL counts rows from the bottom.
-    glScissor(clip_.x, height_ - (clip_.y + clip_.height), std::max(0, clip_.width), std::max(0, clip_.height));
+    for (const PixelRect& part : parts) {
+        // GL counts rows from the bottom.
+        glScissor(part.x, height_ - (part.y + part.height), part.width, part.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlesBackend::drawPlanned() {
+    const std::vector<GpuQuad>& quads = planner_.quads();
+    vertices_.clear();
+    for (const GpuQuad& q : quads) {
+        const float left = static_cast<float>(q.rect.x), top = static_cast<float>(q.rect.y);
+        const float right = left + q.rect.width, bottom = top + q.rect.height;
+        for (int corner = 0; corner < 4; ++corner) {
+            const bool east = corner & 1, south = corner & 2;
+            vertices_.push_back({east ? right : left, south ? bottom : top, east ? q.u1 : q.u0, south ? q.v1 : q.v0,
+                                 q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3], q.minU, q.minV, q.maxU, q.maxV});
+        }
+    }
+    // The queue holds at most kMaxQuads, but cutting hidden parts away can make more pieces:
+    // they go to the buffer kMaxQuads at a time, so indices stay 16-bit.
+    bool blending = true;
+    for (std::size_t window = 0; window < quads.size(); window += kMaxQuads) {
+        const std::size_t end = std::min(quads.size(), window + kMaxQuads);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - window) * 4 * sizeof(Vertex)),
+                     vertices_.data() + window * 4, GL_STREAM_DRAW);
+        for (const QuadBatch& batch : planner_.batches()) {
+            const std::size_t first = std::max(batch.first, window), last = std::min(batch.first + batch.count, end);
+            if (first >= last) continue;
+            if (blending == batch.opaque) {
+                blending = !batch.opaque;
+                if (blending) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+            }
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>((first - window) * 6 * sizeof(GLushort)));
+            ++drawCalls_;
+        }
+    }
+    if (!blending) glEnable(GL_BLEND);
+}
+
+void GlesBackend::setClip(const PixelRect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
 }
 
 }  // namespace stage

@@ -2,19 +2,22 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "GlesTextures.h"
+#include "QuadPlanner.h"
 #include "stage/DrawBackend.h"
 
 namespace stage {
 
 /// Draws with OpenGL ES 2 (also on ES 3 contexts) into the framebuffer bound
-/// when the frame begins. Quads are queued and go out in one draw call per run
-/// of the same texture and clip; fills use a white corner of the atlas, so a
-/// screen of pictures, labels and colour layers takes a handful of calls.
-/// Blending is premultiplied "source over", which gives the software
-/// renderer's straight-alpha results.
+/// when the frame begins. Quads are queued, clipped on the CPU, and planned
+/// when they are flushed (QuadPlanner): hidden parts dropped, opaque quads
+/// drawn without blending, the rest batched by texture. Fills use a white
+/// corner of the atlas, so a screen of pictures, labels and colour layers
+/// takes a handful of calls. Blending is premultiplied "source over", which
+/// gives the software renderer's straight-alpha results.
 ///
 /// GL calls are made only between contextCreated() and contextLost(), and
 /// only while that context is current on the calling thread.
@@ -54,12 +57,16 @@ private:
         float minU, minV, maxU, maxV;  // where samples may fall
     };
     void queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
-               const std::uint8_t (&rgba)[4]);
-    void applyScissor();
+               const std::uint8_t (&rgba)[4], bool opaque);
+    void clearUncovered();
+    void drawPlanned();
 
     GlesTextures textures_;
+    std::vector<GpuQuad> queued_;
+    std::optional<Color> pendingClear_;
+    QuadPlanner planner_;
     std::vector<Vertex> vertices_;
-    GLuint batchTexture_ = 0;
+    GLuint lastTexture_ = 0;
     GLuint program_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;

@@ -89,6 +89,7 @@ void GlesTextures::deleteUnused() {
 
 void GlesTextures::imageDestroyed(const Image& image) {
     refused_.erase(&image);
+    opaqueParts_.erase(&image);
     auto found = spots_.find(&image);
     if (found == spots_.end()) return;
     const GLuint texture = found->second.texture;
@@ -173,6 +174,25 @@ const TextureSpot* GlesTextures::spotFor(const Image& image, const std::function
     std::optional<TextureSpot> spot = placeInAtlas(image, beforeRecycle);
     if (!spot) spot = uploadOwn(image);
     return &(spots_[&image] = *spot);
+}
+
+bool GlesTextures::isOpaque(const Image& image, int x0, int y0, int x1, int y1) {
+    if (image.isOpaque()) return true;
+    std::vector<OpaquePart>& parts = opaqueParts_[&image];
+    for (const OpaquePart& part : parts)
+        if (part.x0 == x0 && part.y0 == y0 && part.x1 == x1 && part.y1 == y1) return part.opaque;
+    const SDL_Surface* surface = image.surface();
+    bool opaque = surface != nullptr;
+    for (int y = y0; opaque && y < y1; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = x0; x < x1; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    parts.push_back({x0, y0, x1, y1, opaque});
+    return opaque;
 }
 
 TextureSpot GlesTextures::whiteSpot(GLuint preferred) {

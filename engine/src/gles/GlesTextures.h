@@ -52,6 +52,10 @@ public:
     /// A spot whose texels are all opaque white (for fills), in `preferred`
     /// when that is an atlas page, so fills batch with the pictures around them.
     TextureSpot whiteSpot(GLuint preferred);
+    /// True when every pixel of the image's part [x0, x1) x [y0, y1) has alpha
+    /// 255, so its copy draws without blending. Needs no context; each part
+    /// is looked at once.
+    bool isOpaque(const Image& image, int x0, int y0, int x1, int y1);
     /// Textures alive in this context (pages and own textures).
     std::size_t textureCount() const { return pages_.size() + ownTextures_; }
 
@@ -73,6 +77,11 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<const Image*, TextureSpot> spots_;
     std::unordered_map<const Image*, bool> refused_;
+    struct OpaquePart {
+        int x0, y0, x1, y1;
+        bool opaque;
+    };
+    std::unordered_map<const Image*, std::vector<OpaquePart>> opaqueParts_;
     std::size_t ownTextures_ = 0;
     std::vector<GLuint> unused_;
 };

@@ -1,0 +1,115 @@
+#include "QuadPlanner.h"
+
+#include <algorithm>
+
+namespace stage {
+namespace {
+
+// Past this many pieces a rectangle is left as it is: cutting it further
+// would cost more draw work than the hidden pixels it saves.
+constexpr std::size_t kMaxPieces = 16;
+
+int right(const PixelRect& r) { return r.x + r.width; }
+int bottom(const PixelRect& r) { return r.y + r.height; }
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(right(a), right(b)) - left, std::max(bottom(a), bottom(b)) - top};
+}
+
+// The parts of `from` outside `hole`: bands above and below, then left and right between them.
+void subtract(const PixelRect& from, const PixelRect& hole, std::vector<PixelRect>& out) {
+    if (!overlap(from, hole)) {
+        out.push_back(from);
+        return;
+    }
+    const int top = std::max(from.y, hole.y), end = std::min(bottom(from), bottom(hole));
+    if (hole.y > from.y) out.push_back({from.x, from.y, from.width, hole.y - from.y});
+    if (bottom(hole) < bottom(from)) out.push_back({from.x, bottom(hole), from.width, bottom(from) - bottom(hole)});
+    if (hole.x > from.x) out.push_back({from.x, top, hole.x - from.x, end - top});
+    if (right(hole) < right(from)) out.push_back({right(hole), top, right(from) - right(hole), end - top});
+}
+
+// `pieces` minus every rectangle of `holes`, unless that makes too many pieces.
+void subtractAll(std::vector<PixelRect>& pieces, const std::vector<PixelRect>& holes) {
+    std::vector<PixelRect> next;
+    for (const PixelRect& hole : holes) {
+        next.clear();
+        for (const PixelRect& piece : pieces) subtract(piece, hole, next);
+        if (next.size() > kMaxPieces) return;
+        pieces.swap(next);
+        if (pieces.empty()) return;
+    }
+}
+
+}  // namespace
+
+GpuQuad cropped(const GpuQuad& quad, const PixelRect& part) {
+    GpuQuad out = quad;
+    const PixelRect& r = quad.rect;
+    auto along = [](float a, float b, int at, int from, int length) {
+        return length > 0 ? a + (b - a) * static_cast<float>(at - from) / static_cast<float>(length) : a;
+    };
+    out.rect = part;
+    out.u0 = along(quad.u0, quad.u1, part.x, r.x, r.width);
+    out.u1 = along(quad.u0, quad.u1, right(part), r.x, r.width);
+    out.v0 = along(quad.v0, quad.v1, part.y, r.y, r.height);
+    out.v1 = along(quad.v0, quad.v1, bottom(part), r.y, r.height);
+    return out;
+}
+
+void QuadPlanner::plan(const std::vector<GpuQuad>& quads, const PixelRect& frame) {
+    cull(quads, frame);
+    batch();
+}
+
+// From the last quad back: each loses what the opaque quads after it cover.
+void QuadPlanner::cull(const std::vector<GpuQuad>& quads, const PixelRect& frame) {
+    covers_.clear();
+    seen_.clear();
+    std::vector<PixelRect> pieces;
+    for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
+        pieces.assign(1, it->rect);
+        subtractAll(pieces, covers_);
+        // Pushed in reverse, so the pieces of one quad come out in their own order.
+        for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+            seen_.push_back(*piece == it->rect ? *it : cropped(*it, *piece));
+        if (it->opaque && !pieces.empty()) covers_.push_back(it->rect);
+    }
+    std::reverse(seen_.begin(), seen_.end());
+    uncovered_.assign(1, frame);
+    subtractAll(uncovered_, covers_);
+}
+
+void QuadPlanner::batch() {
+    building_.clear();
+    for (const GpuQuad& quad : seen_) {
+        // The earliest batch of the same state it can join: none after it may overlap the quad.
+        Building* join = nullptr;
+        for (auto it = building_.rbegin(); it != building_.rend(); ++it) {
+            if (it->key.texture == quad.texture && it->key.opaque == quad.opaque) join = &*it;
+            if (overlap(it->bounds, quad.rect) &&
+                std::any_of(it->quads.begin(), it->quads.end(),
+                            [&](const GpuQuad& other) { return overlap(other.rect, quad.rect); }))
+                break;
+        }
+        if (!join) {
+            building_.push_back({{quad.texture, quad.opaque, 0, 0}, quad.rect, {}});
+            join = &building_.back();
+        }
+        join->bounds = unite(join->bounds, quad.rect);
+        join->quads.push_back(quad);
+    }
+    planned_.clear();
+    batches_.clear();
+    for (const Building& b : building_) {
+        batches_.push_back({b.key.texture, b.key.opaque, planned_.size(), b.quads.size()});
+        planned_.insert(planned_.end(), b.quads.begin(), b.quads.end());
+    }
+}
+
+}  // namespace stage
