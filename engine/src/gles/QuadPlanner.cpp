@@ -7,40 +7,40 @@ namespace {
 
 // Past this many pieces a rectangle is left as it is: cutting it further
 // would cost more draw work than the hidden pixels it saves.
-constexpr std::size_t kMaxPieces = 16;
+constexpr std::size_t kMaxPiecesPerRect = 16;
 
-int right(const PixelRect& r) { return r.x + r.width; }
-int bottom(const PixelRect& r) { return r.y + r.height; }
+int rectRight(const PixelRect& r) { return r.x + r.width; }
+int rectBottom(const PixelRect& r) { return r.y + r.height; }
 
-bool overlap(const PixelRect& a, const PixelRect& b) {
-    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+bool rectsOverlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < rectRight(b) && b.x < rectRight(a) && a.y < rectBottom(b) && b.y < rectBottom(a);
 }
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
+PixelRect rectUnion(const PixelRect& a, const PixelRect& b) {
     const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    return {left, top, std::max(right(a), right(b)) - left, std::max(bottom(a), bottom(b)) - top};
+    return {left, top, std::max(rectRight(a), rectRight(b)) - left, std::max(rectBottom(a), rectBottom(b)) - top};
 }
 
 // The parts of `from` outside `hole`: bands above and below, then left and right between them.
-void subtract(const PixelRect& from, const PixelRect& hole, std::vector<PixelRect>& out) {
-    if (!overlap(from, hole)) {
+void cutAway(const PixelRect& from, const PixelRect& hole, std::vector<PixelRect>& out) {
+    if (!rectsOverlap(from, hole)) {
         out.push_back(from);
         return;
     }
-    const int top = std::max(from.y, hole.y), end = std::min(bottom(from), bottom(hole));
+    const int top = std::max(from.y, hole.y), end = std::min(rectBottom(from), rectBottom(hole));
     if (hole.y > from.y) out.push_back({from.x, from.y, from.width, hole.y - from.y});
-    if (bottom(hole) < bottom(from)) out.push_back({from.x, bottom(hole), from.width, bottom(from) - bottom(hole)});
+    if (rectBottom(hole) < rectBottom(from)) out.push_back({from.x, rectBottom(hole), from.width, rectBottom(from) - rectBottom(hole)});
     if (hole.x > from.x) out.push_back({from.x, top, hole.x - from.x, end - top});
-    if (right(hole) < right(from)) out.push_back({right(hole), top, right(from) - right(hole), end - top});
+    if (rectRight(hole) < rectRight(from)) out.push_back({rectRight(hole), top, rectRight(from) - rectRight(hole), end - top});
 }
 
 // `pieces` minus every rectangle of `holes`, unless that makes too many pieces.
-void subtractAll(std::vector<PixelRect>& pieces, const std::vector<PixelRect>& holes) {
+void cutAwayAll(std::vector<PixelRect>& pieces, const std::vector<PixelRect>& holes) {
     std::vector<PixelRect> next;
     for (const PixelRect& hole : holes) {
         next.clear();
-        for (const PixelRect& piece : pieces) subtract(piece, hole, next);
-        if (next.size() > kMaxPieces) return;
+        for (const PixelRect& piece : pieces) cutAway(piece, hole, next);
+        if (next.size() > kMaxPiecesPerRect) return;
         pieces.swap(next);
         if (pieces.empty()) return;
     }
@@ -56,9 +56,9 @@ GpuQuad cropped(const GpuQuad& quad, const PixelRect& part) {
     };
     out.rect = part;
     out.u0 = along(quad.u0, quad.u1, part.x, r.x, r.width);
-    out.u1 = along(quad.u0, quad.u1, right(part), r.x, r.width);
+    out.u1 = along(quad.u0, quad.u1, rectRight(part), r.x, r.width);
     out.v0 = along(quad.v0, quad.v1, part.y, r.y, r.height);
-    out.v1 = along(quad.v0, quad.v1, bottom(part), r.y, r.height);
+    out.v1 = along(quad.v0, quad.v1, rectBottom(part), r.y, r.height);
     return out;
 }
 
@@ -74,7 +74,7 @@ void QuadPlanner::cull(const std::vector<GpuQuad>& quads, const PixelRect& frame
     std::vector<PixelRect> pieces;
     for (auto it = quads.rbegin(); it != quads.rend(); ++it) {
         pieces.assign(1, it->rect);
-        subtractAll(pieces, covers_);
+        cutAwayAll(pieces, covers_);
         // Pushed in reverse, so the pieces of one quad come out in their own order.
         for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
             seen_.push_back(*piece == it->rect ? *it : cropped(*it, *piece));
@@ -82,7 +82,7 @@ void QuadPlanner::cull(const std::vector<GpuQuad>& quads, const PixelRect& frame
     }
     std::reverse(seen_.begin(), seen_.end());
     uncovered_.assign(1, frame);
-    subtractAll(uncovered_, covers_);
+    cutAwayAll(uncovered_, covers_);
 }
 
 void QuadPlanner::batch() {
@@ -92,16 +92,16 @@ void QuadPlanner::batch() {
         Building* join = nullptr;
         for (auto it = building_.rbegin(); it != building_.rend(); ++it) {
             if (it->key.texture == quad.texture && it->key.opaque == quad.opaque) join = &*it;
-            if (overlap(it->bounds, quad.rect) &&
+            if (rectsOverlap(it->bounds, quad.rect) &&
                 std::any_of(it->quads.begin(), it->quads.end(),
-                            [&](const GpuQuad& other) { return overlap(other.rect, quad.rect); }))
+                            [&](const GpuQuad& other) { return rectsOverlap(other.rect, quad.rect); }))
                 break;
         }
         if (!join) {
             building_.push_back({{quad.texture, quad.opaque, 0, 0}, quad.rect, {}});
             join = &building_.back();
         }
-        join->bounds = unite(join->bounds, quad.rect);
+        join->bounds = rectUnion(join->bounds, quad.rect);
         join->quads.push_back(quad);
     }
     planned_.clear();
