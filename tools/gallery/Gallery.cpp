@@ -256,8 +256,10 @@ Part renderScreens(const Options& options, const State& state, const std::string
         if (options.pictures) {
             const std::string file = screenFile(state.name, shape, language);
             stage::OffscreenRenderer renderer(shape.width, shape.height);
+            // Black, as the hosts clear the screen: a scene without a backdrop
+            // of its own (the consent form's white text) shows as a player sees it.
             if (!renderer.isReady() ||
-                (renderer.renderScene(stage::Color(255, 255, 255)), !writeFastPng(out + file, renderer.surface())))
+                (renderer.renderScene(stage::Color(0, 0, 0)), !writeFastPng(out + file, renderer.surface())))
                 part.errors.push_back("could not draw " + file);
         }
         ++part.rendered;
