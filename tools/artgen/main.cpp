@@ -139,22 +139,22 @@ float outlineDistance(float px, float py, float x0, float y0, float x1, float y1
 }
 
 // What a round button's picture says it does, by its name: back (a chevron),
-// close (a cross), share (three joined dots), a mail notice (an envelope).
-enum class Mark { None, Back, Close, Share, Envelope };
+// close (a cross), share (three joined dots), a mail notice (an envelope);
+// the notice switch's frame carries a bell at its left end.
+enum class Mark { None, Back, Close, Share, Envelope, Bell };
 Mark markOf(const std::string& name) {
     if (name.find("btn_back") != std::string::npos) return Mark::Back;
     if (name.find("close") != std::string::npos) return Mark::Close;
     if (name.find("twitter") != std::string::npos || name.find("share") != std::string::npos) return Mark::Share;
     if (name.find("tl_mail_icon") != std::string::npos) return Mark::Envelope;
+    if (name.find("frame_push") != std::string::npos) return Mark::Bell;
     return Mark::None;
 }
 
-// The mark in the ink colour, sized from the picture's shorter side.
-void drawButtonMark(SDL_Surface* surface, Mark mark, Rgba ink) {
+// The mark in the ink colour, centred on (cx, cy) in a square of `side`.
+void drawMark(SDL_Surface* surface, Mark mark, float cx, float cy, float side, Rgba ink) {
     if (mark == Mark::None) return;
-    const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
-    const float half = std::min(w, h) * 0.22f, thick = std::max(1.5f, std::min(w, h) * 0.05f);
-    const float cx = w * 0.5f, cy = h * 0.5f;
+    const float half = side * 0.22f, thick = std::max(1.5f, side * 0.05f);
     // Share: a dot on the left joined to one above and one below on the right.
     const float dot = half * 0.36f;
     const float lx = cx - half * 0.8f, rx = cx + half * 0.8f, ry = half * 0.9f;
@@ -185,6 +185,17 @@ void drawButtonMark(SDL_Surface* surface, Mark mark, Rgba ink) {
                     const float flap = std::min(segmentDistance(px, py, cx - ex, cy - ey, cx, cy + ey * 0.15f),
                                                 segmentDistance(px, py, cx, cy + ey * 0.15f, cx + ex, cy - ey));
                     on = std::min(outlineDistance(px, py, cx - ex, cy - ey, cx + ex, cy + ey), flap) <= thick * 0.7f;
+                    break;
+                }
+                case Mark::Bell: {
+                    // A dome widening to a rim, a knob on top and the clapper under it.
+                    const float dx = (px - cx) / (half * 1.6f), dy = (py - cy) / (half * 1.6f);
+                    const bool dome = dy >= -0.55f && dy <= 0.35f && std::fabs(dx) <= 0.3f + 0.3f * (dy + 0.55f) &&
+                                      (dy >= -0.3f || dx * dx / 0.09f + (dy + 0.3f) * (dy + 0.3f) / 0.0625f <= 1.0f);
+                    const bool rim = dy > 0.35f && dy <= 0.5f && std::fabs(dx) <= 0.72f;
+                    const bool knob = dx * dx + (dy + 0.62f) * (dy + 0.62f) <= 0.012f;
+                    const bool clapper = dx * dx + (dy - 0.66f) * (dy - 0.66f) <= 0.025f;
+                    on = dome || rim || knob || clapper;
                     break;
                 }
                 case Mark::None: break;
@@ -369,9 +380,14 @@ int main(int argc, char** argv) {
         }
         drawShape(surface, entry);
         // A captioned button says what it does in words; the others by a mark.
-        if ((entry.shape == "circle" || entry.shape == "round") && entry.caption.empty()) {
-            const SDL_Color mark = labelColour(entry.colour);
-            drawButtonMark(surface, markOf(entry.name), {mark.r, mark.g, mark.b, 255});
+        const Mark mark = markOf(entry.name);
+        const SDL_Color markInk = labelColour(entry.colour);
+        if (mark == Mark::Bell) {
+            drawMark(surface, mark, entry.height * 0.9f, entry.height * 0.5f, entry.height * 1.2f,
+                     {markInk.r, markInk.g, markInk.b, 255});
+        } else if ((entry.shape == "circle" || entry.shape == "round") && entry.caption.empty()) {
+            drawMark(surface, mark, entry.width * 0.5f, entry.height * 0.5f,
+                     static_cast<float>(std::min(entry.width, entry.height)), {markInk.r, markInk.g, markInk.b, 255});
         }
         if (entry.shape == "digits") {
             drawDigits(surface, entry, fontFile);
