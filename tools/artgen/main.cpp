@@ -139,14 +139,19 @@ float outlineDistance(float px, float py, float x0, float y0, float x1, float y1
 }
 
 // What a round button's picture says it does, by its name: back (a chevron),
-// close (a cross), share (three joined dots), a mail notice (an envelope);
-// the notice switch's frame carries a bell at its left end.
-enum class Mark { None, Back, Close, Share, Envelope, Bell };
+// close (a cross), share (three joined dots), a mail notice (an envelope), a
+// video (a play triangle). Frames and headers carry theirs off-centre, clear
+// of what the screens lay over them: the notice switch's frame a bell and a
+// mail's header an envelope at their left ends, the video offer's frame its
+// triangle above its button.
+enum class Mark { None, Back, Close, Share, Envelope, Bell, Play };
 Mark markOf(const std::string& name) {
     if (name.find("btn_back") != std::string::npos) return Mark::Back;
     if (name.find("close") != std::string::npos) return Mark::Close;
     if (name.find("twitter") != std::string::npos || name.find("share") != std::string::npos) return Mark::Share;
-    if (name.find("tl_mail_icon") != std::string::npos) return Mark::Envelope;
+    if (name.find("tl_mail_icon") != std::string::npos || name.find("mail_header") != std::string::npos)
+        return Mark::Envelope;
+    if (name.find("movie") != std::string::npos) return Mark::Play;
     if (name.find("frame_push") != std::string::npos) return Mark::Bell;
     return Mark::None;
 }
@@ -185,6 +190,12 @@ void drawMark(SDL_Surface* surface, Mark mark, float cx, float cy, float side, R
                     const float flap = std::min(segmentDistance(px, py, cx - ex, cy - ey, cx, cy + ey * 0.15f),
                                                 segmentDistance(px, py, cx, cy + ey * 0.15f, cx + ex, cy - ey));
                     on = std::min(outlineDistance(px, py, cx - ex, cy - ey, cx + ex, cy + ey), flap) <= thick * 0.7f;
+                    break;
+                }
+                case Mark::Play: {
+                    // A triangle pointing right, its middle on the centre.
+                    const float dx = (px - cx) / half, dy = (py - cy) / half;
+                    on = dx >= -0.7f && dx <= 0.9f && std::fabs(dy) <= (0.9f - dx) * 0.625f;
                     break;
                 }
                 case Mark::Bell: {
@@ -382,12 +393,15 @@ int main(int argc, char** argv) {
         // A captioned button says what it does in words; the others by a mark.
         const Mark mark = markOf(entry.name);
         const SDL_Color markInk = labelColour(entry.colour);
-        if (mark == Mark::Bell) {
-            drawMark(surface, mark, entry.height * 0.9f, entry.height * 0.5f, entry.height * 1.2f,
-                     {markInk.r, markInk.g, markInk.b, 255});
+        const Rgba markColour{markInk.r, markInk.g, markInk.b, 255};
+        const float h = static_cast<float>(entry.height);
+        if (mark == Mark::Bell || (mark == Mark::Envelope && entry.name.find("mail_header") != std::string::npos)) {
+            drawMark(surface, mark, h * 0.9f, h * 0.5f, h * 1.2f, markColour);
+        } else if (mark == Mark::Play && entry.name.find("frame") != std::string::npos) {
+            drawMark(surface, mark, entry.width * 0.5f, h * 0.3f, h * 0.8f, markColour);
         } else if ((entry.shape == "circle" || entry.shape == "round") && entry.caption.empty()) {
-            drawMark(surface, mark, entry.width * 0.5f, entry.height * 0.5f,
-                     static_cast<float>(std::min(entry.width, entry.height)), {markInk.r, markInk.g, markInk.b, 255});
+            drawMark(surface, mark, entry.width * 0.5f, h * 0.5f, static_cast<float>(std::min(entry.width, entry.height)),
+                     markColour);
         }
         if (entry.shape == "digits") {
             drawDigits(surface, entry, fontFile);
