@@ -120,7 +120,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             into = splitList(argv[++i]);
             return true;
         };
-        if (arg == "--check") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return true;
+        } else if (arg == "--check") {
             options.check = true;
         } else if (arg == "--no-pictures") {
             options.pictures = false;
@@ -170,6 +173,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (const State& s : states()) stateNames.push_back(s.name);
     return known(options.shapes, shapeNames, "shape") && known(options.languages, languageNames, "language") &&
            known(options.states, stateNames, "state");
+}
+
+std::string helpText() {
+    std::string out = "usage: velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check] "
+                      "[--no-pictures] [--jobs N] [--allow FILE]\nstates:";
+    for (const State& s : states()) out += std::string(" ") + s.name;
+    out += "\nshapes:";
+    for (const Shape& s : shapes()) out += " " + s.name;
+    out += "\nlanguages:";
+    for (const auto& l : languages()) out += " " + l.first;
+    return out + "\n";
 }
 
 std::vector<Allowed> readAllowFile(const std::string& path, std::vector<std::string>& errors) {

@@ -29,6 +29,7 @@ struct Options {
     bool pictures = true;  // false: the check alone, no PNG files or sheets
     std::string allowFile;  // the allow list beside the sample content
     int jobs = defaultJobs();  // processes drawing states side by side
+    bool help = false;  // --help: list the states, shapes and languages instead
 };
 
 /// Parses the command line; false with `error` set for a bad one.
@@ -48,6 +49,9 @@ struct Located {
     Finding finding;
 };
 bool isAllowed(const Located& found, const std::vector<Allowed>& allowed);
+
+/// The usage line, then every state, shape and language by name.
+std::string helpText();
 
 /// Renders and checks; returns the process exit code.
 int runGallery(const Options& options);
