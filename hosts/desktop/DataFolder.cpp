@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include "DataFolderLock.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -19,7 +21,10 @@ std::string setDataAside(const std::string& folder, std::time_t when, std::strin
     std::error_code failure;
     std::vector<fs::path> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure))
-        if (entry.path().filename().string().rfind(kResetPrefix, 0) != 0) entries.push_back(entry.path());
+        // The lock stays: moved aside, it would no longer keep a second game off the folder.
+        if (entry.path().filename().string().rfind(kResetPrefix, 0) != 0 &&
+            entry.path().filename() != kDataFolderLockFile)
+            entries.push_back(entry.path());
     if (failure) {
         if (fs::exists(folder)) *error = "cannot read the data folder " + folder + ": " + failure.message();
         return {};

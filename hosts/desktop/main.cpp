@@ -15,6 +15,7 @@
 
 #include "ContentWatch.h"
 #include "DataFolder.h"
+#include "DataFolderLock.h"
 #include "GameClock.h"
 #include "GameProbe.h"
 #include "HostLog.h"
@@ -130,6 +131,13 @@ int main(int argc, char** argv) {
         stage::FileLookup::setWritablePath(fs::absolute(options.dataDir).string());
     }
     const std::string dataFolder = stage::FileLookup::writablePath();
+    // Listing the store only reads it; everything else keeps other games off
+    // the folder. Static, so that it is let go after the store has closed.
+    static std::unique_ptr<desktop::DataFolderLock> folderLock;
+    if (!options.dumpStore || options.reset) {
+        folderLock = desktop::DataFolderLock::take(dataFolder, &error);
+        if (!folderLock) return failWith(error);
+    }
     desktop::hostLine(LogLevel::Info, "data folder " + dataFolder);
     if (options.reset) {
         const std::string aside = desktop::setDataAside(dataFolder, std::time(nullptr), &error);

@@ -11,14 +11,18 @@ struct ToolRun {
     std::string output;
 };
 
-/// `program` is a file in the build's bin folder; `arguments` are passed as
+/// The shell command of runTool. `program` is a file in the build's bin folder; `arguments` are passed as
 /// written (quote paths yourself). The program's path is quoted here, so a
 /// checkout whose path holds a space still works. A cross build's program
 /// starts through its emulator.
-inline ToolRun runTool(const std::string& program, const std::string& arguments) {
+inline std::string toolCommand(const std::string& program, const std::string& arguments) {
     const std::string emulator = VELVETINE_TOOL_EMULATOR;
-    const std::string command = (emulator.empty() ? "" : "'" + emulator + "' ") + "'" + std::string(VELVETINE_BIN_DIR) +
-                                "/" + program + "' " + arguments + " 2>&1";
+    return (emulator.empty() ? "" : "'" + emulator + "' ") + "'" + std::string(VELVETINE_BIN_DIR) + "/" + program +
+           "' " + arguments + " 2>&1";
+}
+
+inline ToolRun runTool(const std::string& program, const std::string& arguments) {
+    const std::string command = toolCommand(program, arguments);
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

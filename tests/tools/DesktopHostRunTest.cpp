@@ -4,6 +4,7 @@
 
 #if VELVETINE_HAVE_DESKTOP_HOST
 #include <sys/resource.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdio>
@@ -244,6 +245,43 @@ TEST_F(DesktopHostRunTest, ResetKeepsTheOldStoreAsideAndDumpStoreShowsDeciphered
     const HostRun fresh = runHost(common() + " --language en --script " +
                               quoted(script("fresh.txt", "wait 3.5\ntap-node nameBox\ntype Mio\n")));
     EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+}
+
+// Two games on one data folder would each write their own view of the
+// progress over the other's. While one runs, a second start is refused with
+// the reason and listing the store still works; a game killed outright
+// leaves nothing that keeps the folder shut.
+TEST_F(DesktopHostRunTest, ASecondGameOnTheSameDataFolderIsRefused) {
+    // The first game waits in its run on its own output: the trees of the
+    // language picker, about 500 bytes each, fill the pipe (64 KB) that is
+    // read only at the end.
+    std::string steps = "wait 3.5\n";
+    for (int i = 0; i < 3000; ++i) steps += "tree\n";
+    const std::string first =
+        toolCommand("velvetine", common() + " --start-time '2026-12-24 21:00:00 UTC' --script " +
+                                     quoted(script("trees.txt", steps)));
+    FILE* running = popen(first.c_str(), "r");
+    ASSERT_NE(running, nullptr);
+    char line[4096];
+    ASSERT_NE(std::fgets(line, sizeof line, running), nullptr);
+    EXPECT_NE(std::string(line).find("data folder"), std::string::npos) << line << " (said once the folder is held)";
+
+    const HostRun second = runHost(common() + " --script " + quoted(script("first.txt", kFirstRun)));
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find("is in use by another velvetine (process "), std::string::npos) << second.output;
+    EXPECT_EQ(runHost(common() + " --dump-store").exitCode, 0);
+
+    std::ifstream lockFile(dir_ / "data" / "velvetine.lock");
+    long holder = 0;
+    lockFile >> holder;
+    ASSERT_GT(holder, 0);
+    ::kill(static_cast<pid_t>(holder), SIGKILL);
+    while (std::fgets(line, sizeof line, running) != nullptr) {
+    }
+    pclose(running);
+
+    const HostRun after = runHost(common() + " --script " + quoted(script("first.txt", kFirstRun)));
+    EXPECT_EQ(after.exitCode, 0) << after.output;
 }
 
 // Under a file-size limit (a fake full disk) the store's writes fail: the game
