@@ -16,8 +16,8 @@ constexpr const char* kDialogImage = "other/ynDialog.png";
 constexpr const char* kButtonImage = "other/ynDialogbtn.png";
 constexpr const char* kCoverImage = "profile/bg_blackout.png";
 constexpr float kFontSize = 25.0f;
-constexpr int kZ = 3010;
-constexpr int kCoverZ = 3007;
+constexpr int kDialogZ = 3010;
+constexpr int kDialogCoverZ = 3007;
 
 SmartButton* makeButton(const std::string& image) { return SmartButton::create(image, image); }
 
@@ -44,7 +44,7 @@ SmartButton* makeDialogButton(stage::Node* root, int tag, const std::string& tex
     const stage::Size size = button->contentSize();
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
     button->addChild(label);
-    root->addChild(button, kZ);
+    root->addChild(button, kDialogZ);
     return button;
 }
 
@@ -65,7 +65,7 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
     }
     dialog->setScale(k);
     dialog->setPosition(center);
-    root->addChild(dialog, kZ);
+    root->addChild(dialog, kDialogZ);
 
     // Button size in picture units; a missing picture gives 0 and the texts still show.
     const stage::Size buttonSize = makeButton(kButtonImage)->contentSize();
@@ -87,19 +87,19 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
     // kept strips undimmed above and below.
     cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
     cover->setPosition(center);
-    root->addChild(cover, kCoverZ);
+    root->addChild(cover, kDialogCoverZ);
 
     stage::Label* message = makeText(texts.message, stage::Color(255, 255, 255));
     message->setName(kMessageName);
     // Wrapped inside the picture: a long message must not run off the dialog.
     message->setMaxLineWidth(std::max(0.0f, k * (dialogSize.width - 40.0f)));
     message->setPosition(center);
-    root->addChild(message, kZ);
+    root->addChild(message, kDialogZ);
 
     stage::Label* title = makeText(texts.title, stage::Color(255, 255, 255));
     title->setName(kTitleName);
     title->setPosition(center.x, center.y + rowOffset);
-    root->addChild(title, kZ);
+    root->addChild(title, kDialogZ);
     return root;
 }
 

@@ -3,7 +3,7 @@
 #include "monetisation/CommonFunction.h"
 
 namespace {
-CommonFunction& host() { return *CommonFunction::getInstance(); }
+CommonFunction& bannerHost() { return *CommonFunction::getInstance(); }
 }  // namespace
 
 void AdsBanner::show(bool force) {
@@ -21,41 +21,41 @@ AdsBannerAdmob::AdsBannerAdmob(int id, const std::string& placement, float x, fl
                                float screenWidth, float screenHeight, float frameWidth, float frameHeight,
                                bool flag) {
     setId(id);
-    host().createAdmobBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
+    bannerHost().createAdmobBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
                              frameHeight, flag);
 }
-void AdsBannerAdmob::showOnHost() { host().showAdmobBanner(getId()); }
-void AdsBannerAdmob::hideOnHost() { host().hideAdmobBanner(getId()); }
+void AdsBannerAdmob::showOnHost() { bannerHost().showAdmobBanner(getId()); }
+void AdsBannerAdmob::hideOnHost() { bannerHost().hideAdmobBanner(getId()); }
 
 AdsBannerAdGeneration::AdsBannerAdGeneration(int id, const std::string& placement, float x, float y, float width,
                                              float height, float screenWidth, float screenHeight, float frameWidth,
                                              float frameHeight, bool flag) {
     setId(id);
-    host().createAdGenerationBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
+    bannerHost().createAdGenerationBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
                                     frameHeight, flag);
 }
-void AdsBannerAdGeneration::showOnHost() { host().showAdGenerationBanner(getId()); }
-void AdsBannerAdGeneration::hideOnHost() { host().hideAdGenerationBanner(getId()); }
+void AdsBannerAdGeneration::showOnHost() { bannerHost().showAdGenerationBanner(getId()); }
+void AdsBannerAdGeneration::hideOnHost() { bannerHost().hideAdGenerationBanner(getId()); }
 
 AdsBannerAnyThink::AdsBannerAnyThink(int id, const std::string& placement, float x, float y, float width,
                                      float height, float screenWidth, float screenHeight, float frameWidth,
                                      float frameHeight, bool flag) {
     setId(id);
-    host().createAnyThinkBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
+    bannerHost().createAnyThinkBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
                                 frameHeight, flag);
 }
-void AdsBannerAnyThink::showOnHost() { host().showAnyThinkBanner(getId()); }
-void AdsBannerAnyThink::hideOnHost() { host().hideAnyThinkBanner(getId()); }
+void AdsBannerAnyThink::showOnHost() { bannerHost().showAnyThinkBanner(getId()); }
+void AdsBannerAnyThink::hideOnHost() { bannerHost().hideAnyThinkBanner(getId()); }
 
 AdsBannerMintegral::AdsBannerMintegral(int id, const std::string& placement, float x, float y, float width,
                                        float height, float screenWidth, float screenHeight, float frameWidth,
                                        float frameHeight) {
     setId(id);
-    host().createMintegralBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
+    bannerHost().createMintegralBanner(id, placement, x, y, width, height, screenWidth, screenHeight, frameWidth,
                                  frameHeight);
 }
-void AdsBannerMintegral::showOnHost() { host().showMintegralBanner(getId()); }
-void AdsBannerMintegral::hideOnHost() { host().hideMintegralBanner(getId()); }
+void AdsBannerMintegral::showOnHost() { bannerHost().showMintegralBanner(getId()); }
+void AdsBannerMintegral::hideOnHost() { bannerHost().hideMintegralBanner(getId()); }
 
 AdsBannerUnion::AdsBannerUnion(int id, const std::string&, float, float, float, float, float, float, float, float) {
     setId(id);

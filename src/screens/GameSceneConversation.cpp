@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int kTalkLayerZ = 3020;
-constexpr float kSlideSeconds = 0.15f;
+constexpr float kConversationSlideSeconds = 0.15f;
 }  // namespace
 
 void GameScene::talkBtnCallback(stage::Ref*, int index) {
@@ -32,7 +32,7 @@ void GameScene::talkBtnCallback(stage::Ref*, int index) {
     layer->setVisible(false);
     layer->setPosition(home.x + Game::SCREEN_SIZE.width, home.y);
     layer->setVisible(true);
-    layer->runAction(stage::sequence(stage::make<stage::MoveTo>(kSlideSeconds, home),
+    layer->runAction(stage::sequence(stage::make<stage::MoveTo>(kConversationSlideSeconds, home),
                                      stage::make<stage::Call>([layer] { layer->swipeEnabled = true; })));
     hideNativeAds();
 }

@@ -19,8 +19,6 @@ constexpr float kBannerRoom = 100.0f;
 // A taller unsafe band than this is a notch: the header centres on the safe top.
 constexpr float kNotchBand = 90.0f;
 
-std::string localised(const char* name) { return LocaleManager::getInstance()->getResourceName(name); }
-
 // A badge picture with its number centred on it, both hidden.
 void addBadge(stage::Node* parent, stage::Vec2 itemPosition, const char* name, stage::Sprite** badge,
               stage::CharMapLabel** number) {

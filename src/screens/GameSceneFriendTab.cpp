@@ -22,14 +22,12 @@ constexpr float kIconScale = 0.6f;
 // The profile card's retry target that asks for a gender switch.
 constexpr int kSwitchGenderTarget = -1;
 
-std::string fontFile() { return LocaleManager::getInstance()->getResourceName("TEXT_FILE"); }
-
 // Both go by the icon picture's own width, not its width drawn at 0.6: by the
 // drawn width the name would start on the icon's very edge.
 
 // A black name from its left middle, beside an icon.
 stage::Label* makeName(const std::string& text, const stage::Sprite* icon) {
-    auto* label = stage::make<stage::Label>(text, fontFile(), 23.0f);
+    auto* label = stage::make<stage::Label>(text, textFont(), 23.0f);
     label->setColor(stage::Color(0, 0, 0));
     label->setAnchorPoint({0.0f, 0.5f});
     label->setPosition(icon->position() + stage::Vec2(icon->contentSize().width * 0.5f, 0.0f));
@@ -81,7 +79,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     bar->setPosition(center.x, headerBottom - bar->boundingBox().size.height * 0.5f);
     friendNode->addChild(bar, kRowZ);
     auto* profileTag =
-        stage::make<stage::Label>(LocaleManager::getInstance()->getString("PROFILE_TAG", ""), fontFile(), 23.0f);
+        stage::make<stage::Label>(LocaleManager::getInstance()->getString("PROFILE_TAG", ""), textFont(), 23.0f);
     profileTag->setName("friendProfileTag");
     profileTag->setAnchorPoint({0.0f, 1.0f});
     profileTag->setPosition(30.0f, bar->position().y + 12.0f);
@@ -114,7 +112,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     char heading[256];
     std::snprintf(heading, sizeof heading, "%s%s%03d%s",
                   LocaleManager::getInstance()->getString("FRIEND_TAG", "").c_str(), "(", game->_contectNum, ")");
-    auto* friendsTag = stage::make<stage::Label>(heading, fontFile(), 25.0f);
+    auto* friendsTag = stage::make<stage::Label>(heading, textFont(), 25.0f);
     friendsTag->setName("friendHeading");
     friendsTag->setColor(stage::Color(128, 128, 128));
     friendsTag->setAnchorPoint({0.0f, 0.5f});

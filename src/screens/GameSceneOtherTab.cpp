@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBackgroundZ = 3007;
+constexpr int kOtherBackgroundZ = 3007;
 constexpr int kScrollZ = 3010;
 constexpr int kItemZ = 3007;
 constexpr int kBackButtonZ = 20000;
@@ -67,7 +67,7 @@ void GameScene::setupOtherNode() {
     auto* background = stage::make<stage::Sprite>("other/bg.jpg");
     background->setScale(screen.width, Game::SCREEN_SAFE_TOP - Game::SCREEN_SAFE_BOTTOM);
     background->setPosition(center);
-    otherNode->addChild(background, kBackgroundZ);
+    otherNode->addChild(background, kOtherBackgroundZ);
 
     // Everything hangs from the top of the list: the grid, then the border, the
     // language frame and the notice frame. The list is tall enough for the

@@ -14,19 +14,17 @@
 
 namespace {
 
-constexpr const char* kRowOff = "talk/talk_friend_off.png";
-constexpr const char* kRowOn = "talk/talk_friend_on.png";
-constexpr int kRowZ = 3004;
+constexpr const char* kTalkRowOff = "talk/talk_friend_off.png";
+constexpr const char* kTalkRowOn = "talk/talk_friend_on.png";
+constexpr int kTalkRowZ = 3004;
 constexpr int kRowContentZ = 3006;
 constexpr int kRowBadgeZ = 3007;
 constexpr float kNativeHalfHeight = 59.0f;
 const stage::Color kNameColor(0, 0, 0);
 const stage::Color kPreviewColor(128, 128, 128);
 
-std::string fontFile() { return LocaleManager::getInstance()->getResourceName("TEXT_FILE"); }
-
 stage::Label* makeNameLabel(const std::string& text) {
-    auto* label = stage::make<stage::Label>(text, fontFile(), 23.0f);
+    auto* label = stage::make<stage::Label>(text, textFont(), 23.0f);
     label->setColor(kNameColor);
     label->setAnchorPoint({0.0f, 0.0f});
     return label;
@@ -34,7 +32,7 @@ stage::Label* makeNameLabel(const std::string& text) {
 
 // Grey text in a box, from its top-left corner, lines drawn together a little.
 stage::Label* makePreviewLabel(const std::string& text, float boxWidth) {
-    auto* label = stage::make<stage::Label>(text, fontFile(), 20.0f, stage::Size(boxWidth, 50.0f));
+    auto* label = stage::make<stage::Label>(text, textFont(), 20.0f, stage::Size(boxWidth, 50.0f));
     label->setColor(kPreviewColor);
     label->setAnchorPoint({0.0f, 1.0f});
     label->setLineSpacing(-5.0f);
@@ -82,7 +80,7 @@ void addAdPlaceholderContent(stage::ScrollView* list, float rowY, int slot) {
     mark->setName("nativePlaceholderMark" + std::to_string(slot));
     mark->setPosition(mark->contentSize().width * 0.5f + 10.0f, rowY);
     list->addChild(mark, kRowContentZ);
-    auto* label = stage::make<stage::Label>(localText("NATIVE_AD_TAG"), fontFile(), 23.0f);
+    auto* label = stage::make<stage::Label>(localText("NATIVE_AD_TAG"), textFont(), 23.0f);
     label->setName("nativePlaceholderLabel" + std::to_string(slot));
     label->setColor(kPreviewColor);
     label->setAnchorPoint({0.0f, 0.5f});
@@ -103,13 +101,13 @@ std::string iconFile(int gender, int number) {
 }  // namespace
 
 SmartButton* GameScene::addRowButton(float* rowHeight) {
-    SmartButton* button = SmartButton::create(kRowOff, kRowOn);
+    SmartButton* button = SmartButton::create(kTalkRowOff, kTalkRowOn);
     // Rows are spaced by the height of the first one (the usual height when its picture is missing).
     if (*rowHeight <= 0.0f) {
         const float height = button->contentSize().height;
         *rowHeight = height > 0.0f ? height : talklist::kRowHeight;
     }
-    talkScroll->addChild(button, kRowZ);
+    talkScroll->addChild(button, kTalkRowZ);
     return button;
 }
 
@@ -188,7 +186,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             holder->setAnchorPoint({0.5f, 0.5f});
             holder->setPosition(center.x, y);
             holder->setVisible(false);
-            talkScroll->addChild(holder, kRowZ);
+            talkScroll->addChild(holder, kTalkRowZ);
             // A player who bought the removal of ads is shown no ad, not even its label.
             if (!adsRemoved()) addAdPlaceholderContent(talkScroll, y, static_cast<int>(nativeSlots.size()) - 1);
             addSeparator(talkScroll, y - rowHeight * 0.5f);
@@ -266,12 +264,12 @@ std::string GameScene::previewFor(int position) {
 
 void GameScene::addOfferRow(float innerHeight) {
     const stage::Size screen = Game::SCREEN_SIZE;
-    SmartButton* row = SmartButton::create(kRowOff, kRowOn);
+    SmartButton* row = SmartButton::create(kTalkRowOff, kTalkRowOn);
     row->setName("videoOfferRow");
     row->setClickListener([this](stage::Ref* sender) { videoBtnCallback(sender); });
     const float rowY = innerHeight - row->contentSize().height * 0.5f;
     row->setPosition(Game::SCREEN_CENTER.x, rowY);
-    talkScroll->addChild(row, kRowZ);
+    talkScroll->addChild(row, kTalkRowZ);
 
     auto* icon = stage::make<stage::Sprite>(iconFile(game->gender, 10));
     const stage::Size iconSize = icon->contentSize();

@@ -44,8 +44,6 @@ constexpr const char* kIconMOn = "opening/start_icon_M_on.png";
 
 LocaleManager& texts() { return *LocaleManager::getInstance(); }
 
-std::string fontFile() { return localised("TEXT_FILE"); }
-
 // The screens' push button: normal and selected images, no disabled one.
 stage::Button* makeButton(const std::string& normal, const std::string& selected,
                           std::function<void(stage::Ref*)> onClick) {
@@ -57,7 +55,7 @@ stage::Button* makeButton(const std::string& normal, const std::string& selected
 }
 
 stage::Label* makeLabel(const std::string& content, stage::Size box = stage::Size()) {
-    return stage::make<stage::Label>(content, fontFile(), kLabelFontSize, box);
+    return stage::make<stage::Label>(content, textFont(), kLabelFontSize, box);
 }
 
 // A full-screen picture drawn for 640 by 960 leaves bands on taller or wider
@@ -182,10 +180,10 @@ void OpeningScene::setupOpeningNode() {
 
     nameBox = stage::make<stage::EditBox>(stage::Size(kNameBoxWidth, kNameBoxHeight), "opening/frame_top_name.png");
     nameBox->setName(kNameBoxName);
-    nameBox->setFont(fontFile(), kNameFontSize);
+    nameBox->setFont(textFont(), kNameFontSize);
     nameBox->setFontColor(stage::Color(0, 0, 0));
     nameBox->setPlaceholder(localText("OPENING_NAME_MSG"));
-    nameBox->setPlaceholderFont(fontFile(), kLabelFontSize);
+    nameBox->setPlaceholderFont(textFont(), kLabelFontSize);
     nameBox->setPlaceholderFontColor(stage::Color(128, 128, 128));
     nameBox->setMaxLength(kNameLength);
     nameBox->setInputMode(stage::InputMode::SingleLine);

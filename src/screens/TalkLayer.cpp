@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kTalkNodeZ = 3005;
-constexpr int kBackgroundZ = 3004;
+constexpr int kTalkBackgroundZ = 3004;
 constexpr int kFixedZ = 3006;
 constexpr int kMeterZ = 3007;
 // The percentage sits half on the white frame and half on the fill, so it is
@@ -136,7 +136,7 @@ void TalkLayer::buildBackground() {
     wallpaper->setScale(scale);
     wallpaper->setZoomScale(0.0f);
     wallpaper->setPosition(Game::SCREEN_CENTER);
-    talkNode->addChild(wallpaper, kBackgroundZ);
+    talkNode->addChild(wallpaper, kTalkBackgroundZ);
 }
 
 void TalkLayer::buildHeader() {

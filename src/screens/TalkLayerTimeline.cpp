@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kItemZ = 3005;
+constexpr int kTimelineItemZ = 3005;
 constexpr int kEffectZ = 3007;
-constexpr float kTextSize = 27.0f;
+constexpr float kTimelineTextSize = 27.0f;
 constexpr float kSmallTextSize = 18.0f;
 constexpr float kNoticeTextSize = 20.0f;
 // Room added to the inner height: above the first row, for a pending
@@ -42,7 +42,7 @@ std::string numbered(const char* pattern, int number) {
 // A bubble's label before it knows its bubble: the text wrapped in a column
 // of 340 with the line height raised by 10, which fixes its line count.
 stage::Label* measuredText(const std::string& value, float boxHeight) {
-    auto* label = stage::make<stage::Label>(value, localised("TEXT_FILE"), kTextSize, stage::Size(340.0f, boxHeight));
+    auto* label = stage::make<stage::Label>(value, localised("TEXT_FILE"), kTimelineTextSize, stage::Size(340.0f, boxHeight));
     label->setLineHeight(label->lineHeight() + 10.0f);
     return label;
 }
@@ -76,7 +76,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
         scrollView->setBounceEnabled(false);
         scrollView->setSwallowTouches(false);
         restoreTimelineView();
-        talkNode->addChild(scrollView, kItemZ);
+        talkNode->addChild(scrollView, kTimelineItemZ);
     }
     layoutTimeline();
 }
@@ -118,7 +118,7 @@ void TalkLayer::layoutTimeline() {
         pass.innerHeight = inner;
 
         extraHeight = 0;
-        pass.chars = bubble::charsPerLine(localised("TEXT_FILE"), kTextSize, {340.0f, 157.0f});
+        pass.chars = bubble::charsPerLine(localised("TEXT_FILE"), kTimelineTextSize, {340.0f, 157.0f});
         pass.items = 2 * m.questionNumber + (pass.pending ? 1 : 0);
         // The second pass is the last one whatever it finds: the first already
         // knew every bubble's height.
@@ -181,7 +181,7 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
     const float half = (out.size.width - out.narrowing) * 0.5f;
     out.balloon->setName("talkBubble" + std::to_string(item));
     out.balloon->setPosition(player ? edge - half : edge + half, rowY - down);
-    scrollView->addChild(out.balloon, kItemZ);
+    scrollView->addChild(out.balloon, kTimelineItemZ);
 
     out.label->setName("talkText" + std::to_string(item));
     out.label->setDimensions({std::max(0.0f, out.size.width - 40.0f), out.size.height});
@@ -190,7 +190,7 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
     out.label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
     out.label->setPosition(out.balloon->position() +
                            stage::Vec2(out.narrowing * 0.5f + (player ? -5.0f : 5.0f), -4.0f));
-    scrollView->addChild(out.label, kItemZ);
+    scrollView->addChild(out.label, kTimelineItemZ);
     return out;
 }
 
@@ -205,7 +205,7 @@ void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     icon->setClickListener([this](stage::Ref* sender) { iconBtnCallback(sender); });
     const stage::Size iconSize = icon->contentSize();
     icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
-    scrollView->addChild(icon, kItemZ);
+    scrollView->addChild(icon, kTimelineItemZ);
 
     const Bubble b = addBubble(pass, item, m.getQ(message), 1000.0f, false,
                                icon->position().x + iconSize.width * 0.5f + 10.0f);
@@ -215,13 +215,13 @@ void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     time->setName("talkTime" + std::to_string(item));
     time->setAnchorPoint({0.0f, 0.5f});
     time->setPosition(at.x + (b.size.width - b.narrowing) * 0.5f, at.y);
-    scrollView->addChild(time, kItemZ);
+    scrollView->addChild(time, kTimelineItemZ);
 
     stage::Label* name = smallLabel(contactName);
     name->setName("talkSender" + std::to_string(item));
     name->setAnchorPoint({0.0f, 1.0f});
     name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f, at.y + b.size.height * 0.5f + 20.0f);
-    scrollView->addChild(name, kItemZ);
+    scrollView->addChild(name, kTimelineItemZ);
 }
 
 void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
@@ -234,7 +234,7 @@ void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
     time->setName("talkTime" + std::to_string(item));
     time->setAnchorPoint({1.0f, 0.5f});
     time->setPosition(at.x - (b.size.width - b.narrowing) * 0.5f - 10.0f, at.y);
-    scrollView->addChild(time, kItemZ);
+    scrollView->addChild(time, kTimelineItemZ);
 
     if (!newest || m.answerRead || pass.pending) {
         time->setPositionY(time->position().y - 5.0f);
@@ -242,7 +242,7 @@ void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
         auto* mark = stage::make<stage::Sprite>(localised("TL/txt_Already_read.png"));
         mark->setName("talkReadMark" + std::to_string(item));
         mark->setPosition(time->position() + stage::Vec2(-35.5f, 15.0f));
-        scrollView->addChild(mark, kItemZ);
+        scrollView->addChild(mark, kTimelineItemZ);
     }
     if (!newest) return;
     // A first pass that is followed by a second loses its effect with its other nodes.
@@ -271,19 +271,19 @@ void TalkLayer::addRecoveryOffer(TimelinePass& pass, float rowY) {
     icon->setName("talkVideoIcon");
     const stage::Size iconSize = icon->contentSize();
     icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
-    scrollView->addChild(icon, kItemZ);
+    scrollView->addChild(icon, kTimelineItemZ);
 
     SmartButton* frame = SmartButton::create("TL/frame_tl_movie.png");
     frame->setName(kVideoOfferName);
     frame->setClickListener([this](stage::Ref* sender) { videoBtnCallback(sender); });
     const stage::Size frameSize = frame->contentSize();
     frame->setPosition(icon->position().x + frameSize.width * 0.5f + 10.0f + iconSize.width * 0.5f, rowY - 35.0f);
-    scrollView->addChild(frame, kItemZ);
+    scrollView->addChild(frame, kTimelineItemZ);
 
     auto* movie = stage::make<stage::Sprite>(localised("TL/btn_tl_movie.png"));
     movie->setName("talkVideoButton");
     movie->setPosition(frame->position().x, frame->position().y - frameSize.height * 0.5f + 40.0f);
-    scrollView->addChild(movie, kItemZ);
+    scrollView->addChild(movie, kTimelineItemZ);
 
     extraHeight += static_cast<int>(kOfferHeight);
     pass.shift += kOfferHeight;
@@ -298,7 +298,7 @@ void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
     frame->setTag(tag);
     frame->setClickListener([this, tag](stage::Ref* sender) { mailBtnCallback(sender, tag); });
     frame->setPosition(Game::SCREEN_CENTER.x, rowY - 180.0f);
-    scrollView->addChild(frame, kItemZ);
+    scrollView->addChild(frame, kTimelineItemZ);
     const stage::Size frameSize = frame->contentSize();
 
     char iconFile[64];
@@ -307,7 +307,7 @@ void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
     auto* icon = stage::make<stage::Sprite>(iconFile);
     const float iconWidth = icon->contentSize().width;
     icon->setPosition(frame->position().x - frameSize.width * 0.5f + 20.0f + iconWidth * 0.5f, frame->position().y);
-    scrollView->addChild(icon, kItemZ);
+    scrollView->addChild(icon, kTimelineItemZ);
 
     auto* sender = stage::make<stage::Label>(m.getMData(nameKeys[tag]) + localText("RECEIVE_MSG"),
                                              localised("TEXT_FILE"), kNoticeTextSize);
@@ -315,13 +315,13 @@ void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
     sender->setColor(kTextColor);
     sender->setAnchorPoint({0.5f, 0.0f});
     sender->setPosition(frame->position().x + iconWidth * 0.5f, frame->position().y);
-    scrollView->addChild(sender, kItemZ);
+    scrollView->addChild(sender, kTimelineItemZ);
 
     auto* check = stage::make<stage::Label>(localText("CHECK_TAG"), localised("TEXT_FILE"), kNoticeTextSize);
     check->setColor(kTextColor);
     check->setPosition(frame->position().x + frameSize.width * 0.5f - 30.0f,
                        frame->position().y - frameSize.height * 0.5f + 30.0f);
-    scrollView->addChild(check, kItemZ);
+    scrollView->addChild(check, kTimelineItemZ);
 }
 
 void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
@@ -336,7 +336,7 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
     frame->setClickListener([this, tag](stage::Ref* sender) { endBtnCallback(sender, tag); });
     const stage::Size size = frame->contentSize();
     frame->setPosition(Game::SCREEN_CENTER.x, rowY - size.height * 0.5f);
-    scrollView->addChild(frame, kItemZ);
+    scrollView->addChild(frame, kTimelineItemZ);
     const stage::Vec2 center = frame->position();
     const std::string font = localised("TEXT_FILE");
     if (good) {
@@ -345,7 +345,7 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
         gift->setColor(kTextColor);
         gift->setAnchorPoint({0.5f, 1.0f});
         gift->setPosition(center.x, center.y - size.height * 0.25f);
-        scrollView->addChild(gift, kItemZ);
+        scrollView->addChild(gift, kTimelineItemZ);
         return;
     }
     auto* bad = stage::make<stage::Label>(localText(("BAD_END_" + letter + "_MSG").c_str()), font, 25.0f);
@@ -353,11 +353,11 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
     bad->setColor(kTextColor);
     bad->setAnchorPoint({0.5f, 1.0f});
     bad->setPosition(center.x, center.y + 50.0f);
-    scrollView->addChild(bad, kItemZ);
+    scrollView->addChild(bad, kTimelineItemZ);
     auto* retry = stage::make<stage::Label>(localText(("RETRY_" + letter + "_MSG").c_str()), font, 20.0f);
     retry->setName("talkRetryText");
     retry->setColor(kTextColor);
     retry->setAnchorPoint({0.5f, 1.0f});
     retry->setPosition(center.x, center.y - size.height * 0.25f);
-    scrollView->addChild(retry, kItemZ);
+    scrollView->addChild(retry, kTimelineItemZ);
 }

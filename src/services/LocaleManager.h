@@ -62,3 +62,6 @@ inline std::string localText(const std::string& key) {
 
 // A picture path or font name as the current language maps it.
 inline std::string localised(const std::string& name) { return LocaleManager::getInstance()->getResourceName(name); }
+
+// The font of body text in the current language.
+inline std::string textFont() { return localised("TEXT_FILE"); }

@@ -4,7 +4,7 @@
 #include "stage/SettingsStore.h"
 
 namespace {
-CommonFunction& host() { return *CommonFunction::getInstance(); }
+CommonFunction& notificationHost() { return *CommonFunction::getInstance(); }
 }  // namespace
 
 NotificationManager* NotificationManager::getInstance() { return SingleInstance<NotificationManager>::get(); }
@@ -19,23 +19,23 @@ void NotificationManager::storeEnabled() {
     store.flush();
 }
 
-void NotificationManager::grantPermission() { host().grantNotificationPermission(); }
+void NotificationManager::grantPermission() { notificationHost().grantNotificationPermission(); }
 
 bool NotificationManager::setNotifications(bool on) {
     if (on) {
-        enabled_ = host().registerNotification();
+        enabled_ = notificationHost().registerNotification();
         storeEnabled();
     } else {
         enabled_ = false;
         storeEnabled();
-        host().unregisterNotification();
-        host().cancelAllNotifications();
+        notificationHost().unregisterNotification();
+        notificationHost().cancelAllNotifications();
     }
     return enabled_;
 }
 
 bool NotificationManager::getNotification() {
-    permission_ = host().checkNotificationPermission();
+    permission_ = notificationHost().checkNotificationPermission();
     if (permission_ || !enabled_) return enabled_;
     enabled_ = false;
     storeEnabled();
@@ -45,18 +45,18 @@ bool NotificationManager::getNotification() {
 void NotificationManager::scheduleNotification(const std::string& message, const std::string& identifier, int minutes,
                                                int seconds, bool flag, int number) {
     if (!enabled_) return;
-    host().scheduleNotification(message, identifier, minutes, seconds, flag, number);
+    notificationHost().scheduleNotification(message, identifier, minutes, seconds, flag, number);
 }
 
-void NotificationManager::cancelNotification(const std::string& identifier) { host().cancelNotification(identifier); }
+void NotificationManager::cancelNotification(const std::string& identifier) { notificationHost().cancelNotification(identifier); }
 
 bool NotificationManager::isNotificationScheduled(const std::string& identifier) {
-    return host().isNotificationScheduled(identifier);
+    return notificationHost().isNotificationScheduled(identifier);
 }
 
-void NotificationManager::cancelAllNotifications() { host().cancelAllNotifications(); }
+void NotificationManager::cancelAllNotifications() { notificationHost().cancelAllNotifications(); }
 
 std::string NotificationManager::getScheduledNotifications() {
     if (!enabled_) return kOffText;
-    return host().getScheduledNotifications();
+    return notificationHost().getScheduledNotifications();
 }

@@ -31,12 +31,12 @@ std::string tapUpgradeKey(int level) {
 }
 
 // Numbers beyond 32 bits are kept as decimal text; unreadable text counts as 0.
-int64_t loadNumber(const char* key) {
+int64_t loadVidiraduNumber(const char* key) {
     std::string text = DataManager::getInstance()->loadData(key, "0", true);
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-void saveNumber(const char* key, int64_t value) {
+void saveVidiraduNumber(const char* key, int64_t value) {
     DataManager::getInstance()->saveData(key, std::to_string(value), true);
 }
 
@@ -62,18 +62,18 @@ void Vidiradu::init() {
 
 void Vidiradu::load() {
     DataManager* data = DataManager::getInstance();
-    score = loadNumber(kScore);
-    total = loadNumber(kMaxScore);
+    score = loadVidiraduNumber(kScore);
+    total = loadVidiraduNumber(kMaxScore);
     for (int level = 2; level <= VidiraduRes::kTapLevels; ++level)
         tapUpgrades[level] = data->loadData(tapUpgradeKey(level).c_str(), false, true);
-    tapCount = loadNumber(kTapCount);
-    tapScore = loadNumber(kTapScore);
+    tapCount = loadVidiraduNumber(kTapCount);
+    tapScore = loadVidiraduNumber(kTapScore);
 }
 
 void Vidiradu::save() {
     DataManager::SaveGroup group;  // the counters and the time they were counted at go together
-    saveNumber(kTapCount, tapCount);
-    saveNumber(kTapScore, tapScore);
+    saveVidiraduNumber(kTapCount, tapCount);
+    saveVidiraduNumber(kTapScore, tapScore);
     addScore(0, true);
     saveLocalTime();
 }
@@ -82,8 +82,8 @@ void Vidiradu::addScore(int64_t amount, bool persist) {
     score = vm::add(score, amount);
     if (amount > 0) total = vm::add(total, amount);
     if (persist) {
-        saveNumber(kScore, score);
-        saveNumber(kMaxScore, total);
+        saveVidiraduNumber(kScore, score);
+        saveVidiraduNumber(kMaxScore, total);
     }
 }
 
@@ -92,16 +92,16 @@ void Vidiradu::saveLocalTime() {
     DataManager::SaveGroup group;
     // Decimal text as an int was, but 64 bits wide: an int ends in January 2038.
     localTime = stage::Clock::now();
-    saveNumber(kLocalTime, localTime);
+    saveVidiraduNumber(kLocalTime, localTime);
     data->saveData(kFeverTime, feverTime, true);
-    saveNumber(kTotalTime, totalTime);
+    saveVidiraduNumber(kTotalTime, totalTime);
 }
 
 int64_t Vidiradu::loadLocalTime() {
     DataManager* data = DataManager::getInstance();
-    localTime = loadNumber(kLocalTime);
+    localTime = loadVidiraduNumber(kLocalTime);
     feverTime = data->loadData(kFeverTime, 0.0f, true);
-    totalTime = loadNumber(kTotalTime);
+    totalTime = loadVidiraduNumber(kTotalTime);
     // An unreadable time reads as 0: like "never saved".
     if (localTime <= 0) return 0;
     int64_t elapsed = stage::Clock::now() - localTime;
