@@ -59,6 +59,13 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A pipe, a socket or a device (or a link to one): nothing a store can be
+// read from, and opening a pipe that nobody writes waits for ever.
+bool isSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 bool isEmptyFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
@@ -380,11 +387,11 @@ struct SettingsStore::Impl {
         // journal lies beside it.
         bool emptyAlone = isEmptyFile(path) && !pathExists(path + "-wal") && !pathExists(path + "-shm");
         if (!pathExists(path)) createFresh();
-        if (!isFolder(path) && !emptyAlone) result = tryOpen(path);
+        if (!isFolder(path) && !emptyAlone && !isSpecialFile(path)) result = tryOpen(path);
         if (result == OpenResult::Damaged) {
             setAside();
             createFresh();
-            result = isFolder(path) ? OpenResult::Failed : tryOpen(path);
+            result = isFolder(path) || isSpecialFile(path) ? OpenResult::Failed : tryOpen(path);
         }
         if (result != OpenResult::Ok) {
             // Keep the game running on a store that lives only as long as the
@@ -405,7 +412,7 @@ struct SettingsStore::Impl {
     // immutable (which misses what only the journal holds).
     std::unordered_map<std::string, Value> readOnlyValues() {
         std::unordered_map<std::string, Value> values;
-        if (isFolder(path) || !pathExists(path)) return values;
+        if (isFolder(path) || isSpecialFile(path) || !pathExists(path)) return values;
         if (readValues("file:" + uriPath(path) + "?mode=ro", values)) return values;
         if (fileSizeOf(path + "-wal") > 0 && readCopy(values)) return values;
         if (readValues("file:" + uriPath(path) + "?immutable=1", values)) return values;

@@ -557,18 +557,47 @@ TEST(SettingsStoreDamage, AScribbledJournalLosesNothingFlushed) {
     EXPECT_EQ(capture.text(), "");
 }
 
-TEST(SettingsStoreDamage, AFolderInPlaceOfTheFileIsRenamed) {
-    TempFolder folder;
-    std::string path = folder.file("settings.db");
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    writeFile(path + "/inside.txt", "keep me");
-    stage::LogCapture capture;
-    auto store = SettingsStore::open(path);
-    EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
-    EXPECT_EQ(readFile(path + ".broken/inside.txt"), "keep me");
-    store->setBool("works", true);
-    store.reset();
-    EXPECT_TRUE(SettingsStore::open(path)->getBool("works"));
+// Something that is not a file where the store belongs is moved aside and a
+// fresh store starts. A pipe or a device must not be opened at all: reading a
+// pipe that nobody writes waits for ever.
+TEST(SettingsStoreDamage, AFolderPipeOrDeviceInPlaceOfTheFileIsMovedAside) {
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        std::function<bool(const std::string&)> keptAside;  // what the moved thing must still be
+    } cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             if (::mkdir(path.c_str(), 0755) != 0) return false;
+             writeFile(path + "/inside.txt", "keep me");
+             return true;
+         },
+         [](const std::string& aside) { return readFile(aside + "/inside.txt") == "keep me"; }},
+        {"a pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; },
+         [](const std::string& aside) {
+             struct stat info {};
+             return ::lstat(aside.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+         }},
+        {"a link to a device", [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()) == 0; },
+         [](const std::string& aside) {
+             char target[64] = {};
+             return ::readlink(aside.c_str(), target, sizeof target - 1) > 0 && std::string(target) == "/dev/zero";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = folder.file("settings.db");
+        ASSERT_TRUE(c.make(path));
+        stage::LogCapture capture;
+        auto store = SettingsStore::open(path);
+        EXPECT_EQ(capture.count("damaged"), 1) << capture.text();
+        EXPECT_TRUE(c.keptAside(path + ".broken"));
+        store->setBool("works", true);
+        EXPECT_TRUE(store->savesChanges());
+        store.reset();
+        EXPECT_TRUE(SettingsStore::open(path)->getBool("works"));
+    }
 }
 
 TEST(SettingsStoreDamage, AnEarlierBrokenFileIsNotOverwritten) {
