@@ -1,5 +1,6 @@
-// Which parts of a picture the GPU back end may draw without blending: only
-// parts whose every pixel is opaque. Needs no GL context.
+// What the GPU back end may skip for a part of a picture: blending, only for
+// parts whose every pixel is opaque; sampling, only for the plain middle of a
+// part framed by at most one pixel. Needs no GL context.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,30 +11,44 @@
 
 namespace {
 
-// 8x8, opaque but for a see-through top-left corner pixel and a half-transparent bottom row.
-stage::RefPtr<stage::Image> pictureWithClearCorner() {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 90, 255));
-    SDL_Rect corner{0, 0, 1, 1}, bottom{0, 7, 8, 1};
-    SDL_FillRect(surface, &corner, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
-    SDL_FillRect(surface, &bottom, SDL_MapRGBA(surface->format, 200, 40, 90, 128));
-    return stage::RefPtr<stage::Image>(stage::Image::fromSurface(surface, "clear corner"));
+void paint(SDL_Surface* surface, SDL_Rect rect, std::uint8_t r, std::uint8_t a) {
+    SDL_FillRect(surface, &rect, SDL_MapRGBA(surface->format, r, 40, 90, a));
 }
 
-TEST(GlesTexturesTest, PartIsOpaqueOnlyWhenEveryPixelInItIs) {
-    const stage::RefPtr<stage::Image> image = pictureWithClearCorner();
+// 10x10: a clear top-left pixel, a half-transparent bottom row, a grey one-pixel
+// frame around a plain 6x6 middle (x, y in 2..7).
+stage::RefPtr<stage::Image> framedPicture() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    paint(surface, {0, 0, 10, 10}, 120, 255);
+    paint(surface, {2, 2, 6, 6}, 250, 255);
+    paint(surface, {0, 0, 1, 1}, 0, 0);
+    paint(surface, {0, 9, 10, 1}, 120, 128);
+    return stage::RefPtr<stage::Image>(stage::Image::fromSurface(surface, "framed"));
+}
+
+TEST(GlesTexturesTest, PartLookSaysWhatDrawingItMaySkip) {
+    const stage::RefPtr<stage::Image> image = framedPicture();
     stage::AutoreleasePool::drain();
     ASSERT_TRUE(image);
     stage::GlesTextures textures;
     struct Case {
         int x0, y0, x1, y1;
-        bool opaque;
+        bool opaque, plainCore;
+        int margin;
     };
-    for (const Case& c : {Case{0, 0, 8, 8, false}, Case{1, 0, 8, 7, true}, Case{0, 1, 8, 7, true},
-                          Case{0, 0, 1, 1, false}, Case{2, 6, 6, 8, false}, Case{2, 2, 6, 6, true}})
-        for (int pass = 0; pass < 2; ++pass)  // the second answer comes from memory
-            EXPECT_EQ(textures.isOpaque(*image, c.x0, c.y0, c.x1, c.y1), c.opaque)
-                << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+    for (const Case& c : {Case{0, 0, 10, 10, false, false, 0}, Case{0, 0, 1, 1, false, false, 0},
+                          Case{2, 8, 6, 10, false, false, 0}, Case{1, 1, 9, 9, true, true, 1},
+                          Case{2, 2, 8, 8, true, true, 0}, Case{0, 1, 10, 9, true, false, 0},
+                          Case{2, 2, 9, 8, true, true, 1}})
+        for (int pass = 0; pass < 2; ++pass) {  // the second answer comes from memory
+            const stage::GlesTextures::PartLook look = textures.lookOf(*image, c.x0, c.y0, c.x1, c.y1);
+            EXPECT_EQ(look.opaque, c.opaque) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+            EXPECT_EQ(look.plainCore, c.plainCore) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+            if (look.plainCore) {
+                EXPECT_EQ(look.coreMargin, c.margin);
+                EXPECT_EQ(look.core.r, 250);
+            }
+        }
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ void main() {
 }
 )";
 
+// Plain colour: no texture to sample, which a software rasteriser pays dearly for.
+const char* const kFillShader = R"(
+precision mediump float;
+varying vec4 tint;
+void main() {
+    gl_FragColor = tint;
+}
+)";
+
 std::uint8_t times(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
 
 GLuint compile(GLenum kind, const char* source) {
@@ -65,9 +74,9 @@ GLuint compile(GLenum kind, const char* source) {
     return shader;
 }
 
-GLuint linkProgram() {
+GLuint linkProgram(const char* fragmentShader) {
     GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentShader);
     if (!vertex || !fragment) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
@@ -104,9 +113,15 @@ GlesBackend::~GlesBackend() {
 
 bool GlesBackend::contextCreated() {
     contextLost();
-    program_ = linkProgram();
-    if (!program_) return false;
+    program_ = linkProgram(kFragmentShader);
+    fillProgram_ = program_ ? linkProgram(kFillShader) : 0;
+    if (!fillProgram_) {
+        if (program_) glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
     sizeUniform_ = glGetUniformLocation(program_, "outputSize");
+    fillSizeUniform_ = glGetUniformLocation(fillProgram_, "outputSize");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
     std::vector<GLushort> indices(kMaxQuads * 6);
@@ -130,11 +145,12 @@ void GlesBackend::contextLost() {
     textures_.forgetAll();
     queued_.clear();
     pendingClear_.reset();
-    lastTexture_ = 0;
     program_ = 0;
+    fillProgram_ = 0;
     vertexBuffer_ = 0;
     indexBuffer_ = 0;
     sizeUniform_ = -1;
+    fillSizeUniform_ = -1;
 }
 
 void GlesBackend::release() {
@@ -143,6 +159,7 @@ void GlesBackend::release() {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteProgram(program_);
+    glDeleteProgram(fillProgram_);
     contextLost();
 }
 
@@ -158,6 +175,8 @@ void GlesBackend::beginFrame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(fillProgram_);
+    glUniform2f(fillSizeUniform_, static_cast<float>(width), static_cast<float>(height));
     glUseProgram(program_);
     glUniform2f(sizeUniform_, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
@@ -184,11 +203,8 @@ void GlesBackend::clear(Color color) {
 
 void GlesBackend::fill(const PixelRect& target, Color color) {
     if (!hasContext()) return;
-    const TextureSpot white = textures_.whiteSpot(lastTexture_);
-    // The middle of the white block: every filtered sample is white.
-    const float u = 2.0f / white.width, v = 2.0f / white.height;
     const std::uint8_t rgba[4] = {times(color.r, color.a), times(color.g, color.a), times(color.b, color.a), color.a};
-    queue(white, target, u, v, u, v, rgba, color.a == 255);
+    queue(plainQuad(target, rgba, color.a == 255), target);
 }
 
 void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& target, Color tint,
@@ -204,31 +220,76 @@ void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& t
     if (x1 == x0 || y1 == y0) return;
     const float w = static_cast<float>(spot->width), h = static_cast<float>(spot->height);
     const std::uint8_t rgba[4] = {times(tint.r, opacity), times(tint.g, opacity), times(tint.b, opacity), opacity};
-    queue(*spot, target, (spot->x + x0) / w, (spot->y + y0) / h, (spot->x + x1) / w, (spot->y + y1) / h, rgba,
-          opacity == 255 && textures_.isOpaque(image, x0, y0, x1, y1));
-}
-
-void GlesBackend::queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
-                        const std::uint8_t (&c)[4], bool opaque) {
-    if (queued_.size() >= kMaxQuads) flush();
-    lastTexture_ = spot.texture;
+    const GlesTextures::PartLook look = textures_.lookOf(image, x0, y0, x1, y1);
     GpuQuad quad;
     quad.rect = target;
-    quad.u0 = u0;
-    quad.v0 = v0;
-    quad.u1 = u1;
-    quad.v1 = v1;
-    const float halfU = 0.5f / spot.width, halfV = 0.5f / spot.height;
-    quad.minU = std::min(u0 + halfU, (u0 + u1) * 0.5f);
-    quad.maxU = std::max(u1 - halfU, (u0 + u1) * 0.5f);
-    quad.minV = std::min(v0 + halfV, (v0 + v1) * 0.5f);
-    quad.maxV = std::max(v1 - halfV, (v0 + v1) * 0.5f);
-    std::copy(c, c + 4, quad.rgba);
-    quad.texture = spot.texture;
+    quad.u0 = (spot->x + x0) / w;
+    quad.v0 = (spot->y + y0) / h;
+    quad.u1 = (spot->x + x1) / w;
+    quad.v1 = (spot->y + y1) / h;
+    // Samples stay half a texel inside the part, as the software scaler keeps them.
+    const float halfU = 0.5f / w, halfV = 0.5f / h;
+    quad.minU = std::min(quad.u0 + halfU, (quad.u0 + quad.u1) * 0.5f);
+    quad.maxU = std::max(quad.u1 - halfU, (quad.u0 + quad.u1) * 0.5f);
+    quad.minV = std::min(quad.v0 + halfV, (quad.v0 + quad.v1) * 0.5f);
+    quad.maxV = std::max(quad.v1 - halfV, (quad.v0 + quad.v1) * 0.5f);
+    std::copy(rgba, rgba + 4, quad.rgba);
+    quad.texture = spot->texture;
+    quad.opaque = opacity == 255 && look.opaque;
+    const std::optional<PixelRect> core = quad.opaque && look.plainCore ? plainCore(look, x0, y0, x1, y1, target)
+                                                                         : std::nullopt;
+    if (!core) {
+        queue(quad, target);
+        return;
+    }
+    // A framed picture of one colour (a list row): its middle is filled, only the frame sampled.
+    const std::uint8_t plain[4] = {times(look.core.r, rgba[0]), times(look.core.g, rgba[1]),
+                                   times(look.core.b, rgba[2]), 255};
+    queue(plainQuad(*core, plain, true), *core);
+    std::vector<PixelRect> frame;
+    const int right = target.x + target.width, bottom = target.y + target.height;
+    const int coreRight = core->x + core->width, coreBottom = core->y + core->height;
+    frame.push_back({target.x, target.y, target.width, core->y - target.y});
+    frame.push_back({target.x, coreBottom, target.width, bottom - coreBottom});
+    frame.push_back({target.x, core->y, core->x - target.x, core->height});
+    frame.push_back({coreRight, core->y, right - coreRight, core->height});
+    for (const PixelRect& band : frame)
+        if (band.width > 0 && band.height > 0) queue(quad, band);
+}
+
+// The target pixels whose every filtered sample falls on the part's plain core.
+std::optional<PixelRect> GlesBackend::plainCore(const GlesTextures::PartLook& look, int x0, int y0, int x1, int y1,
+                                                const PixelRect& target) {
+    if (look.coreMargin == 0) return target;
+    // Pixel i samples at x0 + (i + 0.5) * scale from the target's edge; both bilinear taps must be core texels.
+    auto span = [&](int from, int to, int at, int length, int& first, int& last) {
+        const double scale = static_cast<double>(to - from) / length;
+        const double lowest = look.coreMargin + 0.5, highest = (to - from) - look.coreMargin - 0.5;
+        first = at + static_cast<int>(std::ceil(lowest / scale - 0.5 + 1e-3));
+        last = at + static_cast<int>(std::floor(highest / scale - 0.5 - 1e-3));
+    };
+    int left, right, top, bottom;
+    span(x0, x1, target.x, target.width, left, right);
+    span(y0, y1, target.y, target.height, top, bottom);
+    if (right < left || bottom < top) return std::nullopt;
+    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+GpuQuad GlesBackend::plainQuad(const PixelRect& target, const std::uint8_t (&rgba)[4], bool opaque) {
+    GpuQuad quad;
+    quad.rect = target;
+    std::copy(rgba, rgba + 4, quad.rgba);
+    quad.texture = 0;
     quad.opaque = opaque;
-    // Clipped here rather than by scissor, so clip changes cost no draw call.
-    int left = std::max(target.x, 0), top = std::max(target.y, 0);
-    int right = std::min(target.x + target.width, width_), bottom = std::min(target.y + target.height, height_);
+    return quad;
+}
+
+// The part of `quad` inside `part`, the frame and the clip: clipped here rather
+// than by scissor, so clip changes cost no draw call.
+void GlesBackend::queue(const GpuQuad& quad, const PixelRect& part) {
+    if (queued_.size() >= kMaxQuads) flush();
+    int left = std::max(part.x, 0), top = std::max(part.y, 0);
+    int right = std::min(part.x + part.width, width_), bottom = std::min(part.y + part.height, height_);
     if (clipped_) {
         left = std::max(left, clip_.x);
         top = std::max(top, clip_.y);
@@ -237,7 +298,7 @@ void GlesBackend::queue(const TextureSpot& spot, const PixelRect& target, float 
     }
     if (right <= left || bottom <= top) return;
     const PixelRect visible{left, top, right - left, bottom - top};
-    queued_.push_back(visible == target ? quad : cropped(quad, visible));
+    queued_.push_back(visible == quad.rect ? quad : cropped(quad, visible));
 }
 
 void GlesBackend::flush() {
@@ -283,7 +344,7 @@ void GlesBackend::drawPlanned() {
     }
     // The queue holds at most kMaxQuads, but cutting hidden parts away can make more pieces:
     // they go to the buffer kMaxQuads at a time, so indices stay 16-bit.
-    bool blending = true;
+    bool blending = true, plainBound = false;
     for (std::size_t window = 0; window < quads.size(); window += kMaxQuads) {
         const std::size_t end = std::min(quads.size(), window + kMaxQuads);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - window) * 4 * sizeof(Vertex)),
@@ -296,13 +357,19 @@ void GlesBackend::drawPlanned() {
                 if (blending) glEnable(GL_BLEND);
                 else glDisable(GL_BLEND);
             }
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            const bool plain = batch.texture == 0;
+            if (plain != plainBound) {
+                plainBound = plain;
+                glUseProgram(plain ? fillProgram_ : program_);
+            }
+            if (!plain) glBindTexture(GL_TEXTURE_2D, batch.texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>((first - window) * 6 * sizeof(GLushort)));
             ++drawCalls_;
         }
     }
     if (!blending) glEnable(GL_BLEND);
+    if (plainBound) glUseProgram(program_);
 }
 
 void GlesBackend::setClip(const PixelRect* clip) {

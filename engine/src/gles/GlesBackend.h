@@ -14,9 +14,9 @@ namespace stage {
 /// Draws with OpenGL ES 2 (also on ES 3 contexts) into the framebuffer bound
 /// when the frame begins. Quads are queued, clipped on the CPU, and planned
 /// when they are flushed (QuadPlanner): hidden parts dropped, opaque quads
-/// drawn without blending, the rest batched by texture. Fills use a white
-/// corner of the atlas, so a screen of pictures, labels and colour layers
-/// takes a handful of calls. Blending is premultiplied "source over", which
+/// drawn without blending, the rest batched by texture. Fills, and the plain
+/// middles of framed pictures, draw with a program that samples no texture.
+/// A screen of pictures, labels and colour layers takes a handful of calls. Blending is premultiplied "source over", which
 /// gives the software renderer's straight-alpha results.
 ///
 /// GL calls are made only between contextCreated() and contextLost(), and
@@ -56,8 +56,10 @@ private:
         std::uint8_t r, g, b, a;
         float minU, minV, maxU, maxV;  // where samples may fall
     };
-    void queue(const TextureSpot& spot, const PixelRect& target, float u0, float v0, float u1, float v1,
-               const std::uint8_t (&rgba)[4], bool opaque);
+    static GpuQuad plainQuad(const PixelRect& target, const std::uint8_t (&rgba)[4], bool opaque);
+    static std::optional<PixelRect> plainCore(const GlesTextures::PartLook& look, int x0, int y0, int x1, int y1,
+                                              const PixelRect& target);
+    void queue(const GpuQuad& quad, const PixelRect& part);
     void clearUncovered();
     void drawPlanned();
 
@@ -66,11 +68,12 @@ private:
     std::optional<Color> pendingClear_;
     QuadPlanner planner_;
     std::vector<Vertex> vertices_;
-    GLuint lastTexture_ = 0;
     GLuint program_ = 0;
+    GLuint fillProgram_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLint sizeUniform_ = -1;
+    GLint fillSizeUniform_ = -1;
     int width_ = 0;
     int height_ = 0;
     bool clipped_ = false;

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kLargestPage = 2048;
 constexpr int kMaxPages = 3;
-// A white block at each page's corner: fills sample its middle.
-constexpr int kWhiteBlock = 4;
 
 std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(channel) * alpha + 127) / 255);
@@ -89,7 +87,7 @@ void GlesTextures::deleteUnused() {
 
 void GlesTextures::imageDestroyed(const Image& image) {
     refused_.erase(&image);
-    opaqueParts_.erase(&image);
+    parts_.erase(&image);
     auto found = spots_.find(&image);
     if (found == spots_.end()) return;
     const GLuint texture = found->second.texture;
@@ -112,10 +110,6 @@ bool GlesTextures::addPage() {
     if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
     GLuint texture = newTexture(pageSize_, pageSize_, nullptr, GL_LINEAR);
     pages_.push_back({texture, ShelfPacker(pageSize_, pageSize_)});
-    Page& page = pages_.back();
-    page.packer.place(kWhiteBlock, kWhiteBlock);
-    const std::vector<std::uint8_t> white(kWhiteBlock * kWhiteBlock * 4, 255);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
     return true;
 }
 
@@ -128,10 +122,7 @@ void GlesTextures::recycle(const std::function<void()>& beforeRecycle) {
             std::any_of(pages_.begin(), pages_.end(), [&](const Page& page) { return page.texture == texture; });
         it = inAtlas ? spots_.erase(it) : std::next(it);
     }
-    for (Page& page : pages_) {
-        page.packer.reset();
-        page.packer.place(kWhiteBlock, kWhiteBlock);
-    }
+    for (Page& page : pages_) page.packer.reset();
 }
 
 std::optional<TextureSpot> GlesTextures::placeInAtlas(const Image& image,
@@ -176,31 +167,40 @@ const TextureSpot* GlesTextures::spotFor(const Image& image, const std::function
     return &(spots_[&image] = *spot);
 }
 
-bool GlesTextures::isOpaque(const Image& image, int x0, int y0, int x1, int y1) {
-    if (image.isOpaque()) return true;
-    std::vector<OpaquePart>& parts = opaqueParts_[&image];
-    for (const OpaquePart& part : parts)
-        if (part.x0 == x0 && part.y0 == y0 && part.x1 == x1 && part.y1 == y1) return part.opaque;
-    const SDL_Surface* surface = image.surface();
-    bool opaque = surface != nullptr;
-    for (int y = y0; opaque && y < y1; ++y) {
+namespace {
+
+// True when every pixel of the surface inside [x0, x1) x [y0, y1) satisfies `test`.
+template <typename Test>
+bool everyPixel(const SDL_Surface* surface, int x0, int y0, int x1, int y1, Test test) {
+    for (int y = y0; y < y1; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
         for (int x = x0; x < x1; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
+            if (!test(row + x * 4)) return false;
     }
-    parts.push_back({x0, y0, x1, y1, opaque});
-    return opaque;
+    return true;
 }
 
-TextureSpot GlesTextures::whiteSpot(GLuint preferred) {
-    querySizes();
-    for (const Page& page : pages_)
-        if (page.texture == preferred) return {page.texture, 0, 0, pageSize_, pageSize_};
-    if (pages_.empty()) addPage();
-    return {pages_.front().texture, 0, 0, pageSize_, pageSize_};
+}  // namespace
+
+GlesTextures::PartLook GlesTextures::lookOf(const Image& image, int x0, int y0, int x1, int y1) {
+    std::vector<Part>& parts = parts_[&image];
+    for (const Part& part : parts)
+        if (part.x0 == x0 && part.y0 == y0 && part.x1 == x1 && part.y1 == y1) return part.look;
+    PartLook look;
+    const SDL_Surface* surface = image.surface();
+    look.opaque = surface && (image.isOpaque() || everyPixel(surface, x0, y0, x1, y1,
+                                                             [](const std::uint8_t* p) { return p[3] == 255; }));
+    for (int margin = 0; look.opaque && !look.plainCore && margin <= 1; ++margin) {
+        if (x1 - x0 <= 2 * margin || y1 - y0 <= 2 * margin) break;
+        const std::uint8_t* first = static_cast<const std::uint8_t*>(surface->pixels) + (y0 + margin) * surface->pitch +
+                                    (x0 + margin) * 4;
+        look.plainCore = everyPixel(surface, x0 + margin, y0 + margin, x1 - margin, y1 - margin,
+                                    [&](const std::uint8_t* p) { return std::equal(p, p + 4, first); });
+        look.coreMargin = margin;
+        look.core = Color(first[0], first[1], first[2], first[3]);
+    }
+    parts.push_back({x0, y0, x1, y1, look});
+    return parts.back().look;
 }
 
 }  // namespace stage

@@ -49,13 +49,18 @@ public:
     /// it cannot be drawn (larger than the GPU allows). `beforeRecycle` runs
     /// before the atlas is emptied to make room, so queued draws go out first.
     const TextureSpot* spotFor(const Image& image, const std::function<void()>& beforeRecycle);
-    /// A spot whose texels are all opaque white (for fills), in `preferred`
-    /// when that is an atlas page, so fills batch with the pictures around them.
-    TextureSpot whiteSpot(GLuint preferred);
-    /// True when every pixel of the image's part [x0, x1) x [y0, y1) has alpha
-    /// 255, so its copy draws without blending. Needs no context; each part
-    /// is looked at once.
-    bool isOpaque(const Image& image, int x0, int y0, int x1, int y1);
+    /// What the pixels of an image's part [x0, x1) x [y0, y1) allow when drawn.
+    struct PartLook {
+        /// Every pixel has alpha 255: drawn without blending.
+        bool opaque = false;
+        /// Opaque, and one colour but for a frame `coreMargin` pixels wide (0 or 1):
+        /// the middle can be filled without sampling.
+        bool plainCore = false;
+        int coreMargin = 0;
+        Color core;
+    };
+    /// Needs no context; each part is looked at once.
+    PartLook lookOf(const Image& image, int x0, int y0, int x1, int y1);
     /// Textures alive in this context (pages and own textures).
     std::size_t textureCount() const { return pages_.size() + ownTextures_; }
 
@@ -77,11 +82,11 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<const Image*, TextureSpot> spots_;
     std::unordered_map<const Image*, bool> refused_;
-    struct OpaquePart {
+    struct Part {
         int x0, y0, x1, y1;
-        bool opaque;
+        PartLook look;
     };
-    std::unordered_map<const Image*, std::vector<OpaquePart>> opaqueParts_;
+    std::unordered_map<const Image*, std::vector<Part>> parts_;
     std::size_t ownTextures_ = 0;
     std::vector<GLuint> unused_;
 };
