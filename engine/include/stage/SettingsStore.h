@@ -8,6 +8,8 @@ namespace stage {
 /// The stored-settings store: typed values under printable-ASCII keys in one
 /// SQLite file in the writable path (WAL journal). Reads come from a
 /// write-through cache; setting the value already stored writes nothing.
+/// The journal ("<file>-wal", with its index "<file>-shm") stays beside the
+/// file between sessions; after a clean close the file alone holds every value.
 ///
 /// Durability: each set or remove is its own committed transaction
 /// (synchronous=NORMAL), so once it returns the value survives the process being
