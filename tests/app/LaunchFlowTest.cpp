@@ -14,7 +14,6 @@ namespace {
 
 using apptest::AppTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 stage::Scene* running() { return stage::Director::instance().runningScene(); }
 
@@ -32,16 +31,16 @@ TEST_F(LaunchFlowTest, FirstRunShowsTheSplashForThreeSecondsThenFadesToTheFirstR
 
     // 179 frames are just short of 3 s; the frame that reaches 3 s asks for the
     // change, and the director applies it at the start of the next one.
-    app().step(180, kFrame);
+    app().step(180, support::kFrameSeconds);
     EXPECT_EQ(runningClass(), "SplashScene") << "the splash left before 3 seconds";
-    app().step(1, kFrame);
+    app().step(1, support::kFrameSeconds);
     auto* fade = dynamic_cast<stage::FadeTransition*>(running());
     ASSERT_NE(fade, nullptr) << "expected a fade after 3 seconds, running: " << runningClass();
     EXPECT_FLOAT_EQ(fade->duration(), 0.3f);
     EXPECT_NE(support::findByName(fade->incoming(), "OpeningScene"), nullptr) << support::dumpTree(fade->incoming());
     EXPECT_EQ(support::findByName(fade->incoming(), "GameScene"), nullptr);
 
-    app().run(0.3f + 2 * kFrame, kFrame);
+    app().run(0.3f + 2 * support::kFrameSeconds, support::kFrameSeconds);
     EXPECT_EQ(runningClass(), "Scene");
     EXPECT_NE(app().find("OpeningScene"), nullptr) << app().dump();
     EXPECT_EQ(stage::Director::instance().sceneCount(), 1u);
@@ -53,12 +52,12 @@ TEST_F(LaunchFlowTest, LaterRunGoesToTheMainSceneOnTheFriendTab) {
     checkPage = 3;
     launch();
 
-    app().run(SplashScene::kDelay + 2 * kFrame, kFrame);
+    app().run(SplashScene::kDelay + 2 * support::kFrameSeconds, support::kFrameSeconds);
     auto* fade = dynamic_cast<stage::FadeTransition*>(running());
     ASSERT_NE(fade, nullptr) << "running: " << runningClass();
     EXPECT_FLOAT_EQ(fade->duration(), 0.3f);
 
-    app().run(0.3f + 2 * kFrame, kFrame);
+    app().run(0.3f + 2 * support::kFrameSeconds, support::kFrameSeconds);
     auto* main = dynamic_cast<GameScene*>(app().find("GameScene"));
     ASSERT_NE(main, nullptr) << app().dump();
     EXPECT_EQ(checkPage, 0);
@@ -72,8 +71,8 @@ TEST_F(LaunchFlowTest, SplashDecidesByTheStoredFlagAtEntry) {
     launch();
     stage::Director::instance().replaceScene(SplashScene::create());
     DataManager::getInstance()->saveData("isFirstTime", false, true);
-    app().step(1, kFrame);  // the fresh splash enters with the flag now false
-    app().run(SplashScene::kDelay + 0.3f + 4 * kFrame, kFrame);
+    app().step(1, support::kFrameSeconds);  // the fresh splash enters with the flag now false
+    app().run(SplashScene::kDelay + 0.3f + 4 * support::kFrameSeconds, support::kFrameSeconds);
     EXPECT_NE(app().find("GameScene"), nullptr) << app().dump();
 }
 

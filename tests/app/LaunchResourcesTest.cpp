@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 class LaunchResourcesTest : public apptest::AppTest {
 protected:
@@ -84,7 +83,7 @@ TEST_F(LaunchResourcesTest, LaunchWithoutTheTableLogsOneLineAndPlaysOnWithZeros)
     EXPECT_EQ(res.MaxSleepSecond, 0);
     EXPECT_EQ(res.items[0].BaseCost, 0);
 
-    app().run(4.0f, kFrame);
+    app().run(4.0f, support::kFrameSeconds);
     EXPECT_NE(app().find("OpeningScene"), nullptr) << "the launch goes on to the first-run scene\n" << app().dump();
     EXPECT_EQ(log.count(VidiraduRes::kFile), 1) << "the table is read once";
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EngineState.h"
+#include "SystemFonts.h"
 #include "stage/NodeTree.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
@@ -13,7 +14,6 @@ namespace {
 using stage::Node;
 using NodeTreeTest = support::EngineTest;
 
-const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // root
 //   panel "panel" tag=1
@@ -24,7 +24,7 @@ struct SmallTree {
     stage::RefPtr<Node> root = stage::make<stage::Layer>();
     Node* panel = stage::make<Node>();
     Node* row = stage::make<Node>();
-    stage::Label* caption = stage::make<stage::Label>("Hello", kLatin, 20);
+    stage::Label* caption = stage::make<stage::Label>("Hello", support::kLatin, 20);
     Node* second = stage::make<Node>();
 
     SmallTree() {

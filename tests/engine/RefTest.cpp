@@ -8,9 +8,9 @@
 namespace {
 
 // Counts destructions so tests can see exactly when an object goes.
-struct Probe : stage::Node {
-    explicit Probe(int* deaths) : deaths_(deaths) {}
-    ~Probe() override { ++*deaths_; }
+struct RefProbe : stage::Node {
+    explicit RefProbe(int* deaths) : deaths_(deaths) {}
+    ~RefProbe() override { ++*deaths_; }
     int* deaths_;
 };
 
@@ -18,7 +18,7 @@ using AutoreleaseTest = support::EngineTest;
 
 TEST_F(AutoreleaseTest, UnclaimedObjectLivesUntilTheFrameEnds) {
     int deaths = 0;
-    Probe* probe = stage::make<Probe>(&deaths);
+    RefProbe* probe = stage::make<RefProbe>(&deaths);
     EXPECT_EQ(probe->referenceCount(), 1);
     EXPECT_TRUE(stage::AutoreleasePool::contains(probe));
     EXPECT_EQ(deaths, 0);
@@ -30,7 +30,7 @@ TEST_F(AutoreleaseTest, UnclaimedObjectLivesUntilTheFrameEnds) {
 TEST_F(AutoreleaseTest, ParentKeepsChildAcrossTheDrainAndRemovalReleasesIt) {
     int deaths = 0;
     stage::RefPtr<stage::Node> parent = stage::make<stage::Node>();
-    Probe* child = stage::make<Probe>(&deaths);
+    RefProbe* child = stage::make<RefProbe>(&deaths);
     parent->addChild(child);
     EXPECT_EQ(child->referenceCount(), 2);
     stage::AutoreleasePool::drain();
@@ -43,7 +43,7 @@ TEST_F(AutoreleaseTest, ParentKeepsChildAcrossTheDrainAndRemovalReleasesIt) {
 TEST_F(AutoreleaseTest, StoppedLoopStillDrains) {
     int deaths = 0;
     stage::Director::instance().stopAnimation();
-    stage::make<Probe>(&deaths);
+    stage::make<RefProbe>(&deaths);
     stage::Director::instance().mainLoop(1.0f / 60);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(stage::Director::instance().frameCount(), 0u);
@@ -52,12 +52,12 @@ TEST_F(AutoreleaseTest, StoppedLoopStillDrains) {
 TEST_F(AutoreleaseTest, RefPtrCopiesRetainAndDestroysWithTheLastOwner) {
     int deaths = 0;
     {
-        stage::RefPtr<Probe> a = stage::make<Probe>(&deaths);
+        stage::RefPtr<RefProbe> a = stage::make<RefProbe>(&deaths);
         stage::AutoreleasePool::drain();
         EXPECT_EQ(a->referenceCount(), 1);
         stage::RefPtr<stage::Node> b = a;  // converts to the base
         EXPECT_EQ(a->referenceCount(), 2);
-        stage::RefPtr<Probe> c = std::move(a);
+        stage::RefPtr<RefProbe> c = std::move(a);
         EXPECT_EQ(a.get(), nullptr);
         EXPECT_EQ(c->referenceCount(), 2);
         b = nullptr;
@@ -70,10 +70,10 @@ TEST_F(AutoreleaseTest, RefPtrCopiesRetainAndDestroysWithTheLastOwner) {
 TEST_F(AutoreleaseTest, DestroyedParentReleasesItsWholeSubtree) {
     int deaths = 0;
     {
-        stage::RefPtr<Probe> root = stage::make<Probe>(&deaths);
-        Probe* child = stage::make<Probe>(&deaths);
+        stage::RefPtr<RefProbe> root = stage::make<RefProbe>(&deaths);
+        RefProbe* child = stage::make<RefProbe>(&deaths);
         root->addChild(child);
-        child->addChild(stage::make<Probe>(&deaths));
+        child->addChild(stage::make<RefProbe>(&deaths));
         stage::AutoreleasePool::drain();
         EXPECT_EQ(deaths, 0);
     }

@@ -11,6 +11,7 @@
 
 #include "BackendComparison.h"
 #include "HeadlessApp.h"
+#include "SystemFonts.h"
 #include "stage/Button.h"
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
@@ -32,15 +33,13 @@
 
 namespace {
 
-const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const stage::Color kBackdrop(250, 236, 240);
 const stage::Color kHeader(214, 84, 122);
 
 // One timeline row: icon, nine-slice bubble, wrapped text, time stamp.
 float addBubble(stage::ScrollView* view, float top, bool player, const std::string& text) {
     float width = view->contentSize().width;
-    auto* label = stage::make<stage::Label>(text, kCjk, 27, stage::Size(340, 0));
+    auto* label = stage::make<stage::Label>(text, support::kCjk, 27, stage::Size(340, 0));
     label->setLineHeight(label->lineHeight() + 10);
     label->setLineSpacing(-5);
     label->setTextColor(stage::Color(51, 51, 51));
@@ -61,7 +60,7 @@ float addBubble(stage::ScrollView* view, float top, bool player, const std::stri
         icon->setPosition(42, top - 32);
         view->addChild(icon, 3005);
     }
-    auto* time = stage::make<stage::Label>("12 : 34", kLatin, 18);
+    auto* time = stage::make<stage::Label>("12 : 34", support::kLatin, 18);
     time->setTextColor(stage::Color(120, 120, 120));
     time->setAnchorPoint({player ? 1.0f : 0.0f, 0.5f});
     float edge = bubble->boundingBox().minX() - 10;
@@ -80,7 +79,7 @@ void buildGallery(stage::Scene* scene) {
     header->setBackgroundColor(kHeader);
     header->setPosition(0, screen.height - 110);
     scene->addChild(header, 3006);
-    auto* title = stage::make<stage::Label>("Gallery ギャラリー", kCjk, 30);
+    auto* title = stage::make<stage::Label>("Gallery ギャラリー", support::kCjk, 30);
     title->setPosition(screen.width * 0.5f, screen.height - 55);
     scene->addChild(title, 3007);
 
@@ -91,7 +90,7 @@ void buildGallery(stage::Scene* scene) {
     heart->setScale(0.6f);
     heart->setPosition(screen.width - 50, screen.height - 55);
     scene->addChild(heart, 3007);
-    auto* percent = stage::make<stage::Label>("65%", kLatin, 20);
+    auto* percent = stage::make<stage::Label>("65%", support::kLatin, 20);
     percent->setPosition(screen.width - 100, screen.height - 55);
     scene->addChild(percent, 3007);
 
@@ -112,14 +111,14 @@ void buildGallery(stage::Scene* scene) {
     badge->setPosition(tabs[1]->position().x + 50, 70);
     scene->addChild(badge, 3011);
     auto* name = stage::make<stage::EditBox>(stage::Size(456, 65), "frame_30x30.png");
-    name->setFont(kCjk, 25);
+    name->setFont(support::kCjk, 25);
     name->setFontColor(stage::Color(0, 0, 0));
     name->setPlaceholder("名前を入力 / your name");
     name->setPlaceholderFontSize(20);
     name->setPosition(screen.width * 0.5f - 60, 110);
     scene->addChild(name, 3011);
     auto* send = stage::make<stage::Button>("button_normal.png", "button_pressed.png");
-    send->setTitleFont(kLatin, 24);
+    send->setTitleFont(support::kLatin, 24);
     send->setTitleText("Send");
     send->setPosition(screen.width - 75, 110);
     scene->addChild(send, 3011);
@@ -146,7 +145,7 @@ void buildGallery(stage::Scene* scene) {
     web->loadUrl("https://example.com/app/apps2.php?l=en");
     scene->addChild(web, 3005);
     auto* disabled = stage::make<stage::Button>("button_normal.png", "button_pressed.png", "button_disabled.png");
-    disabled->setTitleFont(kLatin, 22);
+    disabled->setTitleFont(support::kLatin, 22);
     disabled->setTitleText("Later");
     disabled->setEnabled(false);
     disabled->setPosition(screen.width - 120, footer + 85);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EngineState.h"
+#include "SystemFonts.h"
 #include "stage/FileLookup.h"
 #include "stage/Image.h"
 #include "stage/Label.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kWidth = 200, kHeight = 150;
+constexpr int kOutWidth = 200, kOutHeight = 150;
 
 struct Draw {
     const char* what;
@@ -54,14 +54,14 @@ stage::Image* picture(const char* name) {
 // What SDL's software renderer draws for the same picture with no copy: the
 // reference every scaled copy has to match.
 SDL_Surface* drawnBySdl(const Draw& d, stage::Image& backdrop) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kOutWidth, kOutHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(out);
     SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
     SDL_RenderClear(renderer);
     SDL_Texture* under = SDL_CreateTextureFromSurface(renderer, backdrop.surface());
     SDL_SetTextureScaleMode(under, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
-    SDL_Rect whole{0, 0, kWidth, kHeight};
+    SDL_Rect whole{0, 0, kOutWidth, kOutHeight};
     SDL_RenderCopy(renderer, under, nullptr, &whole);
     stage::Image* image = picture(d.file);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image->surface());
@@ -79,8 +79,8 @@ SDL_Surface* drawnBySdl(const Draw& d, stage::Image& backdrop) {
 
 // The first pixel where two outputs differ, or an empty text.
 std::string firstDifference(SDL_Surface* expected, SDL_Surface* actual) {
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kOutHeight; ++y)
+        for (int x = 0; x < kOutWidth; ++x) {
             const auto* e = static_cast<const std::uint8_t*>(expected->pixels) + y * expected->pitch + x * 4;
             const auto* a = static_cast<const std::uint8_t*>(actual->pixels) + y * actual->pitch + x * 4;
             for (int c = 0; c < 4; ++c)
@@ -123,10 +123,10 @@ TEST_F(ScaledPicturesTest, ScaledDrawsMatchSdlScalingPixelForPixel) {
     for (const Draw& d : draws) {
         SCOPED_TRACE(d.what);
         ASSERT_TRUE(picture(d.file));
-        stage::OffscreenRenderer out(kWidth, kHeight, 1.0f, stage::RendererKind::Software);
+        stage::OffscreenRenderer out(kOutWidth, kOutHeight, 1.0f, stage::RendererKind::Software);
         stage::DrawBackend& backend = *out.canvas().backend();
         backend.clear(stage::Color(20, 40, 60));
-        backend.drawImage(*backdrop, stage::Rect(0, 0, 100, 50), stage::PixelRect{0, 0, kWidth, kHeight}, white, 255);
+        backend.drawImage(*backdrop, stage::Rect(0, 0, 100, 50), stage::PixelRect{0, 0, kOutWidth, kOutHeight}, white, 255);
         const std::size_t before = out.scaledPictureCount();
         if (d.clip) {
             const stage::PixelRect clip{d.clip->x, d.clip->y, d.clip->w, d.clip->h};
@@ -151,13 +151,13 @@ stage::RefPtr<stage::Image> plain(stage::Color color) {
 }
 
 TEST_F(ScaledPicturesTest, AChangedPictureIsNeverDrawnFromTheOldCopy) {
-    stage::OffscreenRenderer out(kWidth, kHeight, 2.5f, stage::RendererKind::Software);
+    stage::OffscreenRenderer out(kOutWidth, kOutHeight, 2.5f, stage::RendererKind::Software);
     auto* sprite = stage::make<stage::Sprite>();
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(4, 4);
     stage::RefPtr<stage::Node> root(stage::make<stage::Node>());
     root->addChild(sprite);
-    auto centre = [&] { return out.pixel(20, kHeight - 20); };  // the sprite's middle, (8, 8) in design units
+    auto centre = [&] { return out.pixel(20, kOutHeight - 20); };  // the sprite's middle, (8, 8) in design units
 
     {
         stage::RefPtr<stage::Image> red = plain(stage::Color(220, 0, 0));
@@ -178,15 +178,15 @@ TEST_F(ScaledPicturesTest, AChangedPictureIsNeverDrawnFromTheOldCopy) {
 
     // A label's new text is drawn, not its old text's picture.
     root->removeAllChildren();
-    auto* label = stage::make<stage::Label>("Before", kLatin, 20);
+    auto* label = stage::make<stage::Label>("Before", support::kLatin, 20);
     label->setAnchorPoint({0, 0});
     label->setPosition(2, 2);
     root->addChild(label);
     out.renderTree(*root);
     label->setString("Later!");
     out.renderTree(*root);
-    stage::OffscreenRenderer fresh(kWidth, kHeight, 2.5f, stage::RendererKind::Software);
-    auto* only = stage::make<stage::Label>("Later!", kLatin, 20);
+    stage::OffscreenRenderer fresh(kOutWidth, kOutHeight, 2.5f, stage::RendererKind::Software);
+    auto* only = stage::make<stage::Label>("Later!", support::kLatin, 20);
     only->setAnchorPoint({0, 0});
     only->setPosition(2, 2);
     stage::RefPtr<stage::Node> freshRoot(stage::make<stage::Node>());

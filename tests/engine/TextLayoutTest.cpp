@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineState.h"
+#include "SystemFonts.h"
 #include "stage/FileLookup.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
@@ -17,9 +18,6 @@
 #include "stage/TextLayout.h"
 
 namespace {
-
-const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 std::string joined(const stage::TextLayoutResult& layout) {
     std::string out;
@@ -35,8 +33,8 @@ float widthOf(stage::Font& font, const std::string& text) {
 class TextLayoutTest : public support::EngineTest {};
 
 TEST_F(TextLayoutTest, BreaksWhereTheUnicodeRulesAllow) {
-    auto latin = stage::Font::get(kLatin, 24);
-    auto cjk = stage::Font::get(kCjk, 27);
+    auto latin = stage::Font::get(support::kLatin, 24);
+    auto cjk = stage::Font::get(support::kCjk, 27);
     ASSERT_TRUE(latin->isLoaded());
     ASSERT_TRUE(cjk->isLoaded());
     struct Case {
@@ -69,7 +67,7 @@ TEST_F(TextLayoutTest, BreaksWhereTheUnicodeRulesAllow) {
 }
 
 TEST_F(TextLayoutTest, JapaneseAndChineseLinesStartAndEndWhereReadersExpect) {
-    auto cjk = stage::Font::get(kCjk, 27);
+    auto cjk = stage::Font::get(support::kCjk, 27);
     ASSERT_TRUE(cjk->isLoaded());
     const float threeWide = widthOf(*cjk, "あいう");
     // Each of these may not begin a line: "あいうXえ" three wide keeps う with X.
@@ -109,7 +107,7 @@ TEST_F(TextLayoutTest, JapaneseAndChineseLinesStartAndEndWhereReadersExpect) {
 }
 
 TEST_F(TextLayoutTest, LineWidthsFitAndTheWidestIsReported) {
-    auto font = stage::Font::get(kLatin, 20);
+    auto font = stage::Font::get(support::kLatin, 20);
     const std::string text = "Velvetine lays text out on real glyph metrics so that every screen agrees";
     for (float width : {80.0f, 150.0f, 333.0f}) {
         stage::TextLayoutResult layout = stage::layoutText(text, *font, width);
@@ -132,7 +130,7 @@ TEST_F(TextLayoutTest, MissingFontsAndGlyphsNeverHang) {
     EXPECT_GT(layout.lines.size(), 1u);
 
     // DejaVu has no CJK glyphs; the text is still measured and broken.
-    auto latin = stage::Font::get(kLatin, 20);
+    auto latin = stage::Font::get(support::kLatin, 20);
     EXPECT_FALSE(latin->hasGlyph(0x65E5));
     EXPECT_GE(stage::layoutText("日本語の文章です", *latin, 50.0f).lines.size(), 2u);
     // Broken UTF-8 is shown as replacement characters, not skipped or crashed on.
@@ -149,8 +147,8 @@ TEST_F(TextLayoutTest, MissingFontsAndGlyphsNeverHang) {
 // Label texts come from language files that may be damaged: no text may stop
 // the game at any width, and a noncharacter breaks like any other letter.
 TEST_F(TextLayoutTest, DamagedTextsAreLaidOutAtAnyWidth) {
-    auto latin = stage::Font::get(kLatin, 24);
-    auto cjk = stage::Font::get(kCjk, 24);
+    auto latin = stage::Font::get(support::kLatin, 24);
+    auto cjk = stage::Font::get(support::kCjk, 24);
     ASSERT_TRUE(latin->isLoaded());
     ASSERT_TRUE(cjk->isLoaded());
     const std::string ffff = "\xEF\xBF\xBF", fffe = "\xEF\xBF\xBE", fffd = "\xEF\xBF\xBD";
@@ -207,7 +205,7 @@ TEST_F(TextLayoutTest, DamagedTextsAreLaidOutAtAnyWidth) {
 }
 
 TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
-    auto* label = stage::make<stage::Label>("one two three four five six", kLatin, 20, stage::Size(90, 40));
+    auto* label = stage::make<stage::Label>("one two three four five six", support::kLatin, 20, stage::Size(90, 40));
     stage::RefPtr<stage::Label> keep(label);
     float base = label->lineHeight();
     ASSERT_GT(base, 20.0f);
@@ -226,7 +224,7 @@ TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
     label->setOverflow(stage::TextOverflow::Clamp);
     EXPECT_EQ(label->contentSize(), stage::Size(90, 40));
 
-    auto* free = stage::make<stage::Label>("short", kLatin, 20);
+    auto* free = stage::make<stage::Label>("short", support::kLatin, 20);
     stage::RefPtr<stage::Label> keepFree(free);
     EXPECT_EQ(free->lineCount(), 1);
     EXPECT_EQ(free->contentSize(), free->renderedSize());
@@ -240,7 +238,7 @@ TEST_F(TextLayoutTest, LabelSizesFollowTheBoxSpacingAndOverflow) {
 TEST_F(TextLayoutTest, LabelIsLaidOutOncePerChangeOfWhatBreaksItsLines) {
     // Set up as the conversation timeline does, then measured and drawn: one layout.
     const std::uint64_t before = stage::Label::layoutCount();
-    auto* label = stage::make<stage::Label>("one two three four five six", kLatin, 20, stage::Size(90, 1000));
+    auto* label = stage::make<stage::Label>("one two three four five six", support::kLatin, 20, stage::Size(90, 1000));
     stage::RefPtr<stage::Label> keep(label);
     label->setLineHeight(label->lineHeight() + 10);
     label->setLineSpacing(-5);
@@ -263,7 +261,7 @@ TEST_F(TextLayoutTest, LabelIsLaidOutOncePerChangeOfWhatBreaksItsLines) {
     } changes[] = {
         {"new text", [&] { label->setString("seven eight"); }, 1},
         {"font size", [&] { label->setFontSize(24); }, 1},
-        {"font file", [&] { label->setFontFile(kCjk); }, 1},
+        {"font file", [&] { label->setFontFile(support::kCjk); }, 1},
         {"box width", [&] { label->setDimensions({120, 100}); }, 1},
         {"language", [&] { label->setLanguage("ja"); }, 1},
         {"box height only", [&] { label->setDimensions({120, 60}); }, 0},
@@ -299,7 +297,7 @@ TEST_F(TextLayoutTest, ChangesAfterTheFirstDrawAreWhatTheNextDrawShows) {
         return out;
     };
     auto made = [] {
-        auto* label = stage::make<stage::Label>("WWW WWW WWW", kLatin, 20, stage::Size(150, 70));
+        auto* label = stage::make<stage::Label>("WWW WWW WWW", support::kLatin, 20, stage::Size(150, 70));
         label->setAnchorPoint({0, 0});
         return stage::RefPtr<stage::Label>(label);
     };
@@ -327,7 +325,7 @@ TEST_F(TextLayoutTest, ChangesAfterTheFirstDrawAreWhatTheNextDrawShows) {
 }
 
 TEST_F(TextLayoutTest, ClampDrawsOnlyTheLinesThatFit) {
-    auto* label = stage::make<stage::Label>("MMM\nMMM\nMMM", kLatin, 20, stage::Size(100, 0));
+    auto* label = stage::make<stage::Label>("MMM\nMMM\nMMM", support::kLatin, 20, stage::Size(100, 0));
     stage::RefPtr<stage::Label> keep(label);
     float line = label->lineHeight();
     label->setDimensions({100, line * 2 + 1});
@@ -349,7 +347,7 @@ TEST_F(TextLayoutTest, ClampDrawsOnlyTheLinesThatFit) {
 
 TEST_F(TextLayoutTest, CharactersPerLineOfAConversationBubble) {
     // The conversation screen counts how many "あ" fit a 340-wide 27-point box.
-    auto* label = stage::make<stage::Label>("", kCjk, 27, stage::Size(340, 157));
+    auto* label = stage::make<stage::Label>("", support::kCjk, 27, stage::Size(340, 157));
     stage::RefPtr<stage::Label> keep(label);
     std::string text;
     int fitted = 0;
@@ -359,7 +357,7 @@ TEST_F(TextLayoutTest, CharactersPerLineOfAConversationBubble) {
         if (label->lineCount() == 2) break;
         ++fitted;
     }
-    auto font = stage::Font::get(kCjk, 27);
+    auto font = stage::Font::get(support::kCjk, 27);
     EXPECT_EQ(fitted, static_cast<int>(340 / font->advance(0x3042)));
     EXPECT_EQ(label->lines()[1].text, "あ");
 }
@@ -377,14 +375,14 @@ std::pair<int, int> inkColumns(const stage::OffscreenRenderer& out, int width, i
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheInk) {
-    auto font = stage::Font::get(kLatin, 20);
+    auto font = stage::Font::get(support::kLatin, 20);
     float w = widthOf(*font, "MMM");
     struct Case {
         stage::TextHAlign align;
         float expectedCentre;
     } cases[] = {{stage::TextHAlign::Left, w / 2}, {stage::TextHAlign::Center, 100}, {stage::TextHAlign::Right, 200 - w / 2}};
     for (const Case& c : cases) {
-        auto* label = stage::make<stage::Label>("MMM", kLatin, 20, stage::Size(200, 40), c.align, stage::TextVAlign::Center);
+        auto* label = stage::make<stage::Label>("MMM", support::kLatin, 20, stage::Size(200, 40), c.align, stage::TextVAlign::Center);
         stage::RefPtr<stage::Label> keep(label);
         label->setAnchorPoint({0, 0});
         stage::OffscreenRenderer out(200, 40, 1.0f);
@@ -403,8 +401,8 @@ TEST_F(TextLayoutTest, SameLinesHeadlessAndOnScreenAtAnyScale) {
     struct Case {
         const char* font;
         const char* text;
-    } cases[] = {{kLatin, "Messages keep falling due while the app is closed"},
-                 {kCjk, "アプリを閉じている間もメッセージは届きます"}};
+    } cases[] = {{support::kLatin, "Messages keep falling due while the app is closed"},
+                 {support::kCjk, "アプリを閉じている間もメッセージは届きます"}};
     for (const Case& c : cases) {
         auto* label = stage::make<stage::Label>(c.text, c.font, 27, stage::Size(340, 0));
         stage::RefPtr<stage::Label> keep(label);

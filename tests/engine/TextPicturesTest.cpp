@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EngineState.h"
+#include "SystemFonts.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
 #include "stage/Renderer.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const char* const kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const stage::Color kBackground(0, 0, 255);
 
 class TextPicturesTest : public support::EngineTest {
@@ -38,7 +38,7 @@ int inkedColumns(const stage::OffscreenRenderer& out, int y, int from, int to) {
 // A line far wider than any picture may be, with no box: the part on the
 // output is drawn, and only a picture of about the output's width is made.
 TEST_F(TextPicturesTest, AVeryLongLineIsDrawnFromAPictureOfWhatShows) {
-    auto* label = stage::make<stage::Label>(std::string(60000, 'H'), kLatin, 20);
+    auto* label = stage::make<stage::Label>(std::string(60000, 'H'), support::kLatin, 20);
     stage::RefPtr<stage::Label> keep(label);
     ASSERT_GT(label->renderedSize().width, 100000.0f);
     label->setAnchorPoint({0.0f, 0.5f});
@@ -59,7 +59,7 @@ TEST_F(TextPicturesTest, AVeryLongLineIsDrawnFromAPictureOfWhatShows) {
 TEST_F(TextPicturesTest, OnlyTheLinesOnTheOutputGetPictures) {
     std::string text;
     while (text.size() < 200000) text += "words of a long text ";
-    auto* label = stage::make<stage::Label>(text, kLatin, 20, stage::Size(380, 0));
+    auto* label = stage::make<stage::Label>(text, support::kLatin, 20, stage::Size(380, 0));
     stage::RefPtr<stage::Label> keep(label);
     label->setOverflow(stage::TextOverflow::ResizeHeight);
     ASSERT_GT(label->lineCount(), 2000);
@@ -74,7 +74,7 @@ TEST_F(TextPicturesTest, OnlyTheLinesOnTheOutputGetPictures) {
 TEST_F(TextPicturesTest, TheCacheStaysWithinItsBudgetAndRemakesWhatItDropped) {
     stage::TextPictures::setBudget(64 * 1024);
     std::vector<stage::RefPtr<stage::Label>> labels;
-    for (int i = 0; i < 40; ++i) labels.emplace_back(stage::make<stage::Label>("line " + std::to_string(i) + " of text", kLatin, 20));
+    for (int i = 0; i < 40; ++i) labels.emplace_back(stage::make<stage::Label>("line " + std::to_string(i) + " of text", support::kLatin, 20));
     stage::OffscreenRenderer out(300, 60, 1.0f);
     stage::LogCapture capture;
     for (auto& label : labels) {

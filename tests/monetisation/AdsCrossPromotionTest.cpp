@@ -35,7 +35,6 @@ namespace {
 
 using adstest::Host;
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A loopback server with one answer per path; it records the paths asked for.
 class PathServer {
@@ -155,8 +154,8 @@ protected:
     static bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done() && std::chrono::steady_clock::now() < until) {
-            stage::Clock::advance(kFrame);
-            stage::Director::instance().mainLoop(kFrame);
+            stage::Clock::advance(support::kFrameSeconds);
+            stage::Director::instance().mainLoop(support::kFrameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
@@ -165,7 +164,7 @@ protected:
     // Waits until nothing is in flight, then a few frames more.
     void settle() {
         pumpUntil([] { return stage::HttpClient::instance().pendingCount() == 0; });
-        app().step(3, kFrame);
+        app().step(3, support::kFrameSeconds);
     }
 
     support::HeadlessApp& app() { return *app_; }
@@ -308,7 +307,7 @@ TEST_F(AdsCrossPromotionTest, PopupShowsThePictureThatTheCounterPicksAndRotatesO
                   (std::vector<std::string>{"hideAnyThinkNative(0)", "hideAnyThinkNative(1)", "hideAnyThinkNative(2)"}))
             << "so are the native ads, which the host also draws over the pop-up";
 
-        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
         EXPECT_FLOAT_EQ(container->scaleX(), 1.0f);
         EXPECT_TRUE(container->isVisible());
         below_->removeChild(container);
@@ -319,7 +318,7 @@ TEST_F(AdsCrossPromotionTest, PopupIsLaidOutOnTheFrameAndCoversTheScreen) {
     AdsManager& ads = adsAtLaunchCount(1);
     ads.createCrossPromotionAd(feedOfFirstAndThird());
     ASSERT_TRUE(pumpUntil([&] { return popupUp(ads); }));
-    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
 
     const stage::Size visible = stage::Director::instance().visibleSize();
     stage::Node* container = ads.getCrossPromotionAd()->getContainer();
@@ -360,7 +359,7 @@ TEST_F(AdsCrossPromotionTest, ButtonsCloseOpenTheLinkAndKeepTouchesFromTheSceneB
         AdsManager& ads = adsAtLaunchCount(1);
         ads.createCrossPromotionAd(feedOfFirstAndThird());
         ASSERT_TRUE(pumpUntil([&] { return popupUp(ads); }));
-        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
         Host::takeCalls();
 
         app().tapAt({40.0f, 40.0f});
@@ -369,9 +368,9 @@ TEST_F(AdsCrossPromotionTest, ButtonsCloseOpenTheLinkAndKeepTouchesFromTheSceneB
 
         app().tap(find(pressed));
         EXPECT_FALSE(ads.isCrossPromotionAdShowing());
-        app().step(2, kFrame);
+        app().step(2, support::kFrameSeconds);
         app().tap(find(pressed));  // on its way out: nothing more
-        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+        app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
         EXPECT_EQ(ads.getCrossPromotionAd()->getContainer()->parent(), nullptr);
         EXPECT_EQ(adstest::callsNamed(Host::takeCalls(), "showAnyThinkBanner"),
                   std::vector<std::string>{"showAnyThinkBanner(0)"})
@@ -394,7 +393,7 @@ TEST_F(AdsCrossPromotionTest, ChinaReleaseOpensTheConfiguredStorePage) {
     ads.createCrossPromotionAd(feedOfFirstAndThird());
     ASSERT_TRUE(pumpUntil([&] { return popupUp(ads); }));
     EXPECT_EQ(server_.seen().back(), "/pic3.png") << "the picture still comes from the feed";
-    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
     app().tap(find(AdsCrossPromotion::kPictureButtonName));
     EXPECT_EQ(stage::openedUrls(), std::vector<std::string>{"https://store.example.cn/app/velvetine-two"});
 }
@@ -499,7 +498,7 @@ TEST_F(AdsCrossPromotionTest, WithoutAUsablePictureOnlyTheFrameAndTheCloseAreaCo
     EXPECT_NE(app().find(AdsCrossPromotion::kFrameName), nullptr);
     EXPECT_NE(app().find(AdsCrossPromotion::kCloseButtonName), nullptr);
     EXPECT_EQ(app().find(AdsCrossPromotion::kPictureName), nullptr);
-    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * kFrame, kFrame);
+    app().run(AdsCrossPromotion::kAnimationSeconds + 2 * support::kFrameSeconds, support::kFrameSeconds);
     app().tap(app().find(AdsCrossPromotion::kCloseButtonName));
     EXPECT_FALSE(promotion.isShowing());
     settle();
@@ -517,7 +516,7 @@ TEST_F(AdsCrossPromotionTest, PopupComingDuringATransitionLandsOnTheIncomingScen
     AdsManager& ads = adsAtLaunchCount(1);
     stage::Scene* next = stage::make<stage::Scene>();
     stage::Director::instance().replaceScene(stage::make<stage::FadeTransition>(30.0f, next));
-    app().step(1, kFrame);
+    app().step(1, support::kFrameSeconds);
     ads.createCrossPromotionAd(feedOfFirstAndThird());
     ASSERT_TRUE(pumpUntil([&] { return popupUp(ads); }));
     EXPECT_EQ(ads.getCrossPromotionAd()->getContainer()->parent(), next);
@@ -532,7 +531,7 @@ TEST_F(AdsCrossPromotionTest, SplashAsksForTheFeedWhenItIsLeftOnALaterRun) {
     adsAtLaunchCount(2);
     Game::getInstance();
     stage::Director::instance().replaceScene(SplashScene::create());
-    app().run(SplashScene::kDelay + 0.3f + 3 * kFrame, kFrame);
+    app().run(SplashScene::kDelay + 0.3f + 3 * support::kFrameSeconds, support::kFrameSeconds);
     ASSERT_TRUE(pumpUntil([&] { return !server_.seen().empty(); }));
     EXPECT_EQ(server_.seen().front(),
               std::string(AdsCrossPromotion::kFeedPath) + "?" + AdsCrossPromotion::kFeedQuery);
@@ -551,12 +550,12 @@ TEST_F(AdsCrossPromotionTest, SplashUnderTheConsentFormDoesNotAskForTheFeed) {
     adsAtLaunchCount(2);
     Game::getInstance();
     stage::Director::instance().replaceScene(SplashScene::create());
-    app().run(SplashScene::kDelay + 1.0f, kFrame);
+    app().run(SplashScene::kDelay + 1.0f, support::kFrameSeconds);
     settle();
     EXPECT_TRUE(server_.seen().empty()) << "asked while the form was up";
     ASSERT_NE(app().find(ConsentScene::kYesButtonName), nullptr) << app().dump();
     app().tap(app().find(ConsentScene::kYesButtonName));
-    app().run(SplashScene::kDelay + 0.3f + 3 * kFrame, kFrame);
+    app().run(SplashScene::kDelay + 0.3f + 3 * support::kFrameSeconds, support::kFrameSeconds);
     ASSERT_TRUE(pumpUntil([&] { return !server_.seen().empty(); }));
     settle();
     EXPECT_EQ(server_.seen().size(), 1u);
@@ -577,7 +576,7 @@ TEST(AdsCrossPromotionScreenshot, PopupOnTwoScreenShapes) {
         stage::Image* picture = stage::Image::fromBytes(bytes.data(), bytes.size(), "picture");
         ASSERT_NE(picture, nullptr);
         promotion.createAds(picture);
-        app.run(AdsCrossPromotion::kAnimationSeconds + 3 * kFrame, kFrame);
+        app.run(AdsCrossPromotion::kAnimationSeconds + 3 * support::kFrameSeconds, support::kFrameSeconds);
         EXPECT_FALSE(
             opening_test::saveScreenshot(std::string("crosspromotion_") + shape.label + ".png", shape.frame).empty());
     });

@@ -21,7 +21,6 @@ namespace {
 
 using adstest::Host;
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 class ConsentSceneTest : public ::testing::Test {
 protected:
@@ -77,11 +76,11 @@ TEST_F(ConsentSceneTest, InsideTheAreaTheFormComesFirstAndItsAnswerLetsTheSplash
         SCOPED_TRACE(answer ? "yes" : "no");
         support::HeadlessApp& app = start("DE");
         stage::Director::instance().runWithScene(SplashScene::create());
-        app.step(1, kFrame);
+        app.step(1, support::kFrameSeconds);
         auto* fade = dynamic_cast<stage::FadeTransition*>(stage::Director::instance().runningScene());
         ASSERT_NE(fade, nullptr) << "expected the form to fade in, running " << running();
         EXPECT_FLOAT_EQ(fade->duration(), 0.3f);
-        app.run(SplashScene::kDelay + 1.0f, kFrame);
+        app.run(SplashScene::kDelay + 1.0f, support::kFrameSeconds);
         EXPECT_EQ(running(), "ConsentScene") << "the splash must wait for an answer";
         EXPECT_EQ(stage::Director::instance().sceneCount(), 2u);
         EXPECT_EQ(storedConsent(), std::nullopt) << "nothing is stored before the answer";
@@ -91,12 +90,12 @@ TEST_F(ConsentSceneTest, InsideTheAreaTheFormComesFirstAndItsAnswerLetsTheSplash
         EXPECT_EQ(storedConsent(), answer ? 1 : 0);
         // Told by the form, then again by the fresh splash's own request.
         const std::string told = answer ? "setUserConsent(true)" : "setUserConsent(false)";
-        app.step(1, kFrame);
+        app.step(1, support::kFrameSeconds);
         EXPECT_EQ(running(), "SplashScene") << "the answer hands over without a transition";
         EXPECT_EQ(stage::Director::instance().sceneCount(), 1u) << "the first splash must not stay underneath";
         EXPECT_EQ(adstest::callsNamed(Host::takeCalls(), "setUserConsent"), (std::vector<std::string>{told, told}));
 
-        app.run(SplashScene::kDelay + 0.3f + 3 * kFrame, kFrame);
+        app.run(SplashScene::kDelay + 0.3f + 3 * support::kFrameSeconds, support::kFrameSeconds);
         EXPECT_NE(app.find("OpeningScene"), nullptr) << "running " << running() << "\n" << app.dump();
     }
 }
@@ -106,7 +105,7 @@ TEST_F(ConsentSceneTest, OutsideTheAreaThereIsNoForm) {
         SCOPED_TRACE(country);
         support::HeadlessApp& app = start(country);
         stage::Director::instance().runWithScene(SplashScene::create());
-        app.run(SplashScene::kDelay + 0.3f + 3 * kFrame, kFrame);
+        app.run(SplashScene::kDelay + 0.3f + 3 * support::kFrameSeconds, support::kFrameSeconds);
         EXPECT_NE(app.find("OpeningScene"), nullptr) << "running " << running();
         EXPECT_EQ(support::findAll(stage::Director::instance().runningScene(),
                                    [](stage::Node* n) { return std::string(n->className()) == "ConsentScene"; })

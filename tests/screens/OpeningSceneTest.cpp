@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // 2026-03-04 05:06:07 UTC: every field of the stamps has a leading zero to keep.
 constexpr double kConfirmEpoch = 1772600767.0;
 
@@ -76,7 +75,7 @@ protected:
         stage::Scene* scene = OpeningScene::scene();
         EXPECT_NE(scene, nullptr);
         stage::Director::instance().runWithScene(scene);
-        app_->step(1, kFrame);
+        app_->step(1, support::kFrameSeconds);
         auto* layer = dynamic_cast<OpeningScene*>(app_->find("OpeningScene"));
         EXPECT_NE(layer, nullptr) << app_->dump();
         return *layer;
@@ -93,7 +92,7 @@ protected:
     // Picks a language with a tap on its button.
     void pickLanguage(int index) {
         ASSERT_TRUE(app_->tap(find(std::string(OpeningScene::kLanguageButtonPrefix) + std::to_string(index))));
-        app_->step(1, kFrame);
+        app_->step(1, support::kFrameSeconds);
     }
 
     // Types into the name box as the keyboard would: a tap for the focus, then text.
@@ -165,13 +164,13 @@ TEST_F(OpeningSceneTest, FirstRunPicksEnglishWarnsThenStoresThePlayerAndSlidesTo
     EXPECT_EQ(data().loadData("gender", -1, true), 0) << "the icon marked F gives 0";
     EXPECT_EQ(Game::getInstance()->gender, 0);
 
-    app().step(1, kFrame);
+    app().step(1, support::kFrameSeconds);
     auto* slide = dynamic_cast<stage::SlideInFromLeftTransition*>(stage::Director::instance().runningScene());
     ASSERT_NE(slide, nullptr) << "expected the slide to the main scene";
     EXPECT_FLOAT_EQ(slide->duration(), OpeningScene::kSlideDuration);
     EXPECT_NE(support::findByName(slide->incoming(), "GameScene"), nullptr) << support::dumpTree(slide->incoming());
     EXPECT_EQ(checkPage, 0);
-    app().run(OpeningScene::kSlideDuration + 2 * kFrame, kFrame);
+    app().run(OpeningScene::kSlideDuration + 2 * support::kFrameSeconds, support::kFrameSeconds);
     EXPECT_NE(app().find("GameScene"), nullptr);
     EXPECT_EQ(app().find("OpeningScene"), nullptr);
 }
@@ -258,7 +257,7 @@ TEST_F(OpeningSceneTest, LeavingBeforeConfirmingStoresOnlyTheLanguageAndTheNotic
     typeName("Mia");
     app().tap(find(OpeningScene::kGenderMButtonName));
     stage::Director::instance().replaceScene(stage::make<stage::Scene>());
-    app().step(2, kFrame);
+    app().step(2, support::kFrameSeconds);
     EXPECT_EQ(data().loadData("mySelectLanguage", -1, true), 0);
     EXPECT_EQ(stored("NotiText_F_9"), "ja-man9 : ja first line M9");
     EXPECT_EQ(stored("myname"), "<missing>");

@@ -21,9 +21,9 @@ namespace {
 
 using services_test::StoreTest;
 
-const std::string kKey = "Tulip=rain%9";
+const std::string kStoreKey = "Tulip=rain%9";
 
-std::string enciphered(const std::string& text, const std::string& key = kKey) {
+std::string enciphered(const std::string& text, const std::string& key = kStoreKey) {
     return DataEncryptor::getInstance()->encrypt(text, key);
 }
 
@@ -175,7 +175,7 @@ TEST_F(DataManagerStore, UnreadableStoredTextLoadsTheFailureValueOfEachType) {
 
 TEST_F(DataManagerStore, FloatIsStoredRoundedToSevenDigits) {
     data().saveData("big", 123456789.0f, true);
-    EXPECT_EQ(DataEncryptor::getInstance()->decrypt(store().getString("big"), kKey), "1.234568e+08");
+    EXPECT_EQ(DataEncryptor::getInstance()->decrypt(store().getString("big"), kStoreKey), "1.234568e+08");
     EXPECT_EQ(data().loadData("big", 0.0f, true), 123456800.0f);
     EXPECT_NE(data().loadData("big", 0.0f, true), 123456789.0f);
 }
@@ -185,7 +185,7 @@ TEST_F(DataManagerStore, LaterSaveWinsAndIsOnDiskWhenSaveReturns) {
     data().saveData("level", 2, true);
     // A second connection sees only what reached the file.
     auto other = stage::SettingsStore::open(store().filePath());
-    EXPECT_EQ(DataEncryptor::getInstance()->decrypt(other->getString("level"), kKey), "2");
+    EXPECT_EQ(DataEncryptor::getInstance()->decrypt(other->getString("level"), kStoreKey), "2");
 }
 
 TEST_F(DataManagerStore, DatabaseModeStoresNothingAndLoadsDefaults) {

@@ -13,6 +13,9 @@
 
 namespace support {
 
+/// One frame of a 60 Hz display, in seconds.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
 /// How a headless application starts.
 struct HeadlessConfig {
     /// Frame of the view in pixels (a 640x960 design is set on it, fixed width).
@@ -45,9 +48,9 @@ public:
     const std::string& writablePath() const { return engine_.writablePath(); }
 
     /// Steps `frames` frames of `dt` seconds; each moves the clock by dt first.
-    void step(int frames = 1, float dt = 1.0f / 60.0f);
+    void step(int frames = 1, float dt = kFrameSeconds);
     /// Steps whole frames of `dt` until `seconds` have passed (rounded to the nearest frame).
-    void run(float seconds, float dt = 1.0f / 60.0f);
+    void run(float seconds, float dt = kFrameSeconds);
 
     /// The running scene, or the incoming scene while a transition runs.
     stage::Scene* scene() const;
