@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <cstring>
 
@@ -114,18 +115,26 @@ std::vector<std::uint8_t> GlesContext::readPixels(int width, int height) {
     return rows;
 }
 
+// BGRA where the GPU can render to it: llvmpipe takes its fast paths (plain
+// fills among them) only into BGRA buffers. RGBA otherwise, or if BGRA is refused.
 GlesFrameBuffer::GlesFrameBuffer(int width, int height) : width_(width), height_(height) {
-    colour_ = newTexture(width, height, nullptr, GL_NEAREST);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("GLES frame buffer %dx%d is not complete", width, height);
+    const bool bgra =
+        hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_texture_format_BGRA8888");
+    for (const GLenum format : {static_cast<GLenum>(GL_BGRA_EXT), static_cast<GLenum>(GL_RGBA)}) {
+        if (format == GL_BGRA_EXT && !bgra) continue;
+        colour_ = newTexture(width, height, nullptr, GL_NEAREST, format);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer_);
         glDeleteTextures(1, &colour_);
         framebuffer_ = colour_ = 0;
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
+    log("GLES frame buffer %dx%d is not complete", width, height);
 }
 
 GlesFrameBuffer::~GlesFrameBuffer() {

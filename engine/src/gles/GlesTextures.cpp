@@ -40,7 +40,7 @@ std::vector<std::uint8_t> texelsOf(const Image& image, int border) {
 
 }  // namespace
 
-GLuint newTexture(int width, int height, const void* texels, GLint filter) {
+GLuint newTexture(int width, int height, const void* texels, GLint filter, GLenum format) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -50,7 +50,7 @@ GLuint newTexture(int width, int height, const void* texels, GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, texels);
     return texture;
 }
 

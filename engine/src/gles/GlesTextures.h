@@ -19,9 +19,10 @@ struct TextureSpot {
     int width = 1, height = 1;
 };
 
-/// A new RGBA texture (bound), clamped at its edges; `texels` may be null.
-/// Pictures use linear filtering, as the software renderer scales them.
-GLuint newTexture(int width, int height, const void* texels, GLint filter);
+/// A new texture (bound), clamped at its edges; `texels` may be null. `format`
+/// is GL_RGBA, or GL_BGRA_EXT where the GPU has it. Pictures use linear
+/// filtering, as the software renderer scales them.
+GLuint newTexture(int width, int height, const void* texels, GLint filter, GLenum format = GL_RGBA);
 
 /// The GPU copies of images for one GL context. Small pictures (label lines,
 /// icons, rows) share atlas pages, each with a one-texel border copied from its
