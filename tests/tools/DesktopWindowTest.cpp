@@ -67,10 +67,17 @@ TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
     const fs::path dir = fs::temp_directory_path() / ("velvetine-window-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // The picker, then the form with its texts: pictures, fonts and labels all drawn.
-    auto play = [&](const std::string& name) {
+    // The picker, then the form with its texts: pictures, fonts and labels all
+    // drawn. In the window the gift viewer's share then makes the game's own
+    // capture of the screen, followed by a picture of the window.
+    auto play = [&](const std::string& name, bool share = false) {
         const fs::path file = dir / (name + ".txt");
-        std::ofstream(file) << "wait 3.5\ntap-node language3\nwait 0.5\nshot " << (dir / (name + ".png")).string() << "\n";
+        std::ofstream out(file);
+        out << "wait 3.5\ntap-node language3\nwait 0.5\nshot " << (dir / (name + ".png")).string() << "\n";
+        if (share)
+            out << "tap-node nameBox\ntype Kai\ntap-node genderF\ntap-node confirmBtn\nwait 1\ntap-node tabGift\nwait 0.5\n"
+                   "tap-node giftCell0\nwait 1\ntap-node giftShare\nwait 0.5\nshot "
+                << (dir / (name + "_shared.png")).string() << "\n";
         return file;
     };
     const std::string common = " --log-level warn --resources '" VELVETINE_BUILD_RESOURCES_DIR "' --start-time '2026-12-24 21:00 UTC'";
@@ -96,7 +103,7 @@ TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
     for (WindowRun& w : windows) {
         const std::string name = std::string("window_") + w.renderer;
         w.run = runTool("velvetine", "--renderer " + std::string(w.renderer) + " --data-dir '" + (dir / name).string() +
-                                         "' --script '" + play(name).string() + "' --seconds 4.5" + common +
+                                         "' --script '" + play(name, true).string() + "' --seconds 8" + common +
                                          " --log-level info");
     }
     unsetenv("SDL_VIDEODRIVER");
@@ -116,6 +123,15 @@ TEST(DesktopWindowTest, TheWindowShowsWhatTheOffscreenRunShows) {
         const double difference = support::meanPictureDifference(picture, (dir / "offscreen.png").string());
         EXPECT_GE(difference, 0) << "the window's picture is missing or not 640x960";
         EXPECT_LT(difference, 2.0) << "the window shows another screen than the off-screen run";
+        // The capture has the window's pixels: in OpenGL ES drawn by the window's own context.
+        const std::string window = (dir / (std::string("window_") + w.renderer + "_shared.png")).string();
+        const std::string captured = (dir / (std::string("window_") + w.renderer) / "screenshot.png").string();
+        const double captureDifference = support::meanPictureDifference(window, captured);
+        EXPECT_GE(captureDifference, 0) << "the capture is missing or not the window's size";
+        if (std::string(w.renderer) == "gles")
+            EXPECT_EQ(captureDifference, 0.0) << "the capture was not drawn as the window draws";
+        else
+            EXPECT_LT(captureDifference, 0.1) << "the capture shows another screen than the window";
     }
     fs::remove_all(dir);
 }
