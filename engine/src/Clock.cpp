@@ -71,9 +71,11 @@ std::tm Clock::localTime(int64_t epochSeconds) {
 int64_t Clock::fromLocal(std::tm local) {
     const std::optional<int64_t> wall = secondsFromCivil(local);
     if (!wall) {
-        log("Clock: local time %d-%02d-%02d %02d:%02d:%02d (fields as given) is no date of the years 1 to 9999, "
+        // Widened first: the fields may be anything an int holds.
+        log("Clock: local time %lld-%02lld-%02d %02d:%02d:%02d (fields as given) is no date of the years 1 to 9999, "
             "using 0",
-            local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+            static_cast<long long>(local.tm_year) + 1900, static_cast<long long>(local.tm_mon) + 1, local.tm_mday,
+            local.tm_hour, local.tm_min, local.tm_sec);
         return 0;
     }
     // A day either side covers every zone's offset.
