@@ -10,6 +10,7 @@
 #include "stage/FileLookup.h"
 #include "stage/Key.h"
 #include "stage/Log.h"
+#include "stage/Renderer.h"
 #include "stage/Touch.h"
 #include "stage/View.h"
 
@@ -27,7 +28,13 @@ void RenderHost::setFolders(const std::string& resources, const std::string& dat
 
 void RenderHost::surfaceCreated() {
     // Whatever the last context held is gone with it; pictures upload again as they draw.
-    if (!renderer_.contextCreated()) stage::log("render host: the GL context cannot draw");
+    if (!renderer_.contextCreated()) {
+        stage::log("render host: the GL context cannot draw");
+    } else {
+        // The game's captures (the share picture) are drawn as the surface is, in
+        // its context, which is current on this thread whenever the game runs.
+        stage::setSceneCapture(stage::glesSceneCapture(renderer_, {}));
+    }
     paused_ = false;
 }
 
@@ -72,6 +79,7 @@ void RenderHost::drawFrame() {
 void RenderHost::pause() {
     if (paused_) return;
     paused_ = true;
+    stage::setSceneCapture({});
     renderer_.contextLost();
     finger_.reset();
     lastFrame_.reset();
