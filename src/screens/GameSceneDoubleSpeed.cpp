@@ -74,10 +74,12 @@ void GameScene::onAdsVideoStarted() { stage::log("AdsYomob Video Started."); }
 
 void GameScene::onAdsVideoReward() {
     if (talkOpen) {
-        // The conversation screen's recovery video.
+        // The conversation screen's recovery video: the player has earned it,
+        // so it is stored now; the heart shows it after the ad has gone.
+        if (talkLayer != nullptr) talkLayer->grantVideoReward();
         scheduleOnce(
             "talkVideoReward", [this](float) {
-                if (talkLayer != nullptr) talkLayer->rewardCallback();
+                if (talkLayer != nullptr) talkLayer->showVideoReward();
             },
             0.5f);
         return;

@@ -104,6 +104,10 @@ public:
     // The recovery video's reward (+30 affection) and its close (the heart-up animation).
     void rewardCallback();
     void closeCallback();
+    // The reward in two steps: stored the moment the video reports it (a
+    // screen closed before the heart shows it keeps it), shown later.
+    void grantVideoReward();
+    void showVideoReward();
 
     // Mail view: opens mail 0, 1 or 2; scrolls its view up one entry; the reveal has ended.
     void mailBtnCallback(stage::Ref* sender, int tag);

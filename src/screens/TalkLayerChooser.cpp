@@ -227,11 +227,19 @@ void TalkLayer::restartStory() {
 void TalkLayer::onClickNo() { videoPending = false; }
 
 void TalkLayer::rewardCallback() {
+    grantVideoReward();
+    showVideoReward();
+}
+
+void TalkLayer::grantVideoReward() {
     manager->motion += kRecoveryReward;
-    showMotion();
     const std::string key = conversation::keys::contactKey(conversation::keys::kMotion,
                                                            conversation::playerLetter(game->gender), contactTag - 1);
     DataManager::getInstance()->saveData(key.c_str(), manager->motion, true);
+}
+
+void TalkLayer::showVideoReward() {
+    showMotion();
     setHeartFill();
     setupScrollView(true);
 }

@@ -206,19 +206,42 @@ TEST_F(TalkLayerChooserTest, RecoveryVideoGivesThirtyAndTheOfferGoes) {
     EXPECT_EQ(adsRecord().count("showVideo"), 1);
     EXPECT_FALSE(layer.videoPending);
 
-    // The ad manager's reward and close reach the screen half a second later.
+    // The reward is stored when the ad manager reports it; the heart shows it half a second later.
     scene().onAdsVideoReward();
     scene().onAdsVideoClosed();
-    app().run(0.4f);
-    EXPECT_EQ(layer.manager->motion, 10);
-    app().run(0.2f);
     EXPECT_EQ(layer.manager->motion, 40);
     EXPECT_EQ(loadInt("motion_M_0"), 40);
+    app().run(0.4f);
+    EXPECT_NE(label(find(TalkLayer::kHeartLabelName))->string(), "40%");
+    app().run(0.2f);
     EXPECT_EQ(label(find(TalkLayer::kHeartLabelName))->string(), "40%");
     EXPECT_EQ(layer.heartTimer->sprite()->file(), "TL/tl_hart_M_max.png");
     EXPECT_EQ(find(TalkLayer::kVideoOfferName), nullptr);
     EXPECT_NE(find("heartAnimation"), nullptr);
     EXPECT_FALSE(scene().doubleSpeed) << "the video was the screen's, not the double speed's";
+}
+
+TEST_F(TalkLayerChooserTest, RecoveryVideoRewardSurvivesClosingTheScreenBeforeItShows) {
+    TalkLayer& layer = atSecondQuestion(10);
+    messageManager* manager = layer.manager;
+    ASSERT_TRUE(app().tap(find(TalkLayer::kVideoOfferName)));
+    ASSERT_TRUE(app().tap(find(conversation::kYesButtonName)));
+    app().step(1, 0.0f);
+
+    scene().onAdsVideoReward();
+    ASSERT_TRUE(app().tap(find(TalkLayer::kBackButtonName)));
+    scene().onAdsVideoClosed();
+    app().run(1.0f);
+    ASSERT_EQ(talk(), nullptr);
+    EXPECT_EQ(manager->motion, 40);
+    EXPECT_EQ(loadInt("motion_M_0"), 40);
+
+    // Open again: the heart reads the reward and the offer is gone.
+    ASSERT_TRUE(app().tap(find("talkRow1")));
+    app().run(0.2f);
+    ASSERT_NE(talk(), nullptr);
+    EXPECT_EQ(label(find(TalkLayer::kHeartLabelName))->string(), "40%");
+    EXPECT_EQ(find(TalkLayer::kVideoOfferName), nullptr);
 }
 
 TEST_F(TalkLayerChooserTest, StarterPackRewardsWithoutAVideoAndNoChangesNothing) {
