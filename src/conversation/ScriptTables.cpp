@@ -65,15 +65,16 @@ constexpr MailCopy kFemaleSix[] = {
 constexpr MailCopy kTwoLinesOneReply[] = {
     {L, 0, 0}, {L, 1, 1}, {R, 0, 0},
 };
-// Female player, contact 9: the lines of both mails; reply 4 is looked up and
-// then replaced by reply 3.
+// Female player, contact 9: the lines of both mails; the last reply slot
+// repeats reply 3. Reply 4 is never read: the story has four replies, and
+// asking for a fifth only to overwrite it logged a missing text at every load.
 constexpr MailCopy kFemaleNine[] = {
     {L, 0, 0},
     {L, 1, 1}, {R, 0, 0},
     {L, 2, 2}, {R, 1, 1},
     {L, 3, 3}, {R, 2, 2},
     {L, 4, 4}, {R, 3, 3},
-    {L, 5, 5}, {R, 4, 4},
+    {L, 5, 5},
     {R, 4, 3},
 };
 

@@ -4,6 +4,7 @@
 
 #include "ConversationFixture.h"
 #include "conversation/ScriptKeys.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -305,6 +306,8 @@ TEST_F(ConversationTest, EngineReadsOnlyWithinTheScriptKeyTable) {
     stage::FileLookup::setSearchPaths({dir.string()});
     LocaleManager::destroyInstance();
 
+    // Nothing is missing from such a file, so nothing may be logged missing.
+    stage::LogCapture log;
     for (int gender : {0, 1}) {
         setGender(gender);
         const char* letter = gender == 0 ? "F" : "M";
@@ -348,4 +351,17 @@ TEST_F(ConversationTest, EngineReadsOnlyWithinTheScriptKeyTable) {
             }
         }
     }
+    EXPECT_EQ(log.count("no text for"), 0) << log.text();
+
+    // A reply really missing from the file is still reported, once however often it is loaded.
+    const std::string replies = nestedTexts({4}, 0, "SPANSWER_M_9");
+    json.replace(json.find(replies), replies.size(), nestedTexts({3}, 0, "SPANSWER_M_9"));
+    std::ofstream(dir / "localized_ja.json") << json << "\n}\n";
+    LocaleManager::destroyInstance();
+    setGender(1);
+    messageManager& m = build(9);
+    m.setString(9);
+    EXPECT_EQ(m.getMA(3), "SPANSWER_M_9");
+    EXPECT_EQ(log.count("no text for SPANSWER_M_9[3]"), 1) << log.text();
+    EXPECT_EQ(log.count("no text for"), 1) << log.text();
 }
