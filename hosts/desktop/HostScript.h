@@ -5,7 +5,7 @@
 // Play-through scripts: a plain-text list of steps run in order, one a line.
 //   wait SECONDS            let that much game time pass, 1/60 s a frame
 //   tap X Y                 a touch at a design point
-//   tap-node NAME           a touch at the centre of the first node with that name
+//   tap-node NAME           a touch at the centre of the first shown node with that name
 //   type TEXT               the rest of the line, typed into the focused text box
 //   answer SLOT             opens the chooser of the open conversation and taps answer 0, 1 or 2
 //   back                    the conversation's back button

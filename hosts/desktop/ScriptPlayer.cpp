@@ -43,8 +43,9 @@ stage::Vec2 centreOf(const stage::Node* node) {
     return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
 }
 
-// A touch at a design point, refused outside the visible screen.
-bool tapAt(stage::Vec2 point, std::string* error) {
+// A touch at a design point, refused outside the visible screen; `taken`
+// says whether something on screen took it.
+bool tapAt(stage::Vec2 point, std::string* error, bool* taken = nullptr) {
     stage::Director& director = stage::Director::instance();
     const stage::Vec2 origin = director.visibleOrigin();
     const stage::Size size = director.visibleSize();
@@ -54,8 +55,9 @@ bool tapAt(stage::Vec2 point, std::string* error) {
                  number(origin.y + size.height) + ")";
         return false;
     }
-    director.dispatchTouch(stage::TouchPhase::Began, point);
+    const bool began = director.dispatchTouch(stage::TouchPhase::Began, point);
     director.dispatchTouch(stage::TouchPhase::Ended, point);
+    if (taken) *taken = began;
     return true;
 }
 
@@ -145,13 +147,34 @@ bool ScriptPlayer::run(const ScriptStep& step, std::string* error) {
     return true;
 }
 
+// The first node of that name that is on screen. A hidden one, or a touch
+// nobody takes (a scene in transition), is a failure: the step would do
+// nothing and the script would go on as if it had.
 bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
-    stage::Node* node = stage::findByName(shown(), name);
-    if (!node) {
+    const std::vector<stage::Node*> named =
+        stage::findAll(shown(), [&](stage::Node* node) { return node->name() == name; });
+    if (named.empty()) {
         *error = "no node named \"" + name + "\" in the running scene";
         return false;
     }
-    return tapAt(centreOf(node), error);
+    stage::Node* node = nullptr;
+    for (stage::Node* candidate : named) {
+        if (shownOnScreen(candidate)) {
+            node = candidate;
+            break;
+        }
+    }
+    if (!node) {
+        *error = "the node named \"" + name + "\" is hidden";
+        return false;
+    }
+    bool taken = false;
+    if (!tapAt(centreOf(node), error, &taken)) return false;
+    if (!taken) {
+        *error = "nothing took the tap on \"" + name + "\"";
+        return false;
+    }
+    return true;
 }
 
 // Opens the chooser with the message button, lets it come to rest and taps

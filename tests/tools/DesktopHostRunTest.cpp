@@ -137,6 +137,10 @@ TEST_F(DesktopHostRunTest, ProblemsExitNonZeroWithTheReason) {
                                             "tap-node tabTalk\nwait 0.5\ntap-node talkRow1\nwait 0.5\nanswer 0\n"
                                             "wait 1\nanswer 1\n")),
          {}, 1, "twice.txt: line 15: no question is pending"},
+        // The talk list is built but hidden under the friend tab: a tap there would do nothing.
+        {common("hidden") + " --script " +
+             quoted(script("hidden.txt", std::string(kFirstRun) + "tap-node talkRow1\nwait 1\n")),
+         {}, 1, "hidden.txt: line 9: the node named \"talkRow1\" is hidden"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.arguments, c.unset);
