@@ -60,14 +60,18 @@ LogSink setLogSink(LogSink sink) {
     return previous;
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture(DebugLines debug) : debugBefore_(debugLines()) {
+    if (debug == DebugLines::Included) debugLines() = true;
     previous_ = setLogSink([this](const std::string& line) {
         text_ += line;
         text_ += '\n';
     });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(previous_));
+    debugLines() = debugBefore_;
+}
 
 int LogCapture::count(const std::string& part) const {
     if (part.empty()) return 0;

@@ -13,22 +13,10 @@ struct LineClass {
     LogLevel level;
 };
 
-// Lines the game writes as a trace of what it does, and its few pieces of
-// news; the texts are distinctive enough to be found anywhere in a line.
+// The game's few pieces of news; its trace lines are debug lines of the
+// engine's log, written only at --log-level debug. The texts are distinctive
+// enough to be found anywhere in a line.
 constexpr LineClass kGameLines[] = {
-    {"DBUG ", LogLevel::Debug},
-    {"_contectNum:", LogLevel::Debug},
-    {"lastMessage:", LogLevel::Debug},
-    {"rtrt sizeheight", LogLevel::Debug},
-    {"sesese ", LogLevel::Debug},
-    {"xsxs name:", LogLevel::Debug},
-    {"IDFA:", LogLevel::Debug},
-    {"showInterstitial", LogLevel::Debug},
-    {"current local time:", LogLevel::Debug},
-    {"current server time:", LogLevel::Debug},
-    {"HeartManager - cheat time:", LogLevel::Debug},
-    {"AdsYomob ", LogLevel::Debug},
-    {"Ads onAds", LogLevel::Debug},
     {"open URL: ", LogLevel::Info},
     {"jni: no Java VM", LogLevel::Info},
     {" is not configured, the feature is off", LogLevel::Info},

@@ -15,8 +15,9 @@ void installHostLog(LogLevel level);
 /// Gives the engine's log back, first saying how many repeated lines were held back.
 void uninstallHostLog();
 
-/// The level of one line of the game's log: the game's trace lines are debug,
-/// news such as a contact's arrival is info, everything else is a problem (warn).
+/// The level of one line of the game's log: news such as a contact's arrival is
+/// info, everything else a problem (warn). Trace lines come as the engine's
+/// debug lines, which only --log-level debug switches on.
 LogLevel levelOfGameLine(const std::string& line);
 
 /// A line of the host's own on standard error, shown at `level` or above.

@@ -83,7 +83,7 @@ void AppDelegate::didEnterBackground() {
 
 void AppDelegate::willEnterForeground() {
     resumeTimeService();
-    stage::log("DBUG _appLaunchCount %d", _appLaunchCount);
+    stage::logDebug("DBUG _appLaunchCount %d", _appLaunchCount);
     countForegroundReturn(hostAppSession());
     setHostAppSession(true);
     stage::Director::instance().startAnimation();
@@ -102,7 +102,7 @@ void AppDelegate::countForegroundReturn(bool sessionActive) {
     ++_appLaunchCount;
     if (before >= 1 && (before + 1) % 3 == 0) {
         if (!adsRemoved()) requestInterstitial();
-        stage::log("showInterstitial");
+        stage::logDebug("showInterstitial");
     }
 }
 

@@ -64,7 +64,7 @@ void scheduleReplies(bool male, int64_t now) {
 
 void scheduleFirstMessages(const Game& game, bool male, int64_t now) {
     const int64_t first = gamekeys::firstPlayTime(now);
-    stage::log("_contectNum:%d", game._contectNum);
+    stage::logDebug("_contectNum:%d", game._contectNum);
     for (int p = std::max(game._contectNum, 0); p < Game::kContactSlots; ++p) {
         const int contact = game.contactOrder[p];
         const std::string text =

@@ -73,7 +73,7 @@ void Game::startIdleIncome() {
     calcVidiraduAfterSleep();
 }
 
-void Game::logAdvertisingId() { stage::log("IDFA:%s", CommonFunction::getInstance()->getIDFA().c_str()); }
+void Game::logAdvertisingId() { stage::logDebug("IDFA:%s", CommonFunction::getInstance()->getIDFA().c_str()); }
 
 // The deferred interstitial: the one ad the context itself shows.
 void Game::imobileWithDelate(float dt) {

@@ -41,7 +41,7 @@ std::string revenueText(float price) {
 // Requests.
 
 void Game::purchaseProduct(const std::string& name) {
-    stage::log("xsxs name: %s", name.c_str());
+    stage::logDebug("xsxs name: %s", name.c_str());
     stage::purchasePlugin().purchase(name);
 }
 

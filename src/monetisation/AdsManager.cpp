@@ -439,7 +439,7 @@ void AdsManager::onAdsInterstitialReady() {
 }
 
 void AdsManager::onAdsInterstitialStarted() {
-    stage::log("Ads onAdsInterstitialStarted");
+    stage::logDebug("Ads onAdsInterstitialStarted");
     AdsManager* self = _instance;
     if (self == nullptr) return;
     self->interstitialShowing_ = true;
@@ -448,7 +448,7 @@ void AdsManager::onAdsInterstitialStarted() {
 }
 
 void AdsManager::onAdsInterstitialReward() {
-    stage::log("Ads onAdsInterstitialReward");
+    stage::logDebug("Ads onAdsInterstitialReward");
     AdsManager* self = _instance;
     if (self != nullptr && self->interstitialListener_ != nullptr)
         self->interstitialListener_->onAdsInterstitialReward();

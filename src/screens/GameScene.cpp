@@ -166,7 +166,7 @@ void GameScene::countNendStep() {
         count = 0;
     }
     data->saveData(kNendCountKey, count, true);
-    stage::log("DBUG change node count: %i", count);
+    stage::logDebug("DBUG change node count: %i", count);
 }
 
 void GameScene::setTitle(const char* key) {
@@ -309,7 +309,7 @@ void GameScene::onYes() {
             videoEnd();
             videoDialogPending = false;
         } else {
-            stage::log("sesese hahaha show video");
+            stage::logDebug("sesese hahaha show video");
             requestVideo();
             videoDialogPending = false;
         }

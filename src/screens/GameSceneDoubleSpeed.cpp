@@ -57,7 +57,7 @@ void GameScene::videoBtnCallback(stage::Ref*) {
 }
 
 void GameScene::videoEnd() {
-    stage::log("AdsYomob videoEnd.");
+    stage::logDebug("AdsYomob videoEnd.");
     for (auto& manager : managers) {
         if (manager) manager->doubleTime(true);
     }
@@ -68,9 +68,9 @@ void GameScene::videoEnd() {
     videoDialogPending = true;
 }
 
-void GameScene::onAdsVideoReady() { stage::log("AdsYomob video is ready"); }
+void GameScene::onAdsVideoReady() { stage::logDebug("AdsYomob video is ready"); }
 
-void GameScene::onAdsVideoStarted() { stage::log("AdsYomob Video Started."); }
+void GameScene::onAdsVideoStarted() { stage::logDebug("AdsYomob Video Started."); }
 
 void GameScene::onAdsVideoReward() {
     if (talkOpen) {
@@ -84,8 +84,8 @@ void GameScene::onAdsVideoReward() {
             0.5f);
         return;
     }
-    stage::log("AdsYomob Video Completed.");
-    stage::log("sesese hello rewarded");
+    stage::logDebug("AdsYomob Video Completed.");
+    stage::logDebug("sesese hello rewarded");
     gamekeys::saveSeconds(gamekeys::kLastVideoTime, stage::Clock::now());
     videoOfferShown = false;
     videoDialogPending = false;
@@ -102,7 +102,7 @@ void GameScene::onAdsVideoClosed() {
         return;
     }
     if (doubleSpeed) {
-        stage::log("AdsYomob Video End");
+        stage::logDebug("AdsYomob Video End");
         videoEnd();
     }
 }

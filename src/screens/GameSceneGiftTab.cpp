@@ -205,11 +205,11 @@ void GameScene::checkSequelPromotion() {
                                                                conversation::playerLetter(game->gender), contact);
         if (data->loadData(key.c_str(), false, true)) ++ended;
     }
-    stage::log("hihi count:%d gender:%d", ended, game->gender);
+    stage::logDebug("hihi count:%d gender:%d", ended, game->gender);
     if (ended != kSlots) return;
     const bool maleShown = gamekeys::load(gamekeys::kSequelShownMale);
     const bool femaleShown = gamekeys::load(gamekeys::kSequelShownFemale);
-    stage::log("hihi:%d %d", maleShown ? 1 : 0, femaleShown ? 1 : 0);
+    stage::logDebug("hihi:%d %d", maleShown ? 1 : 0, femaleShown ? 1 : 0);
     if (maleShown) {
         if (!femaleShown && game->gender == 1) {
             gamekeys::save(gamekeys::kSequelShownFemale, true);

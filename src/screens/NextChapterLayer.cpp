@@ -30,7 +30,7 @@ NextChapterLayer* NextChapterLayer::create() {
 }
 
 void NextChapterLayer::setUp() {
-    blockButton = layout::coverButton("home/bg_blackout.png", [](stage::Ref*) { stage::log("dummy"); });
+    blockButton = layout::coverButton("home/bg_blackout.png", [](stage::Ref*) { stage::logDebug("dummy"); });
     blockButton->setName("nextChapterCover");
     addChild(blockButton, kZ);
 
@@ -47,7 +47,7 @@ void NextChapterLayer::setUp() {
     closeButton->setPosition(frameSize.width - closeSize.width * 0.5f + 10.0f,
                              frameSize.height - closeSize.height * 0.5f + 10.0f);
     closeButton->setClickListener([this](stage::Ref*) {
-        stage::log("close");
+        stage::logDebug("close");
         setVisible(false);
     });
     frame->addChild(closeButton);

@@ -104,11 +104,11 @@ void HeartManager::onServerReply(const stage::HttpResponse& response) {
         return;
     }
     currentTime = deviceTime();
-    stage::log("current server time: %ld", static_cast<long>(lastServerTime));
-    stage::log("current local time: %ld", static_cast<long>(currentTime));
+    stage::logDebug("current server time: %ld", static_cast<long>(lastServerTime));
+    stage::logDebug("current local time: %ld", static_cast<long>(currentTime));
     if (hasDiffTimeRecord) {
         cheatTime = currentTime - diffTime - lastServerTime;
-        stage::log("HeartManager - cheat time: %ld", static_cast<long>(cheatTime));
+        stage::logDebug("HeartManager - cheat time: %ld", static_cast<long>(cheatTime));
     } else {
         hasDiffTimeRecord = true;
         diffTime = currentTime - lastServerTime;

@@ -348,7 +348,7 @@ TEST_F(GameStoreTest, RequestsReachThePlugIns) {
 }
 
 TEST_F(GameStoreTest, PurchaseRequestIsLogged) {
-    stage::LogCapture log;
+    stage::LogCapture log(stage::DebugLines::Included);
     game->purchaseProduct("newbie-pack");
     EXPECT_TRUE(log.contains("xsxs name: newbie-pack")) << log.text();
 }

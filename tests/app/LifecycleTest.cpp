@@ -82,7 +82,7 @@ TEST_F(LifecycleTest, EveryThirdCountedReturnAsksForAnInterstitial) {
         ++index;
         probe.session = c.session;
         const int before = probe.interstitials;
-        stage::LogCapture log;
+        stage::LogCapture log(stage::DebugLines::Included);
         probe.willEnterForeground();
         const bool asked = probe.interstitials > before;
         EXPECT_EQ(asked, c.interstitial) << "return " << index << " (session " << c.session << "): expected "
@@ -97,7 +97,7 @@ TEST_F(LifecycleTest, EveryThirdCountedReturnAsksForAnInterstitial) {
 TEST_F(LifecycleTest, WithAdsRemovedTheThirdReturnOnlyLogs) {
     ProbeDelegate& probe = launchProbe();
     probe.removed = true;
-    stage::LogCapture log;
+    stage::LogCapture log(stage::DebugLines::Included);
     for (int i = 0; i < 3; ++i) probe.willEnterForeground();
     EXPECT_EQ(probe.interstitials, 0);
     EXPECT_EQ(log.count("showInterstitial"), 1);

@@ -26,6 +26,13 @@ TEST(Log, DebugLinesAreWrittenOnlyWhileSwitchedOn) {
     stage::log("shown");
     stage::setDebugLines(true);
     stage::logDebug("lastMessage:%s", "traced");
+    stage::setDebugLines(false);
+    {
+        stage::LogCapture withDebug(stage::DebugLines::Included);
+        stage::logDebug("lastMessage:%s", "heard");
+        EXPECT_EQ(withDebug.text(), "lastMessage:heard\n");
+    }
+    EXPECT_FALSE(stage::debugLinesOn()) << "a capture that included debug lines switches them back off";
     stage::setDebugLines(before);
     EXPECT_EQ(capture.text(), "shown\nlastMessage:traced\n");
 }

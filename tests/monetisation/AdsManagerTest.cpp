@@ -381,7 +381,7 @@ TEST_F(AdsManagerTest, HostEventsMoveTheStateAndReachTheListenersInOrder) {
     ads.setAdsInterstitialListener(&listener);
     AudioManager* audio = AudioManager::getInstance();
 
-    stage::LogCapture log;
+    stage::LogCapture log(stage::DebugLines::Included);
     Host::fireAdEvent("onAdsInterstitialReady");
     Host::fireAdEvent("onAdsInterstitialStarted");
     EXPECT_TRUE(ads.isInterstitialShowing());

@@ -146,7 +146,7 @@ TEST_F(AdsStartupTest, EveryThirdCountedReturnShowsAnInterstitialUnlessAdsAreRem
         if (c.removed) AdsManager::getInstance()->removeAds();
         Host::setResult("getAppSession", c.session ? "true" : "false");
         Host::takeCalls();
-        stage::LogCapture log;
+        stage::LogCapture log(stage::DebugLines::Included);
         app_->enterForeground();
         const std::vector<std::string> calls = Host::takeCalls();
         const std::vector<std::string> shown = adstest::callsNamed(calls, "showAnyThinkInterstitial");

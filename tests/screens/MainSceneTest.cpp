@@ -110,7 +110,7 @@ TEST_F(MainSceneTest, EveryFortiethSwitchAsksForAnInterstitialAcrossRestarts) {
     main->ChangeNodeBtnCallback(nullptr, 0);
     EXPECT_EQ(loadInt("showNendCount"), 39);
     EXPECT_EQ(adsRecord().count("showInterstitial"), 0);
-    stage::LogCapture log;
+    stage::LogCapture log(stage::DebugLines::Included);
     main->ChangeNodeBtnCallback(nullptr, 1);
     EXPECT_EQ(adsRecord().count("showInterstitial"), 1);
     EXPECT_EQ(loadInt("showNendCount"), 0);

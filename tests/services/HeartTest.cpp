@@ -166,7 +166,7 @@ TEST_F(HeartTest, ServerTimeRevealsAMovedDeviceClock) {
     // The device clock jumps 600 s ahead while the server time stays.
     heart.removeHeart(1);
     stage::Clock::advance(600);
-    stage::LogCapture log;
+    stage::LogCapture log(stage::DebugLines::Included);
     heart.updateServerTime();
     pumpUntilIdle(heart.manager());
     EXPECT_EQ(heart.manager().cheatTime, 600);

@@ -214,9 +214,6 @@ TEST(DesktopScriptTest, WaitsNeverStepMoreThanASixtiethOfASecondAFrame) {
 
 TEST(DesktopLogTest, GameLinesHaveTheirLevel) {
     const std::pair<const char*, LogLevel> cases[] = {
-        {"DBUG _appLaunchCount 2", LogLevel::Debug},
-        {"lastMessage:Hello", LogLevel::Debug},
-        {"rtrt sizeheight 700.000000 contectNum 1 prNum 0, contentsize 700.000000", LogLevel::Debug},
         {"GameScene: contact 2 unlocked in position 1", LogLevel::Info},
         {"settings: login host is not configured, the feature is off", LogLevel::Info},
         {"image not found: talk/none.png", LogLevel::Warn},

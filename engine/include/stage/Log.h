@@ -20,10 +20,14 @@ using LogSink = std::function<void(const std::string& line)>;
 /// Replaces the sink (an empty sink restores standard error). Returns the previous one.
 LogSink setLogSink(LogSink sink);
 
+/// Whether a capture also hears debug lines: as switched (the default), or
+/// switched on for the capture's life and then back as they were.
+enum class DebugLines { AsSwitched, Included };
+
 /// Captures log lines for as long as it lives, then restores the previous sink.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(DebugLines debug = DebugLines::AsSwitched);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -37,6 +41,7 @@ public:
 private:
     std::string text_;
     LogSink previous_;
+    bool debugBefore_;
 };
 
 }  // namespace stage
