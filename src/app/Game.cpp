@@ -31,8 +31,6 @@ float Game::SCREEN_SAFE_HEIGHT = 0.0f;
 
 namespace {
 
-Game* gInstance = nullptr;
-
 // The widest band a squat screen keeps across its short side, and the tallest
 // a long portrait screen keeps, in design units.
 constexpr float kSquatBand = 852.0f;
@@ -46,21 +44,16 @@ float roundedMagnitude(float value) { return std::fabs(std::round(value)); }
 }  // namespace
 
 Game* Game::getInstance() {
-    if (gInstance == nullptr) {
-        gInstance = new Game();
-        // Published before init() so a step that reaches back for the context finds it.
-        gInstance->init();
-    }
-    return gInstance;
+    if (Game* game = SingleInstance<Game>::existing()) return game;
+    // Published before init(), so a start-up step that reaches back for the context finds it.
+    Game* game = SingleInstance<Game>::get();
+    game->init();
+    return game;
 }
 
-bool Game::hasInstance() { return gInstance != nullptr; }
+bool Game::hasInstance() { return SingleInstance<Game>::existing() != nullptr; }
 
-void Game::destroyInstance() {
-    Game* old = gInstance;
-    gInstance = nullptr;
-    delete old;
-}
+void Game::destroyInstance() { SingleInstance<Game>::destroy(); }
 
 Game::Game() {
     readScreenMetrics();
@@ -200,7 +193,7 @@ void Game::calcVidiraduAfterSleep() {
 }
 
 void Game::onCommonCallback(const std::string& key, const std::string& value) {
-    Game* game = gInstance;
+    Game* game = SingleInstance<Game>::existing();
     if (game == nullptr) return;
     if (game->socialShareListener != nullptr && key.find("GameShare") != std::string::npos) {
         if (value == "1") {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "services/SingleInstance.h"
 #include "stage/Geometry.h"
 #include "stage/plugins/GamesServicePlugin.h"
 #include "stage/plugins/PurchasePlugin.h"
@@ -178,6 +179,7 @@ public:
     static SafeEdges computeSafeEdges(stage::Size frame, stage::Size screen, stage::Rect safeArea);
 
 private:
+    friend class SingleInstance<Game>;
     Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

@@ -15,9 +15,11 @@ public:
     // callback tell whether its service is still the live one.
     static T* existing() { return slot(); }
 
+    // Unpublished before it is deleted: what its teardown sets off finds no instance.
     static void destroy() {
-        delete slot();
+        T* old = slot();
         slot() = nullptr;
+        delete old;
     }
 
 private:

@@ -130,6 +130,33 @@ TEST(GameLanguageTest, ShortCodeByMeaning) {
 
 class GameContextTest : public AppTest {};
 
+// Built and started once, gone after destroyInstance: a host message that
+// arrives then reaches no listener of the old context, and the next use builds
+// and starts a fresh one.
+TEST_F(GameContextTest, OneContextUntilDestroyedThenAFreshOne) {
+    start();
+    Game* game = Game::getInstance();
+    EXPECT_EQ(Game::getInstance(), game);
+    EXPECT_TRUE(Game::hasInstance());
+    int shares = 0;
+    struct Share : SocialShareListener {
+        int* count;
+        explicit Share(int* c) : count(c) {}
+        void onSocialShareSuccess() override { ++*count; }
+        void onSocialShareFailed() override { ++*count; }
+    } share(&shares);
+    game->setSocialShareListener(&share);
+    Game::onCommonCallback("GameShare", "1");
+    EXPECT_EQ(shares, 1);
+    Game::destroyInstance();
+    EXPECT_FALSE(Game::hasInstance());
+    Game::onCommonCallback("GameShare", "1");
+    EXPECT_EQ(shares, 1);
+    EXPECT_FALSE(Game::hasInstance()) << "a host message creates no context";
+    EXPECT_TRUE(Game::getInstance()->initialized);
+    EXPECT_EQ(Game::getInstance()->socialShareListener, nullptr);
+}
+
 TEST_F(GameContextTest, FreshInstallLoadsTheDefaults) {
     start();
     Game* game = Game::getInstance();
