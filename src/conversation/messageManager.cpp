@@ -302,6 +302,13 @@ int messageManager::contactDelay() const {
 std::string messageManager::questionStamp(int n) {
     std::string from = loadText(keys::messageKey(keys::kAnswerTime, letter(), contactNo, n - 1), "0");
     int64_t wait = randomWait;
+    if (mailCameBefore(n)) {
+        // The wait that has run out started when the mail was read, not at the
+        // answer before it: counted from the answer, the message was dated
+        // before the player had even opened the mail.
+        const int64_t read = std::strtoll(loadText(keys_.lastAnswerTime, keys::kNeverAnswered).c_str(), nullptr, 10);
+        if (read != 0) from = stampOf(stage::Clock::localTime(read));
+    }
     if (from == "0") {
         // The first message is dated when the contact appeared.
         from = loadText(keys::kStartTime, "0");
@@ -318,6 +325,12 @@ std::string messageManager::questionStamp(int n) {
         return stampNow();
     }
     return formatStamp(addSeconds(*fields, wait));
+}
+
+bool messageManager::mailCameBefore(int n) const {
+    if (mailAt[contactNo] == n) return true;
+    if (contactNo != kMultiMailContact) return false;
+    return mail2At == n || (malePlayer() && mail3At == n);
 }
 
 void messageManager::doubleTime(bool on) {

@@ -149,9 +149,12 @@ private:
 
     // Step 7 of the clock: a due mail, else the next message.
     void deliver();
-    // The stamp shown beside message n: the previous answer plus the wait, or
-    // the contact's arrival for a first message.
+    // The stamp shown beside message n: the previous answer (or the reading
+    // of the mail that came before it) plus the wait, or the contact's
+    // arrival for a first message.
     std::string questionStamp(int n);
+    // A mail of this contact arrives before message n.
+    bool mailCameBefore(int n) const;
     void drawWaits();
     std::string nameText(const conversation::NameRef& ref);
     std::string iconCode(const std::string& senderName);

@@ -1,4 +1,5 @@
 #include "ConversationFixture.h"
+#include "conversation/TimeStamp.h"
 
 namespace {
 constexpr const char* kLetterFromOne = "talk_name-0-9 sent you a letter";
@@ -48,11 +49,14 @@ TEST_F(ConversationTest, MailIsAnnouncedBeforeItComesAndUntilItIsOpened) {
     m.mailRead();
     EXPECT_EQ(loadText("lastAnswerTime_M_1"), readAt);
 
-    // The same message follows after the waits drawn when the mail came.
+    // The same message follows after the waits drawn when the mail came,
+    // dated when it came: after the mail was read, not after the answer before it.
     const int wait = m.randomWait;
     ASSERT_EQ(advanceToDelivery() + 5, wait);
     EXPECT_TRUE(m.messageReady());
     EXPECT_EQ(m.getQ(), "F1-Q10");
+    EXPECT_EQ(std::to_string(m.getQTime(10)), conversation::stampNow());
+    EXPECT_GT(m.getQTime(10), m.getATime(9) + 10000) << "an hour and more after the answer to message 9";
     // The message after the mail is no mail announcement, though it has the mail's number.
     EXPECT_EQ(m.checkNotiMail(1), "");
     EXPECT_EQ(m.checkNotiMail(0), "");
