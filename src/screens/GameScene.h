@@ -117,6 +117,8 @@ public:
     void iapBtnCallback(stage::Ref* ref, int type);
     // Language index 0 Japanese, 1 and 2 Chinese, 3 English; rebuilds the whole scene onto this tab.
     void languageBtnCallback(stage::Ref* ref, int index);
+    // Stores every contact's next notice text again in the current language.
+    void storeNoticeTexts();
     void pushBtnCallback(stage::Ref* ref);
     // which 0 closes the more-apps page, any other the purchase dialog.
     void closeBtnCallback(stage::Ref* ref, int which);

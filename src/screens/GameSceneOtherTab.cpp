@@ -9,6 +9,9 @@
 
 #include "app/Game.h"
 #include "app/Layout.h"
+#include "conversation/ConversationKeys.h"
+#include "conversation/NoticeText.h"
+#include "conversation/ScriptTables.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/GameScene.h"
 #include "services/BuildSettings.h"
@@ -282,6 +285,29 @@ void GameScene::closeBtnCallback(stage::Ref*, int which) {
     showBanner();
 }
 
+// The texts were stored when each was made; left alone they would go out in
+// the old language at the next trip to the background. Each is made again the
+// way its writer made it: the first message for a contact still locked, else
+// the next message or the mail that comes before it.
+void GameScene::storeNoticeTexts() {
+    DataManager* data = DataManager::getInstance();
+    const int gender = game->gender;
+    for (int p = 0; p < Game::kContactSlots; ++p) {
+        const int contact = game->contactOrder[p];
+        if (contact < 0 || contact >= Game::kContactSlots) continue;
+        const std::string key = conversation::keys::contactKey(conversation::keys::kNotiText,
+                                                               conversation::playerLetter(gender), contact);
+        messageManager* manager = p < game->_contectNum ? managers[p].get() : nullptr;
+        if (manager == nullptr) {
+            data->saveData(key, conversation::firstMessageNotice(gender, contact), true);
+            continue;
+        }
+        if (manager->isEnd) continue;
+        data->saveData(key, talkNames[contact] + " : " + manager->getQ(), true);
+        manager->checkNotiMail(0);
+    }
+}
+
 void GameScene::pushBtnCallback(stage::Ref*) {
     const bool on = !gamekeys::load(gamekeys::kNoticesOn);
     gamekeys::save(gamekeys::kNoticesOn, on);
@@ -299,6 +325,7 @@ void GameScene::languageBtnCallback(stage::Ref*, int index) {
     setText(game->gender);
     for (int p = 0; p < game->_contectNum; ++p)
         if (managers[p]) managers[p]->changeLanguage();
+    storeNoticeTexts();
 
     // Every node goes, the open viewer, dialogs and promotion with it; a card
     // drawn by a conversation engine is closed first so that it forgets its nodes.

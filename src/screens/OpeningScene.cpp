@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
+#include "conversation/NoticeText.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "monetisation/AdsManager.h"
@@ -299,17 +300,11 @@ void OpeningScene::confirmBtnCallback(stage::Ref* ref) {
 
 void OpeningScene::saveNotiData() {
     DataManager* data = DataManager::getInstance();
-    LocaleManager& locale = texts();
-    // Each contact's name comes from the other gender's row; its first line from its own script.
     for (int playerGender : {1, 0}) {
         for (int i = 0; i < Game::kContactSlots; ++i) {
-            const std::string line =
-                locale.getString(conversation::kTalkNameKey, {playerGender, i}, std::string()) + " : " +
-                locale.getString(conversation::scriptKey(conversation::kQuestionKey, playerGender, i), {0},
-                                 std::string());
             data->saveData(conversation::keys::contactKey(conversation::keys::kNotiText,
                                                           conversation::playerLetter(playerGender), i),
-                           line, true);
+                           conversation::firstMessageNotice(playerGender, i), true);
         }
     }
 }

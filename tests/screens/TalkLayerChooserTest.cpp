@@ -171,6 +171,31 @@ TEST_F(TalkLayerChooserTest, AnswerBeforeAMailStoresTheMailAsTheNextNotice) {
     EXPECT_EQ(loadText("NotiText_M_1"), layer.manager->getMData("Name") + " sent you a letter");
 }
 
+TEST_F(TalkLayerChooserTest, LanguageChangeStoresEveryNextNoticeInTheNewLanguage) {
+    begin({}, 0);
+    // Contact 1 (unlock position 2) answers message 9 in Japanese: its mail is the next notice.
+    saveInt("QuestionNumber_M_1", 9);
+    saveBool("isAnswered_M_1", false);
+    saveBool("MessageReady_M_1", true);
+    saveInt("randomReadWait_M_1", 30);
+    saveInt("randomWait_M_1", 120);
+    ASSERT_EQ(openTalk(2, 3).manager->contactNo, 1);
+    ASSERT_TRUE(answerSlot(0));
+    const std::string japaneseMail = loadText("NotiText_M_1");
+    ASSERT_FALSE(managerOf(2).mailFlag) << "the mail has not come yet";
+
+    scene().languageBtnCallback(nullptr, 3);
+    LocaleManager* english = LocaleManager::getInstance();
+    const std::string mail = managerOf(2).getMData("Name") + " sent you a letter";
+    EXPECT_EQ(loadText("NotiText_M_1"), mail);
+    EXPECT_NE(mail, japaneseMail);
+    // Contact 0 at its first question, and contact 9 (position 3) not yet unlocked.
+    EXPECT_EQ(loadText("NotiText_M_0"), english->getString("TALK_NAME", {0, 0}, "") + " : " + managerOf(0).getQ());
+    EXPECT_EQ(loadText("NotiText_M_9"), english->getString("TALK_NAME", {0, 9}, "") + " : " +
+                                            english->getString("QUESTION_F_9", {0}, ""));
+    EXPECT_EQ(managerOf(0).getQ(), english->getString("QUESTION_F_0", {0}, ""));
+}
+
 // The answer, the next notice's text and the mail notice it brings are one
 // group with one sync: a kill at any write or sync of the tap leaves all of
 // them or none.
