@@ -3,6 +3,7 @@
 // recovery video (by video, by the starter pack, refused), endings and
 // retries confirmed through the main scene, and the timeline's place on
 // every screen shape.
+#include <algorithm>
 #include <cmath>
 
 #include "StoreFaults.h"
@@ -360,8 +361,21 @@ TEST_F(TalkLayerChooserTest, YesOnTheProfileCardRetriesAndClosesIt) {
 // the footer nor leaves a gap that differs between the three.
 // The percentage is drawn half over the frame's empty top and half over the
 // fill: in both halves the text must stand out from what is under it.
+// WCAG contrast ratio of two colours.
+float contrast(stage::Color a, stage::Color b) {
+    auto channel = [](int v) {
+        const float c = v / 255.0f;
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    auto luminance = [&](stage::Color c) {
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    const float x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
 TEST_F(TalkLayerChooserTest, HeartPercentReadsOverTheFrameAndTheFill) {
-    for (int motion : {50, 20, 80}) {
+    for (int motion : {50, 20, 80, 90}) {
         SCOPED_TRACE(motion);
         begin({});
         TalkLayer& layer = atSecondQuestion(motion);
@@ -378,15 +392,18 @@ TEST_F(TalkLayerChooserTest, HeartPercentReadsOverTheFrameAndTheFill) {
         text->setVisible(true);
 
         auto luma = [](stage::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
-        int strokesOverFrame = 0, strokesOverFill = 0;
+        int strokesOverFrame = 0, strokesOverFill = 0, faintStrokes = 0;
         for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
             for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
                 const int row = 959 - y;
                 if (std::fabs(luma(with.pixel(x, row)) - luma(without.pixel(x, row))) < 50.0f) continue;
                 if (y > fillTop + 2) ++strokesOverFrame;
                 if (y < fillTop - 2) ++strokesOverFill;
+                // Small text: it needs the contrast of body text against what lies under it.
+                if (contrast(text->color(), without.pixel(x, row)) < 7.0f) ++faintStrokes;
             }
         }
+        EXPECT_LT(faintStrokes, (strokesOverFrame + strokesOverFill) / 10) << "strokes too faint to read";
         if (box.maxY() > fillTop + 4) {
             EXPECT_GT(strokesOverFrame, 15) << "text over the empty frame";
         }
