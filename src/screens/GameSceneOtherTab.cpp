@@ -291,6 +291,7 @@ void GameScene::closeBtnCallback(stage::Ref*, int which) {
 // the next message or the mail that comes before it.
 void GameScene::storeNoticeTexts() {
     DataManager* data = DataManager::getInstance();
+    DataManager::SaveGroup group;  // one sync for all of them
     const int gender = game->gender;
     for (int p = 0; p < Game::kContactSlots; ++p) {
         const int contact = game->contactOrder[p];
