@@ -350,9 +350,15 @@ struct SettingsStore::Impl {
 
     // Moves a damaged file aside (a folder is renamed as it is) together with its
     // journal, so the fresh store cannot replay stale frames from the old one.
+    // A name beside the store that nothing holds yet, for what is set aside.
+    std::string asideName(const std::string& suffix) const {
+        std::string target = path + suffix;
+        for (int n = 2; pathExists(target) && n < 100; ++n) target = path + suffix + "." + std::to_string(n);
+        return target;
+    }
+
     void setAside() {
-        std::string target = path + ".broken";
-        for (int n = 2; pathExists(target) && n < 100; ++n) target = path + ".broken." + std::to_string(n);
+        const std::string target = asideName(".broken");
         if (std::rename(path.c_str(), target.c_str()) != 0) {
             log("SettingsStore: cannot move the damaged %s aside (%s)", path.c_str(), std::strerror(errno));
             return;
@@ -360,6 +366,20 @@ struct SettingsStore::Impl {
         std::rename((path + "-wal").c_str(), (target + "-wal").c_str());
         ::unlink((path + "-shm").c_str());
         log("SettingsStore: %s was damaged; kept as %s and started a fresh store", path.c_str(), target.c_str());
+    }
+
+    // The journal stays between sessions, so one may be left where the file
+    // was deleted. It belongs to no file now: SQLite would lay its pages over
+    // the fresh store, bringing back parts of the old one.
+    void setOrphanJournalAside() {
+        if (!pathExists(path + "-wal")) return;
+        const std::string target = asideName(".orphan-wal");
+        if (std::rename((path + "-wal").c_str(), target.c_str()) != 0) {
+            log("SettingsStore: cannot move the journal %s-wal aside (%s)", path.c_str(), std::strerror(errno));
+            return;
+        }
+        ::unlink((path + "-shm").c_str());
+        log("SettingsStore: %s is gone but its journal was left; kept as %s", path.c_str(), target.c_str());
     }
 
     // SQLite creates an empty file the moment it opens a new one, and a kill
@@ -386,7 +406,10 @@ struct SettingsStore::Impl {
         // own store is empty too until its first checkpoint, but then its
         // journal lies beside it.
         bool emptyAlone = isEmptyFile(path) && !pathExists(path + "-wal") && !pathExists(path + "-shm");
-        if (!pathExists(path)) createFresh();
+        if (!pathExists(path)) {
+            setOrphanJournalAside();
+            createFresh();
+        }
         if (!isFolder(path) && !emptyAlone && !isSpecialFile(path)) result = tryOpen(path);
         if (result == OpenResult::Damaged) {
             setAside();

@@ -600,6 +600,33 @@ TEST(SettingsStoreDamage, AFolderPipeOrDeviceInPlaceOfTheFileIsMovedAside) {
     }
 }
 
+// The journal stays beside the file between sessions. With the file gone (a
+// player deleting it to start again), the journal left behind belongs to no
+// file: laid over a fresh store it would bring back pages of the old one.
+TEST(SettingsStoreDamage, AJournalLeftWithoutItsFileIsKeptAsideNotReadIntoAFreshStore) {
+    TempFolder folder;
+    std::string path = folder.file("s.db");
+    {
+        auto store = SettingsStore::open(path);
+        for (int i = 0; i < 200; ++i) store->setString("old" + std::to_string(i), std::string(300, 'o'));
+    }
+    ASSERT_GT(fileSize(path + "-wal"), 0);
+    const std::string journal = readFile(path + "-wal");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_FALSE(store->has("old0"));
+    EXPECT_TRUE(readFile(path + ".orphan-wal") == journal) << "the old journal must be kept as it was";
+    store->setInt("fresh", 1);
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    store = SettingsStore::open(path);
+    EXPECT_EQ(store->getInt("fresh"), 1);
+    EXPECT_FALSE(store->has("old0"));
+    EXPECT_EQ(capture.count("damaged"), 0) << capture.text();
+}
+
 TEST(SettingsStoreDamage, AnEarlierBrokenFileIsNotOverwritten) {
     TempFolder folder;
     std::string path = folder.file("s.db");
