@@ -99,7 +99,7 @@ void blendTinted(const SDL_Surface& source, const SDL_Rect& from, SDL_Surface& t
             const Lanes dst = __builtin_convertvector(targetBytes, Lanes);
             const Lanes alpha = times255(__builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7), fadeLanes);
             const Lanes rest = full - alpha;
-            // Colour lanes: tinted colour times255 alpha; alpha lanes: alpha itself.
+            // Colour lanes: tinted colour times alpha; alpha lanes: alpha itself.
             const Lanes colour = times255(times255(src, tintLanes), alpha);
             const Lanes over = (colour & ~alphaLane) | (alpha & alphaLane);
             const Bytes out = __builtin_convertvector(over + times255(rest, dst), Bytes);
