@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stage/Canvas.h"
+#include "stage/HostFacts.h"
 #include "stage/Log.h"
 #include "stage/TextLayout.h"
 
@@ -15,8 +16,23 @@ bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 EditBox* TextInput::focused() { return focusedBox; }
-void TextInput::setFocused(EditBox* box) { focusedBox = box; }
-void TextInput::clearFocus() { focusedBox = nullptr; }
+
+// The host's keyboard follows the focus: raised for each box that takes it,
+// with that box's mode and return key, lowered once when the last one lets go.
+void TextInput::setFocused(EditBox* box) {
+    if (!box) {
+        clearFocus();
+        return;
+    }
+    focusedBox = box;
+    if (HostFacts* host = HostFacts::current()) host->showKeyboard(box->inputMode(), box->returnType());
+}
+
+void TextInput::clearFocus() {
+    if (!focusedBox) return;
+    focusedBox = nullptr;
+    if (HostFacts* host = HostFacts::current()) host->hideKeyboard();
+}
 
 bool TextInput::insertText(const std::string& text) {
     if (!focusedBox) return false;

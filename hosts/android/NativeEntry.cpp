@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "PhoneHostFacts.h"
 #include "app/AppDelegate.h"
 #include "monetisation/CommonFunction.h"
 #include "stage/Application.h"
@@ -24,6 +25,8 @@ jint start(JavaVM* vm) {
         // Web pages show in the host's own views; without its class they stay placeholders.
         stage::JniWebViewHost::install(kWebViewHostClass);
     }
+    // Platform Android from the start; the rest comes with nativeSetDeviceFacts.
+    PhoneHostFacts::installed();
     stage::Application::install(std::make_unique<AppDelegate>());
     return JNI_VERSION_1_6;
 }

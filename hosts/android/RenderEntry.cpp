@@ -30,6 +30,21 @@ void JNICALL setFolders(JNIEnv* env, jclass, jstring resources, jstring data) {
     renderHost().setFolders(stage::Jni::toString(env, resources), stage::Jni::toString(env, data));
 }
 
+void JNICALL setDeviceFacts(JNIEnv* env, jclass, jstring language, jstring country, jboolean tablet, jstring model,
+                            jstring osVersion, jfloat fontScale) {
+    using stage::Jni;
+    renderHost().setDeviceFacts({Jni::toString(env, language), Jni::toString(env, country), tablet != JNI_FALSE,
+                                 Jni::toString(env, model), Jni::toString(env, osVersion), fontScale});
+}
+
+jintArray JNICALL surfaceAttributes(JNIEnv* env, jclass) {
+    const std::vector<int> values = renderHost().surfaceAttributes();
+    jintArray array = env->NewIntArray(static_cast<jsize>(values.size()));
+    if (array)
+        env->SetIntArrayRegion(array, 0, static_cast<jsize>(values.size()), reinterpret_cast<const jint*>(values.data()));
+    return array;
+}
+
 void JNICALL surfaceCreated(JNIEnv*, jclass) { renderHost().surfaceCreated(); }
 
 void JNICALL surfaceChanged(JNIEnv*, jclass, jint width, jint height, jint left, jint top, jint right, jint bottom) {
@@ -39,6 +54,9 @@ void JNICALL surfaceChanged(JNIEnv*, jclass, jint width, jint height, jint left,
 void JNICALL drawFrame(JNIEnv*, jclass) { renderHost().drawFrame(); }
 void JNICALL pause(JNIEnv*, jclass) { renderHost().pause(); }
 void JNICALL resume(JNIEnv*, jclass) { renderHost().resume(); }
+void JNICALL stop(JNIEnv*, jclass) { renderHost().stop(); }
+void JNICALL destroy(JNIEnv*, jclass) { renderHost().destroy(); }
+void JNICALL lowMemory(JNIEnv*, jclass) { renderHost().lowMemory(); }
 void JNICALL touchDown(JNIEnv*, jclass, jint id, jfloat x, jfloat y) { renderHost().touchDown(id, x, y); }
 void JNICALL touchUp(JNIEnv*, jclass, jint id, jfloat x, jfloat y) { renderHost().touchUp(id, x, y); }
 
@@ -55,6 +73,8 @@ jboolean JNICALL backPressed(JNIEnv*, jclass) { return renderHost().backPressed(
 void JNICALL insertText(JNIEnv* env, jclass, jstring text) { renderHost().insertText(stage::Jni::toString(env, text)); }
 
 void JNICALL deleteBackward(JNIEnv*, jclass) { renderHost().deleteBackward(); }
+void JNICALL pressReturn(JNIEnv*, jclass) { renderHost().pressReturn(); }
+void JNICALL keyboardHidden(JNIEnv*, jclass) { renderHost().keyboardHidden(); }
 
 JNINativeMethod method(const char* name, const char* signature, void* function) {
     return JNINativeMethod{const_cast<char*>(name), const_cast<char*>(signature), function};
@@ -72,11 +92,17 @@ bool registerNatives(JNIEnv* env) {
     }
     const JNINativeMethod methods[] = {
         method("nativeSetFolders", "(Ljava/lang/String;Ljava/lang/String;)V", reinterpret_cast<void*>(setFolders)),
+        method("nativeSetDeviceFacts", "(Ljava/lang/String;Ljava/lang/String;ZLjava/lang/String;Ljava/lang/String;F)V",
+               reinterpret_cast<void*>(setDeviceFacts)),
+        method("nativeSurfaceAttributes", "()[I", reinterpret_cast<void*>(surfaceAttributes)),
         method("nativeSurfaceCreated", "()V", reinterpret_cast<void*>(surfaceCreated)),
         method("nativeSurfaceChanged", "(IIIIII)V", reinterpret_cast<void*>(surfaceChanged)),
         method("nativeDrawFrame", "()V", reinterpret_cast<void*>(drawFrame)),
         method("nativePause", "()V", reinterpret_cast<void*>(pause)),
         method("nativeResume", "()V", reinterpret_cast<void*>(resume)),
+        method("nativeStop", "()V", reinterpret_cast<void*>(stop)),
+        method("nativeDestroy", "()V", reinterpret_cast<void*>(destroy)),
+        method("nativeLowMemory", "()V", reinterpret_cast<void*>(lowMemory)),
         method("nativeTouchDown", "(IFF)V", reinterpret_cast<void*>(touchDown)),
         method("nativeTouchMove", "([I[F[F)V", reinterpret_cast<void*>(touchMove)),
         method("nativeTouchUp", "(IFF)V", reinterpret_cast<void*>(touchUp)),
@@ -84,6 +110,8 @@ bool registerNatives(JNIEnv* env) {
         method("nativeBackPressed", "()Z", reinterpret_cast<void*>(backPressed)),
         method("nativeInsertText", "(Ljava/lang/String;)V", reinterpret_cast<void*>(insertText)),
         method("nativeDeleteBackward", "()V", reinterpret_cast<void*>(deleteBackward)),
+        method("nativePressReturn", "()V", reinterpret_cast<void*>(pressReturn)),
+        method("nativeKeyboardHidden", "()V", reinterpret_cast<void*>(keyboardHidden)),
     };
     const bool registered = env->RegisterNatives(host, methods, sizeof methods / sizeof methods[0]) == JNI_OK;
     if (!registered) {

@@ -8,9 +8,12 @@
 #include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
+#include "stage/Image.h"
 #include "stage/Key.h"
 #include "stage/Log.h"
 #include "stage/Renderer.h"
+#include "stage/SettingsStore.h"
+#include "stage/TextLayout.h"
 #include "stage/Touch.h"
 #include "stage/View.h"
 
@@ -26,7 +29,16 @@ void RenderHost::setFolders(const std::string& resources, const std::string& dat
     if (!data.empty() && stage::makeFolders(data)) stage::FileLookup::setWritablePath(data);
 }
 
+void RenderHost::setDeviceFacts(const PhoneDeviceFacts& facts) { PhoneHostFacts::installed().setDeviceFacts(facts); }
+
+std::vector<int> RenderHost::surfaceAttributes() const {
+    const stage::Application* app = stage::Application::current();
+    const stage::SurfaceAttributes a = app ? app->surfaceAttributes() : stage::SurfaceAttributes{};
+    return {a.redBits, a.greenBits, a.blueBits, a.alphaBits, a.depthBits, a.stencilBits, a.multisamplingCount};
+}
+
 void RenderHost::surfaceCreated() {
+    if (destroyed_) return;
     // Whatever the last context held is gone with it; pictures upload again as they draw.
     if (!renderer_.contextCreated()) {
         stage::log("render host: the GL context cannot draw");
@@ -39,6 +51,7 @@ void RenderHost::surfaceCreated() {
 }
 
 void RenderHost::surfaceChanged(int width, int height, PixelInsets insets) {
+    if (destroyed_) return;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     const stage::Size frame(static_cast<float>(width_), static_cast<float>(height_));
@@ -87,7 +100,7 @@ void RenderHost::pause() {
 }
 
 void RenderHost::resume() {
-    if (launched_ && stage::Application::current()) stage::Application::current()->willEnterForeground();
+    if (!destroyed_ && launched_ && stage::Application::current()) stage::Application::current()->willEnterForeground();
 }
 
 stage::Vec2 RenderHost::toDesign(float x, float y) const {
@@ -123,10 +136,34 @@ void RenderHost::touchCancel(const std::vector<int>& ids, const std::vector<floa
     }
 }
 
+void RenderHost::stop() {
+    if (destroyed_) return;
+    // After onStop the system may end the process without another call.
+    if (launched_) stage::SettingsStore::instance().flush();
+}
+
+void RenderHost::destroy() {
+    if (destroyed_) return;
+    pause();
+    stop();
+    destroyed_ = true;
+    launched_ = false;
+    stage::Application::uninstall();
+}
+
+void RenderHost::lowMemory() {
+    stage::ImageCache::purge();
+    stage::Font::purge();
+}
+
 bool RenderHost::backPressed() { return launched_ && stage::Director::instance().dispatchKey(stage::Key::Back); }
 
 void RenderHost::insertText(const std::string& text) { stage::TextInput::insertText(text); }
 
 void RenderHost::deleteBackward() { stage::TextInput::deleteBackward(); }
+
+void RenderHost::pressReturn() { stage::TextInput::pressReturn(); }
+
+void RenderHost::keyboardHidden() { stage::TextInput::clearFocus(); }
 
 }  // namespace native_entry

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PhoneHostFacts.h"
 #include "stage/GlesRenderer.h"
 #include "stage/Geometry.h"
 
@@ -21,6 +22,11 @@ class RenderHost {
 public:
     /// Where the unpacked resources are and the folder for stored data.
     void setFolders(const std::string& resources, const std::string& data);
+    /// What the Java host knows of the device; before the first surface.
+    void setDeviceFacts(const PhoneDeviceFacts& facts);
+    /// The surface the game asks for: red, green, blue, alpha, depth and stencil
+    /// bits and samples per pixel (0: no multisampling), in that order.
+    std::vector<int> surfaceAttributes() const;
     /// A new GL context is current (first start, or after the last one was lost).
     void surfaceCreated();
     /// The surface's size and safe area; the first call launches the game.
@@ -31,6 +37,12 @@ public:
     void pause();
     /// The app is back; a surfaceCreated follows.
     void resume();
+    /// The app is no longer visible (onStop): what is stored is written out.
+    void stop();
+    /// The activity ends (onDestroy): stores, ends the game; later calls do nothing.
+    void destroy();
+    /// The system is short of memory: decoded pictures and fonts not in use are let go.
+    void lowMemory();
 
     /// Fingers in surface pixels, top-left origin. The engine follows one
     /// finger: the first down until it lifts; the others are ignored.
@@ -43,6 +55,10 @@ public:
     /// Typed text for the focused text box, and its delete key.
     void insertText(const std::string& text);
     void deleteBackward();
+    /// The keyboard's return key.
+    void pressReturn();
+    /// The player closed the keyboard: the text box lets the focus go.
+    void keyboardHidden();
 
     bool launched() const { return launched_; }
 
@@ -54,6 +70,7 @@ private:
     int height_ = 0;
     bool launched_ = false;
     bool paused_ = false;
+    bool destroyed_ = false;
     std::optional<int> finger_;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };

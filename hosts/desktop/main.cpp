@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ContentWatch.h"
+#include "DesktopHostFacts.h"
 #include "DataFolder.h"
 #include "DataFolderLock.h"
 #include "GameClock.h"
@@ -34,6 +35,7 @@
 #include "stage/Device.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
+#include "stage/HostFacts.h"
 #include "stage/Random.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
@@ -153,9 +155,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (options.language) stage::Device::setLanguage(*options.language);
-    if (options.country) stage::Device::setCountry(*options.country);
-    stage::Device::setTablet(options.tablet);
+    stage::HostFacts::install(std::make_unique<stage::ValueHostFacts>(desktop::hostFacts(options)));
 
     // The view exists before launch so the safe area is in place when the game
     // computes its metrics; launch keeps the view and sets the same policy.
