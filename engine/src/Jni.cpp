@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "stage/Log.h"
@@ -18,6 +20,19 @@ std::atomic<JavaVM*> currentVm{nullptr};
 std::mutex loaderMutex;
 jobject classLoader = nullptr;
 jmethodID loadClassMethod = nullptr;
+
+// Every host member asked for, for the contract check.
+std::mutex usedMutex;
+std::set<JniMember>& usedMemberSet() {
+    static std::set<JniMember> members;
+    return members;
+}
+
+void noteUse(const char* classPath, const char* name, const char* signature, JniMember::Kind kind) {
+    if (!classPath || !name || !signature) return;
+    std::lock_guard<std::mutex> lock(usedMutex);
+    usedMemberSet().insert(JniMember{classPath, name, signature, kind});
+}
 
 // Detaches a thread that this helper attached, when the thread ends.
 struct ThreadAttachment {
@@ -76,6 +91,7 @@ jobject takeClassLoader(JNIEnv* env, const char* anchorClass) {
 }
 
 JniMethod findMethodOf(const char* classPath, const char* name, const char* signature, bool isStatic) {
+    noteUse(classPath, name, signature, isStatic ? JniMember::Kind::StaticMethod : JniMember::Kind::Method);
     JniMethod method;
     JNIEnv* env = Jni::env();
     if (env == nullptr) return method;
@@ -170,6 +186,35 @@ jclass Jni::findClass(JNIEnv* env, const char* classPath) {
         logOnce(std::string("class:") + classPath, std::string("jni: class ") + classPath + " not found");
     }
     return found;
+}
+
+bool JniMember::operator<(const JniMember& o) const {
+    return std::tie(classPath, name, signature, kind) < std::tie(o.classPath, o.name, o.signature, o.kind);
+}
+
+bool JniMember::operator==(const JniMember& o) const {
+    return classPath == o.classPath && name == o.name && signature == o.signature && kind == o.kind;
+}
+
+bool Jni::registerNatives(const char* classPath, const JNINativeMethod* methods, jint count) {
+    for (jint i = 0; i < count; ++i) noteUse(classPath, methods[i].name, methods[i].signature, JniMember::Kind::Native);
+    JNIEnv* env = Jni::env();
+    if (env == nullptr) return false;
+    jclass type = findClass(env, classPath);
+    if (type == nullptr) return false;
+    bool registered = env->RegisterNatives(type, methods, count) == JNI_OK;
+    if (clearException(env, nullptr) || !registered) {
+        registered = false;
+        logOnce(std::string("natives:") + classPath, std::string("jni: the natives of ") + classPath +
+                                                          " could not be registered");
+    }
+    env->DeleteLocalRef(type);
+    return registered;
+}
+
+std::vector<JniMember> Jni::usedMembers() {
+    std::lock_guard<std::mutex> lock(usedMutex);
+    return {usedMemberSet().begin(), usedMemberSet().end()};
 }
 
 JniMethod Jni::findMethod(const char* classPath, const char* name, const char* signature) {

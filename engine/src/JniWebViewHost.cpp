@@ -69,8 +69,7 @@ bool JniWebViewHost::install(const std::string& classPath) {
         {const_cast<char*>("onDidFailLoading"), const_cast<char*>("(ILjava/lang/String;)V"),
          reinterpret_cast<void*>(&onDidFailLoading)},
     };
-    const bool registered = env->RegisterNatives(type, natives, 3) >= 0;
-    if (Jni::clearException(env, "web view natives") || !registered) {
+    if (!Jni::registerNatives(classPath.c_str(), natives, 3)) {
         log("web view: %s lacks the web view natives, pages are drawn as placeholders", classPath.c_str());
         return false;
     }

@@ -84,12 +84,6 @@ JNINativeMethod method(const char* name, const char* signature, void* function) 
 
 bool registerNatives(JNIEnv* env) {
     if (!env) return false;
-    jclass host = env->FindClass(kRendererClass);
-    if (!host) {
-        env->ExceptionClear();
-        stage::log("native entry: no %s, the render entry points are not registered", kRendererClass);
-        return false;
-    }
     const JNINativeMethod methods[] = {
         method("nativeSetFolders", "(Ljava/lang/String;Ljava/lang/String;)V", reinterpret_cast<void*>(setFolders)),
         method("nativeSetDeviceFacts", "(Ljava/lang/String;Ljava/lang/String;ZLjava/lang/String;Ljava/lang/String;F)V",
@@ -113,12 +107,8 @@ bool registerNatives(JNIEnv* env) {
         method("nativePressReturn", "()V", reinterpret_cast<void*>(pressReturn)),
         method("nativeKeyboardHidden", "()V", reinterpret_cast<void*>(keyboardHidden)),
     };
-    const bool registered = env->RegisterNatives(host, methods, sizeof methods / sizeof methods[0]) == JNI_OK;
-    if (!registered) {
-        env->ExceptionClear();
-        stage::log("native entry: the render entry points could not be registered on %s", kRendererClass);
-    }
-    env->DeleteLocalRef(host);
+    const bool registered = stage::Jni::registerNatives(kRendererClass, methods, sizeof methods / sizeof methods[0]);
+    if (!registered) stage::log("native entry: the render entry points are not registered on %s", kRendererClass);
     return registered;
 }
 

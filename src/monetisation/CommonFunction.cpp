@@ -88,14 +88,7 @@ std::string callString(const char* name, const char* signature, const Args&... a
 // Registers native methods on the host class; true when the class was found
 // and the registration succeeded.
 bool registerNatives(const JNINativeMethod* methods, jint count) {
-    JNIEnv* env = Jni::env();
-    if (env == nullptr) return false;
-    JniLocalFrame frame(env);
-    jclass host = Jni::findClass(env, CommonFunction::kHostClass);
-    if (host == nullptr) return false;
-    bool registered = env->RegisterNatives(host, methods, count) >= 0;
-    if (Jni::clearException(env, "RegisterNatives")) registered = false;
-    return registered;
+    return Jni::registerNatives(CommonFunction::kHostClass, methods, count);
 }
 
 JNINativeMethod nativeMethod(const char* name, const char* signature, void* function) {

@@ -2,8 +2,23 @@
 #include <jni.h>
 
 #include <string>
+#include <vector>
 
 namespace stage {
+
+/// A Java member the engine asked for: a method it looked up to call, or a
+/// native it registered. Kept so that the written host contract can be
+/// compared with what the code really uses.
+struct JniMember {
+    enum class Kind { Method, StaticMethod, Native };
+    std::string classPath;  // slash path
+    std::string name;
+    std::string signature;
+    Kind kind = Kind::Method;
+
+    bool operator<(const JniMember& o) const;
+    bool operator==(const JniMember& o) const;
+};
 
 /// A class and one of its methods, found together. `type` is a local
 /// reference the caller owns (delete it, or let a JniLocalFrame drop it).
@@ -37,6 +52,13 @@ public:
     static JniMethod findMethod(const char* classPath, const char* name, const char* signature);
     /// Finds a static method and its class on the calling thread; empty when any part is missing.
     static JniMethod findStaticMethod(const char* classPath, const char* name, const char* signature);
+
+    /// Registers native methods on a class (slash path); true when the class was
+    /// found and the registration succeeded. A failure is cleared and logged once.
+    static bool registerNatives(const char* classPath, const JNINativeMethod* methods, jint count);
+    /// Every distinct member looked up or registered so far in this process, in
+    /// order of class, name and signature; asks without a VM are counted too.
+    static std::vector<JniMember> usedMembers();
 
     /// Clears a pending Java exception, logging it with the context; true when there was one.
     static bool clearException(JNIEnv* env, const char* context);
