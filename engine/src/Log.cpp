@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef VELVETINE_ANDROID_LOG
+#include <android/log.h>
+#endif
+
 namespace stage {
 namespace {
 LogSink& currentSink() {
@@ -30,7 +34,12 @@ void write(const char* format, va_list args) {
     if (currentSink()) {
         currentSink()(line);
     } else {
+#ifdef VELVETINE_ANDROID_LOG
+        // A phone app has no standard error to read: its log is the system's.
+        __android_log_write(ANDROID_LOG_INFO, "velvetine", line.c_str());
+#else
         std::fprintf(stderr, "%s\n", line.c_str());
+#endif
     }
 }
 }  // namespace
