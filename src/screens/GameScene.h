@@ -98,7 +98,8 @@ public:
     // The gift album: one cell per unlock position, "new" and "complete" marks, the tab badge.
     void setupGiftNode(bool rebuild);
     void updateGiftNumLabel();
-    // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing.
+    // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing, a
+    // number that is no contact's is refused and logged.
     void presentBtnCallback(stage::Ref* ref, int contact);
     // Opens the gift viewer; mode 0 message card only, 1 finished well, 2 opened from a conversation's ending.
     void createGiftScene(int contact, const std::string& name, int mode);

@@ -148,12 +148,18 @@ void GameScene::updateGiftNumLabel() {
 
 void GameScene::presentBtnCallback(stage::Ref*, int contact) {
     if (giftOpen) return;
-    int position = 0;
+    int position = -1;
     for (int p = 0; p < kSlots; ++p) {
         if (contactOrder[p] == contact) {
             position = p;
             break;
         }
+    }
+    // A number that is no contact's would name a viewer, a name and a stored
+    // flag of a contact that does not exist.
+    if (position < 0 || contact < 0 || contact >= kSlots) {
+        stage::log("GameScene: no album cell for contact %d", contact);
+        return;
     }
     if (position >= game->_contectNum) return;
     DataManager::getInstance()->saveData(giftSeenKey(game->gender, contact).c_str(), true, true);

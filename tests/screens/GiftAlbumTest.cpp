@@ -223,6 +223,19 @@ TEST_F(GiftAlbumTest, ConversationsGiftRequestOpensTheViewerAndItsClosingHandsTh
     EXPECT_TRUE(main.talkOpen);
 }
 
+TEST_F(GiftAlbumTest, AContactNumberOutsideTheAlbumIsRefusedAndLogged) {
+    GameScene& main = open(10, 2);
+    for (int contact : {10, 42, -1}) {
+        SCOPED_TRACE("contact " + std::to_string(contact));
+        stage::LogCapture log;
+        main.presentBtnCallback(nullptr, contact);
+        EXPECT_EQ(viewer(), nullptr);
+        EXPECT_FALSE(main.giftOpen);
+        EXPECT_EQ(loadText(contactKey(conversation::keys::kGiftSee, "M", contact), "unset"), "unset");
+        EXPECT_TRUE(log.contains("no album cell")) << log.text();
+    }
+}
+
 TEST_F(GiftAlbumTest, AlbumViewerLeavesTheReviewPromptAlone) {
     open(1, 2);
     app().tap(find("giftCell0"));
