@@ -10,10 +10,13 @@
 
 namespace stage {
 namespace {
+constexpr const char* kDefaultApplicationName = "stage";
+
 struct LookupState {
     std::string root;
     std::vector<std::string> paths;
     std::string writable;
+    std::string application = kDefaultApplicationName;
 };
 
 std::uint64_t generation = 0;
@@ -40,9 +43,10 @@ std::string underRoot(const std::string& path) {
 }
 
 std::string defaultWritable() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "velvetine/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/velvetine/";
-    return "/tmp/velvetine/";
+    const std::string folder = lookupState().application + "/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + folder;
+    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/" + folder;
+    return "/tmp/" + folder;
 }
 }  // namespace
 
@@ -120,6 +124,18 @@ const std::string& FileLookup::writablePath() {
 }
 
 void FileLookup::setWritablePath(const std::string& folder) { lookupState().writable = withSlash(folder); }
+
+void FileLookup::setApplicationName(const std::string& name) {
+    // The name becomes one folder and part of a file name: it may not climb out of either.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        log("FileLookup: \"%s\" cannot name the application, keeping \"%s\"", name.c_str(),
+            lookupState().application.c_str());
+        return;
+    }
+    lookupState().application = name;
+}
+
+const std::string& FileLookup::applicationName() { return lookupState().application; }
 
 void FileLookup::reset() {
     lookupState() = LookupState{};

@@ -459,7 +459,8 @@ struct SettingsStore::Impl {
 
     bool readCopy(std::unordered_map<std::string, Value>& values) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velvetine-store-copy-XXXXXX";
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + FileLookup::applicationName() +
+                              "-store-copy-XXXXXX";
         if (!::mkdtemp(pattern.data())) return false;
         const std::string copy = pattern + "/settings.db";
         bool read = copyFile(path, copy) && copyFile(path + "-wal", copy + "-wal") &&

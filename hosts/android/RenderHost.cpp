@@ -25,6 +25,7 @@ RenderHost& renderHost() {
 }
 
 void RenderHost::setFolders(const std::string& resources, const std::string& data) {
+    stage::FileLookup::setApplicationName(AppDelegate::kApplicationName);
     if (!resources.empty()) stage::FileLookup::setResourceRoot(resources);
     if (!data.empty() && stage::makeFolders(data)) stage::FileLookup::setWritablePath(data);
 }

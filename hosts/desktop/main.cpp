@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     const fs::path resources = options.resourcesDir.empty() ? defaultResources() : fs::path(options.resourcesDir);
     if (!fs::is_directory(resources))
         return failWith("no resource folder at " + resources.string() + " (build the velvetine_resources target)");
+    stage::FileLookup::setApplicationName(AppDelegate::kApplicationName);
     stage::FileLookup::setResourceRoot(fs::absolute(resources).string());
     // Before the game adds its artworks folder, so that the labelled copies win.
     if (options.artLabels) stage::FileLookup::addSearchPath("artworks-labels");

@@ -11,6 +11,8 @@ class AppDelegate : public stage::Application {
 public:
     // The window title and the design resolution every layout is made for.
     static constexpr const char* kWindowTitle = "Velvetine";
+    // The name hosts give the engine for the default data folder and temporary files.
+    static constexpr const char* kApplicationName = "velvetine";
     static constexpr float kDesignWidth = 640.0f;
     static constexpr float kDesignHeight = 960.0f;
 

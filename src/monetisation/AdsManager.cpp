@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kLaunchCountKey = "KEY_ADS_CROSSPROMOTION_LC";
 constexpr const char* kRatioTag = "InterstitialRatio";
 constexpr const char* kReloadTimeTag = "VideoNativeAdfurikunReloadTime";
-// A configuration reply is a few members; anything much larger is not one.
 constexpr int32_t kDefaultShare = 50;
 constexpr float kDefaultReloadSeconds = 420.0f;
 

@@ -175,7 +175,8 @@ public:
     bool videoDialogPending = false;
     bool doubleSpeed = false;
     std::array<std::string, 10> names, talkNames, friendNames;
-    std::array<int32_t, 10> contactOrder{{0, 2, 1, 9, 6, 3, 7, 8, 4, 5}};
+    // Game's contactOrder, copied by setText when the scene is built.
+    std::array<int32_t, 10> contactOrder{};
     stage::Node* dialogNode = nullptr;
     float tabScale = 1.0f;
     bool giftOpen = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -94,6 +95,23 @@ TEST_F(FileLookupTest, WritablePathIsCreatedAndEndsInASlash) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     FileLookup::setWritablePath(target + "/");
     EXPECT_EQ(FileLookup::writablePath(), target + "/") << "no doubled slash";
+}
+
+TEST_F(FileLookupTest, TheDefaultDataFolderIsNamedByTheApplication) {
+    const char* xdgBefore = std::getenv("XDG_DATA_HOME");
+    const std::string saved = xdgBefore ? xdgBefore : "";
+    ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
+    EXPECT_EQ(FileLookup::applicationName(), "stage") << "the engine's own name until the program gives one";
+    FileLookup::setApplicationName("lantern");
+    for (const char* refused : {"", "../up", "a/b", ".", ".."}) FileLookup::setApplicationName(refused);
+    EXPECT_EQ(FileLookup::applicationName(), "lantern");
+    EXPECT_EQ(FileLookup::writablePath(), folder_.path() + "/lantern/");
+    if (xdgBefore)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    FileLookup::reset();
+    EXPECT_EQ(FileLookup::applicationName(), "stage");
 }
 
 TEST_F(FileLookupTest, MakeFoldersCreatesParentsAndRefusesFiles) {

@@ -33,11 +33,19 @@ public:
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
 
     /// The folder for stored data, ending in '/'. Created on first use. On
-    /// desktop $XDG_DATA_HOME/velvetine (or ~/.local/share/velvetine) unless set.
+    /// desktop $XDG_DATA_HOME/<application name> (or ~/.local/share/<application
+    /// name>) unless set.
     static const std::string& writablePath();
     static void setWritablePath(const std::string& folder);
 
-    /// Forgets search paths and the writable folder (tests).
+    /// The name of the program the engine runs in, which names its default data
+    /// folder and its temporary files; "stage" until the program gives its own.
+    /// Give it before the first writablePath(). A name that is empty or holds a
+    /// '/' is refused and logged.
+    static void setApplicationName(const std::string& name);
+    static const std::string& applicationName();
+
+    /// Forgets search paths, the writable folder and the application name (tests).
     static void reset();
 };
 
