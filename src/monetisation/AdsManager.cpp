@@ -405,8 +405,9 @@ std::optional<float> AdsManager::parseVideoNativeReloadTime(const std::string& b
 namespace {
 // True when the reply is an answer worth parsing; logs why not otherwise.
 bool usableReply(const stage::HttpResponse& response, const char* what) {
-    if (!response.ok()) stage::log("AdsManager: %s request failed: %s", what, response.failure().c_str());
-    return response.ok();
+    const bool answer = serverreply::isAnswer(response);
+    if (!answer) stage::log("AdsManager: %s request failed: %s", what, response.failure().c_str());
+    return answer;
 }
 }  // namespace
 

@@ -99,7 +99,7 @@ void QUILP::logIn() {
 
 void QUILP::onHttpRequestCompleted(const stage::HttpResponse& response) {
     requesting_ = false;
-    if (!response.ok()) {
+    if (!serverreply::isAnswer(response)) {
         stage::log("QUILP: login failed: %s", response.failure().c_str());
         return;
     }

@@ -8,4 +8,6 @@ bool parseObject(const std::string& body, rapidjson::Document& document) {
     return !document.HasParseError() && document.IsObject();
 }
 
+bool isAnswer(const stage::HttpResponse& response) { return response.succeeded && response.responseCode == 200; }
+
 }  // namespace serverreply

@@ -43,7 +43,7 @@ std::string deepReply() {
 
 constexpr int kSlowMs = 700;
 
-TEST_F(AdsServerConfigTest, InterstitialSharesFollowOnlyGoodReplies) {
+TEST_F(AdsServerConfigTest, InterstitialSharesFollowOnlyReplies200) {
     struct Case {
         const char* label;
         Reply reply;
@@ -61,6 +61,9 @@ TEST_F(AdsServerConfigTest, InterstitialSharesFollowOnlyGoodReplies) {
         {"beyond 32 bits", {200, "{\"nend\":12345678901,\"imobile\":-12345678901}"}, 50, 50},
         {"negative share kept", {200, "{\"nend\":-5,\"imobile\":0}"}, -5, 0},
         {"deeply nested padding", {200, deepReply()}, 1, 50},
+        {"status 201", {201, "{\"nend\":70,\"imobile\":30}"}, 10, 20},
+        {"status 203", {203, "{\"nend\":70,\"imobile\":30}"}, 10, 20},
+        {"status 299", {299, "{\"nend\":70,\"imobile\":30}"}, 10, 20},
         {"status 404", {404, "{\"nend\":70,\"imobile\":30}"}, 10, 20},
         {"status 500", {500, "oops"}, 10, 20},
         {"not JSON", {200, "<html>busy</html>"}, 10, 20},
@@ -95,7 +98,7 @@ TEST_F(AdsServerConfigTest, InterstitialSharesFollowOnlyGoodReplies) {
     }
 }
 
-TEST_F(AdsServerConfigTest, ReloadTimeFollowsOnlyGoodReplies) {
+TEST_F(AdsServerConfigTest, ReloadTimeFollowsOnlyReplies200) {
     struct Case {
         const char* label;
         Reply reply;
@@ -110,6 +113,8 @@ TEST_F(AdsServerConfigTest, ReloadTimeFollowsOnlyGoodReplies) {
         {"largest integer, no overflow", {200, "{\"adfuriInterval\":2147483647}"}, 2147483647.0f * 60.0f},
         {"negative", {200, "{\"adfuriInterval\":-1}"}, -60.0f},
         {"deeply nested padding", {200, deepReply()}, 60.0f},
+        {"status 201", {201, "{\"adfuriInterval\":5}"}, 60.0f},
+        {"status 299", {299, "{\"adfuriInterval\":5}"}, 60.0f},
         {"status 404", {404, "{\"adfuriInterval\":5}"}, 60.0f},
         {"not JSON", {200, "adfuriInterval=5"}, 60.0f},
         {"JSON array", {200, "[5]"}, 60.0f},

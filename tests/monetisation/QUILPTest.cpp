@@ -92,7 +92,7 @@ TEST_F(QUILPTest, TheServerGetsThePathTheAuthorisationAndAnEscapedBody) {
     }
 }
 
-TEST_F(QUILPTest, OnlyAGoodAnswerIsApplied) {
+TEST_F(QUILPTest, OnlyAnAnswerOfStatus200IsApplied) {
     struct Case {
         const char* label;
         Reply reply;
@@ -109,6 +109,9 @@ TEST_F(QUILPTest, OnlyAGoodAnswerIsApplied) {
         {"number as text", {200, "{\"USERID\":\"77\"}"}, std::nullopt, false, true},
         {"fractional number", {200, "{\"USERID\":7.5}"}, std::nullopt, false, true},
         {"number beyond 32 bits", {200, "{\"USERID\":123456789012}"}, std::nullopt, false, true},
+        {"status 201", {201, "{\"USERID\":77,\"DIALOGAD\":1}"}, std::nullopt, false, false},
+        {"status 203", {203, "{\"USERID\":77,\"DIALOGAD\":1}"}, std::nullopt, false, false},
+        {"status 299", {299, "{\"USERID\":77,\"DIALOGAD\":1}"}, std::nullopt, false, false},
         {"status 403", {403, "{\"USERID\":77,\"DIALOGAD\":1}"}, std::nullopt, false, false},
         {"status 500", {500, "error"}, std::nullopt, false, false},
         {"not JSON", {200, "USERID=77"}, std::nullopt, false, false},

@@ -42,7 +42,7 @@ struct HttpResponse {
     /// The id send() returned for this request.
     std::uint64_t id = 0;
 
-    /// The one success rule of the game: a response came and its code is 2xx.
+    /// The usual success rule: a response came and its code is 2xx.
     /// An error page or a redirect that was not followed is a failure.
     bool ok() const { return succeeded && responseCode >= 200 && responseCode < 300; }
     /// Why ok() is false, for a log line: the transport error or "HTTP <code>".
