@@ -35,6 +35,9 @@ class Game : public stage::PurchasePluginListener,
              public stage::StoreReviewPluginListener {
 public:
     static constexpr int kContactSlots = 10;
+    // The names the purchase plug-in knows the two products by.
+    static constexpr const char* kRemoveAdsProduct = "remove-ads";
+    static constexpr const char* kNewbiePackProduct = "newbie-pack";
 
     // The instance; the first call constructs it and runs init().
     static Game* getInstance();
@@ -108,6 +111,10 @@ public:
     void showAchievements();
     void retrieveRanking(const std::string& board);
     void getLeaderboardRanking(const std::string& board);
+    // Stores and unlocks what a product gives (its flags, no ads, the starter
+    // pack's double speed), whether or not a screen is listening. False when
+    // it was granted already or is no product of the game.
+    bool grantPurchase(const std::string& name);
 
     // Plug-in callbacks (GameStoreCallbacks.cpp); the ones not listed do nothing.
     void onSuccess(const stage::PurchaseProduct& product) override;

@@ -10,9 +10,11 @@
 #include "app/GameCenterListener.h"
 #include "app/InAppPurchaseListener.h"
 #include "app/StoreReviewListener.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
+#include "services/GameKeys.h"
 #include "services/ServerReply.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
@@ -118,11 +120,37 @@ void Game::retrieveRanking(const std::string& board) {
 
 void Game::getLeaderboardRanking(const std::string& board) { retrieveRanking(board); }
 
+bool Game::grantPurchase(const std::string& name) {
+    const bool newbiePack = name == kNewbiePackProduct;
+    if (!newbiePack && name != kRemoveAdsProduct) return false;
+    const bool granted = gamekeys::load(gamekeys::kRemoveAds) && (!newbiePack || gamekeys::load(gamekeys::kNewbiePack));
+    {
+        // Both flags of the starter pack, or neither, survive a crash.
+        DataManager::SaveGroup group;
+        gamekeys::save(gamekeys::kRemoveAds, true);
+        if (newbiePack) gamekeys::save(gamekeys::kNewbiePack, true);
+    }
+    AdsManager::getInstance()->removeAds();
+    if (newbiePack) newbiePackBought = true;
+    return !granted;
+}
+
 // Purchase plug-in callbacks. Failures, cancels and the end of a restore are
-// not reported to the player here, and nothing is stored for them.
+// not reported to the player here, and nothing is stored for them. A product
+// is granted here and not by the screen that asked for it: the store may
+// report a purchase before the main scene exists (one left pending at the
+// last launch), and a report with no listener would otherwise unlock nothing
+// until a restore.
 
 void Game::onSuccess(const stage::PurchaseProduct& product) {
+    const bool known = product.name == kNewbiePackProduct || product.name == kRemoveAdsProduct;
+    const bool granted = grantPurchase(product.name);
     if (inAppPurchaseListener != nullptr) inAppPurchaseListener->onInAppPurchaseSuccess(product);
+    if (known && !granted) {
+        // The store reports a purchase again until it is acknowledged; it was counted the first time.
+        stage::log("Game: %s was reported bought again; it was granted and tracked before", product.name.c_str());
+        return;
+    }
     // Reported twice on purpose: the short form first, then with the product's details.
     trackAttributionEvent(kPurchaseEvent);
     stage::attributionPlugin().trackEvent(kPurchaseEvent, {{"af_content_id", product.id},
@@ -132,6 +160,7 @@ void Game::onSuccess(const stage::PurchaseProduct& product) {
 }
 
 void Game::onRestored(const stage::PurchaseProduct& product) {
+    grantPurchase(product.name);
     if (inAppPurchaseListener != nullptr) inAppPurchaseListener->onInAppPurchaseRestored(product);
 }
 

@@ -362,7 +362,6 @@ void GameScene::showBanner() { ads->showBanner(0); }
 bool GameScene::crossPromotionShowing() { return ads->isCrossPromotionAdShowing(); }
 
 void GameScene::hideBanner() { ads->hideBanner(true); }
-void GameScene::removeAds() { ads->removeAds(); }
 
 // The page exists when ads were present at launch and the maker's web host is configured.
 bool GameScene::showMoreApp() {

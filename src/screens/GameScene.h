@@ -212,7 +212,6 @@ protected:
     virtual bool hostIsChinaRelease();
     virtual float hostStatusBarHeight();
     virtual void hideBanner();
-    virtual void removeAds();
     virtual bool showMoreApp();
     virtual void hideMoreApp();
 
@@ -262,7 +261,8 @@ private:
     void forgetRemovedNodes();
     // The "already" picture on a bought product's button.
     void markBought(SmartButton* button);
-    void unlockPurchase(const std::string& product);
+    // The "already" picture on the buttons of the stored purchases.
+    void showPurchases();
 
     int32_t openedPage_ = 0;
     std::string badFirstPlayTime_;

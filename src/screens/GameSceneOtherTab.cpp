@@ -1,7 +1,7 @@
 // The other tab of the main scene: share, the web-view ad holder, review,
 // mail, more apps, the social page, the two purchases with restore, the
-// language picker and the notice switch; their handlers; and what a purchase
-// or a restore unlocks.
+// language picker and the notice switch; their handlers; and the "already"
+// buttons of the bought products.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -27,8 +27,6 @@ constexpr int kOtherBackgroundZ = 3007;
 constexpr int kScrollZ = 3010;
 constexpr int kItemZ = 3007;
 constexpr int kBackButtonZ = 20000;
-constexpr const char* kRemoveAdsProduct = "remove-ads";
-constexpr const char* kNewbiePackProduct = "newbie-pack";
 constexpr const char* kBoughtImage = "other/btn_other_outAD_Already.png";
 constexpr const char* kPushOn = "other/btn_push_on.png";
 constexpr const char* kPushOff = "other/btn_push_off.png";
@@ -142,8 +140,7 @@ void GameScene::setupOtherNode() {
     SmartButton* mail = buttons["otherMail"];
     removeAdsButton = buttons["otherRemoveAds"];
     starterPackButton = buttons["otherStarterPack"];
-    if (adsRemoved()) markBought(removeAdsButton);
-    if (gamekeys::load(gamekeys::kNewbiePack)) markBought(starterPackButton);
+    showPurchases();
 
     otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[0] - h * 0.5f}), kItemZ);
     otherScroll->addChild(line(screen.width, 1.0f, {center.x, row[1] - h * 0.5f}), kItemZ);
@@ -367,11 +364,11 @@ void GameScene::iapBtnCallback(stage::Ref*, int type) {
         case 2: game->restoreProduct(); break;
         case 1:
             game->restoreProduct();
-            game->purchaseProduct(kRemoveAdsProduct);
+            game->purchaseProduct(Game::kRemoveAdsProduct);
             closeBtnCallback(nullptr, 1);
             break;
         case 4:
-            game->purchaseProduct(kNewbiePackProduct);
+            game->purchaseProduct(Game::kNewbiePackProduct);
             closeBtnCallback(nullptr, 1);
             break;
         default: break;
@@ -384,23 +381,12 @@ void GameScene::markBought(SmartButton* button) {
     if (button != nullptr) button->loadNormalImage(languageFolder() + kBoughtImage);
 }
 
-void GameScene::unlockPurchase(const std::string& product) {
-    // Both flags of the starter pack, or neither, survive a crash.
-    DataManager::SaveGroup group;
-    if (product == kNewbiePackProduct) {
-        gamekeys::save(gamekeys::kRemoveAds, true);
-        gamekeys::save(gamekeys::kNewbiePack, true);
-        markBought(starterPackButton);
-        removeAds();
-        markBought(removeAdsButton);
-        game->newbiePackBought = true;
-    } else if (product == kRemoveAdsProduct) {
-        gamekeys::save(gamekeys::kRemoveAds, true);
-        removeAds();
-        markBought(removeAdsButton);
-    }
+// Game has stored and unlocked the product by now; the buttons show what is bought.
+void GameScene::showPurchases() {
+    if (adsRemoved()) markBought(removeAdsButton);
+    if (gamekeys::load(gamekeys::kNewbiePack)) markBought(starterPackButton);
 }
 
-void GameScene::onInAppPurchaseSuccess(const stage::PurchaseProduct& product) { unlockPurchase(product.name); }
+void GameScene::onInAppPurchaseSuccess(const stage::PurchaseProduct&) { showPurchases(); }
 
-void GameScene::onInAppPurchaseRestored(const stage::PurchaseProduct& product) { unlockPurchase(product.name); }
+void GameScene::onInAppPurchaseRestored(const stage::PurchaseProduct&) { showPurchases(); }

@@ -9,6 +9,7 @@
 #include "app/GameCenterListener.h"
 #include "app/InAppPurchaseListener.h"
 #include "app/StoreReviewListener.h"
+#include "monetisation/AdsManager.h"
 #include "services/DataManager.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
@@ -125,6 +126,12 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(eventsBefore), all.end()};
     }
 
+    static void forgetPurchases() {
+        for (const char* key : {"KEY_IAP_REMOVE_ADS", "KEY_IAP_NEWBIE_PACK"})
+            DataManager::getInstance()->saveData(key, false, true);
+    }
+    static bool stored(const char* key) { return DataManager::getInstance()->loadData(key, false, true); }
+
     Game* game = nullptr;
     Recorder recorder;
     stage::RecordingPurchasePlugin* purchases = nullptr;
@@ -175,6 +182,8 @@ TEST_F(GameStoreTest, PurchaseCallbacks) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        // Each case buys afresh: a product bought before is a repeated report.
+        forgetPurchases();
         recorder.events.clear();
         eventsBefore = attribution().events().size();
         game->setInAppPurchaseListener(test.withListener ? &recorder : nullptr);
@@ -185,6 +194,45 @@ TEST_F(GameStoreTest, PurchaseCallbacks) {
         EXPECT_EQ(describe(newEvents()), test.tracked);
     }
     game->setInAppPurchaseListener(nullptr);
+}
+
+TEST_F(GameStoreTest, APurchaseIsGrantedWithoutAScreenAndARepeatedReportIsCountedOnce) {
+    // The store reports a purchase left pending at the last launch before the main scene is built.
+    game->setInAppPurchaseListener(nullptr);
+    stage::PurchasePluginListener& store = *stage::purchasePlugin().listener();
+    store.onSuccess(kNewbie);
+    EXPECT_TRUE(stored("KEY_IAP_REMOVE_ADS"));
+    EXPECT_TRUE(stored("KEY_IAP_NEWBIE_PACK"));
+    EXPECT_TRUE(game->newbiePackBought);
+    EXPECT_TRUE(AdsManager::getInstance()->isRemovedAds());
+    EXPECT_EQ(describe(newEvents()), purchaseEvents("jp.tessaly.newbie", "480", "JPY"));
+
+    // The same report again, with a screen listening now: handed on, nothing tracked twice.
+    game->setInAppPurchaseListener(&recorder);
+    eventsBefore = attribution().events().size();
+    stage::LogCapture log;
+    store.onSuccess(kNewbie);
+    EXPECT_EQ(joined(recorder.events), "success newbie-pack");
+    EXPECT_EQ(describe(newEvents()), "");
+    EXPECT_TRUE(log.contains("reported bought again")) << log.text();
+    game->setInAppPurchaseListener(nullptr);
+}
+
+TEST_F(GameStoreTest, ARestoreGrantsWhatItReportsWithoutAScreen) {
+    const struct {
+        stage::PurchaseProduct product;
+        bool removeAds, newbiePack;
+    } cases[] = {{kRemoveAds, true, false}, {kNewbie, true, true}, {product("coins", "jp.coins", 1.0f, "USD"), false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product.name);
+        forgetPurchases();
+        game->newbiePackBought = false;
+        stage::purchasePlugin().listener()->onRestored(c.product);
+        EXPECT_EQ(stored("KEY_IAP_REMOVE_ADS"), c.removeAds);
+        EXPECT_EQ(stored("KEY_IAP_NEWBIE_PACK"), c.newbiePack);
+        EXPECT_EQ(game->newbiePackBought, c.newbiePack);
+    }
+    EXPECT_EQ(describe(newEvents()), "") << "a restore is never tracked";
 }
 
 TEST_F(GameStoreTest, GamesServiceCallbacks) {
