@@ -115,9 +115,7 @@ void WebView::syncWithHost() {
     }
 }
 
-bool WebView::startLoad(const std::string& url, bool clearCache, bool isReload) {
-    RefPtr<WebView> keep(this);  // a callback may remove the view
-    if (shouldStart_ && !shouldStart_(this, url)) return false;
+void WebView::startLoad(const std::string& url, bool clearCache, bool isReload) {
     url_ = url;
     loading_ = true;
     clearedCache_ = clearCache;
@@ -132,14 +130,21 @@ bool WebView::startLoad(const std::string& url, bool clearCache, bool isReload) 
     } else if (pageLoader()) {
         pageLoader()(*this, url);
     }
-    return true;
 }
 
-bool WebView::loadUrl(const std::string& url, bool clearCache) { return startLoad(url, clearCache); }
+void WebView::loadUrl(const std::string& url, bool clearCache) { startLoad(url, clearCache, false); }
 
 bool WebView::reload() {
     if (url_.empty()) return false;
-    return startLoad(url_, false, true);
+    startLoad(url_, false, true);
+    return true;
+}
+
+bool WebView::navigate(const std::string& url) {
+    RefPtr<WebView> keep(this);  // the callback may remove the view
+    if (shouldStart_ && !shouldStart_(this, url)) return false;
+    startLoad(url, false, false);
+    return true;
 }
 
 void WebView::evaluateJs(const std::string& script) {

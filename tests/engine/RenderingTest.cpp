@@ -330,7 +330,9 @@ TEST(RenderingTest, WebViewModelsLoadsCallbacksAndScripts) {
     std::vector<std::string> fetched;
     stage::WebView::setPageLoader([&](stage::WebView&, const std::string& url) { fetched.push_back(url); });
 
-    EXPECT_TRUE(web->loadUrl("https://example.com/a", true));
+    // What the program loads is loaded, whatever the rule would say of it.
+    web->loadUrl("https://shop.other.net/start");
+    web->loadUrl("https://example.com/a", true);
     EXPECT_TRUE(web->lastLoadClearedCache());
     EXPECT_TRUE(web->isLoading());
     web->finishLoading();
@@ -342,11 +344,12 @@ TEST(RenderingTest, WebViewModelsLoadsCallbacksAndScripts) {
     web->evaluateJs("document.title");
     stage::WebView::setPageLoader({});
 
-    EXPECT_EQ(events, (std::vector<std::string>{"ask https://example.com/a", "done https://example.com/a",
-                                                "ask https://shop.other.net/item", "ask https://example.com/a",
+    // Only the page's own navigation was asked about.
+    EXPECT_EQ(events, (std::vector<std::string>{"done https://example.com/a", "ask https://shop.other.net/item",
                                                 "fail https://example.com/a"}));
-    EXPECT_EQ(fetched, (std::vector<std::string>{"https://example.com/a", "https://example.com/a"}));
-    EXPECT_EQ(web->loadHistory().size(), 2u);
+    EXPECT_EQ(fetched, (std::vector<std::string>{"https://shop.other.net/start", "https://example.com/a",
+                                                 "https://example.com/a"}));
+    EXPECT_EQ(web->loadHistory().size(), 3u);
     EXPECT_EQ(web->evaluatedScripts(), std::vector<std::string>{"document.title"});
 
     // It draws a framed placeholder where it is placed.

@@ -205,8 +205,9 @@ TEST_F(WebPageLoaderTest, RealLoadsFinishOrFail) {
         events.clear();
         stage::RefPtr<stage::WebView> web(recordedView());
         web->loadUrl(c.url);
-        waitFor(2);
-        EXPECT_EQ(events, (std::vector<std::string>{"start " + c.url, c.outcome})) << c.url;
+        waitFor(1);
+        // A load asked for by the program is not put to the should-start rule.
+        EXPECT_EQ(events, (std::vector<std::string>{c.outcome})) << c.url;
         EXPECT_FALSE(web->isLoading());
     }
 }

@@ -196,6 +196,34 @@ TEST_F(WebViewAdsTest, AWebViewAdKeepsMakerAndNetworkPagesAndSendsTheRestToTheBr
     }
 }
 
+TEST_F(WebViewAdsTest, TheGamesOwnLoadsAreLoadedAndOnlyThePagesNavigationsAreJudged) {
+    AdsManager& ads = freshAds();
+    stage::clearOpenedUrls();
+    // An ad on a host outside both lists: its own page is shown, not handed to the browser.
+    const std::string outside = "http://127.0.0.2:9/outside-ad";
+    ads.createWebViewAds(1, outside, {300, 250}, {320, 480});
+    EXPECT_EQ(ads.getWebViewAds().back()->getWebView()->url(), outside);
+
+    // A click page without the reward word, at creation and at each hide.
+    ads.createClickAd(5, server.url("/plain/page"), {400, 300}, {320, 480});
+    stage::WebView* click = ads.getClickAds().back()->getWebView();
+    ads.getClickAds().back()->show(scene_, true);
+    ads.getClickAds().back()->hide(true);
+    EXPECT_EQ(click->loadHistory(), (std::vector<std::string>{server.url("/plain/page"), server.url("/plain/page")}));
+
+    // An ad made while the manager is paused loads its page, and its retry reloads that page.
+    ads.pause();
+    AdsWebView& paused = webViewAd(ads, 2, "/ad/paused");
+    EXPECT_EQ(paused.getWebView()->url(), server.url("/ad/paused"));
+    EXPECT_EQ(server.hits("/ad/paused"), 1);
+    settle();
+    EXPECT_TRUE(stage::openedUrls().empty()) << stage::openedUrls().front();
+
+    // The page's own navigation away is still judged.
+    EXPECT_FALSE(click->navigate("https://shop.example/"));
+    EXPECT_EQ(stage::openedUrls(), std::vector<std::string>{"https://shop.example/"});
+}
+
 TEST_F(WebViewAdsTest, ShowingAtTheOriginKeepsEachPositionAndHidingKeepsOrDropsTheMark) {
     AdsManager& ads = freshAds();
     AdsWebView& first = webViewAd(ads, 0, "/ad/a", {100, 200});
@@ -291,12 +319,12 @@ TEST_F(WebViewAdsTest, WhilePausedAWebViewAdRefusesAndRetriesAndTheIconOnlyRefus
     EXPECT_FALSE(ad.getWebView()->navigate(server.url("/ad/next")));
     EXPECT_FALSE(icon->navigate(server.url("/ad/next")));
     EXPECT_TRUE(stage::openedUrls().empty());
-    advance(30.0f);  // the ad asks again, still paused: refused, once more later
+    advance(29.5f);
     EXPECT_EQ(server.hits("/ad/page"), 1);
+    advance(0.5f);  // the retry is the game's own reload: the current page again
+    EXPECT_EQ(server.hits("/ad/page"), 2);
     EXPECT_EQ(icon->loadHistory().size(), 1u);
     ads.resume();
-    advance(30.0f);
-    EXPECT_EQ(server.hits("/ad/page"), 2);  // the current page again
     advance(60.0f);
     EXPECT_EQ(server.hits("/ad/page"), 2);
     EXPECT_EQ(icon->loadHistory().size(), 1u);

@@ -19,9 +19,11 @@ namespace stage {
 ///    pages and reports them finished or failed. Without either, loads stay
 ///    pending until a test reports them.
 ///
-/// Every navigation, including loadUrl and reload, first asks the
-/// should-start callback; a "no" leaves the current page as it was.
-/// Anchor (0.5, 0.5).
+/// A navigation the page starts itself (navigate: a link, a script, a
+/// redirect) first asks the should-start callback; a "no" leaves the current
+/// page as it was. Loads the program asks for (loadUrl, reload) are loaded
+/// without asking: the callback judges where a page goes, not what the
+/// program shows. Anchor (0.5, 0.5).
 class WebView : public Node {
 public:
     using ShouldStart = std::function<bool(WebView* view, const std::string& url)>;
@@ -38,13 +40,13 @@ public:
     /// The live view with that host id, or null.
     static WebView* findByHostId(int hostId);
 
-    /// Navigates to a URL; with `clearCache` the page's cached data is not used.
-    /// False when the should-start callback refused it.
-    bool loadUrl(const std::string& url, bool clearCache = false);
-    /// Loads the current page again (nothing when there is none).
+    /// Loads a URL; with `clearCache` the page's cached data is not used.
+    void loadUrl(const std::string& url, bool clearCache = false);
+    /// Loads the current page again; false when there is none.
     bool reload();
-    /// A navigation the page itself asks for (a link, a redirect).
-    bool navigate(const std::string& url) { return startLoad(url, false); }
+    /// A navigation the page itself asks for (a link, a redirect); false when
+    /// the should-start callback refused it.
+    bool navigate(const std::string& url);
     /// The page in the view (the last accepted URL); empty before the first.
     const std::string& url() const { return url_; }
     bool isLoading() const { return loading_; }
@@ -91,7 +93,7 @@ public:
     void draw(Canvas& canvas, const DrawState& state) override;
 
 private:
-    bool startLoad(const std::string& url, bool clearCache, bool isReload = false);
+    void startLoad(const std::string& url, bool clearCache, bool isReload);
     void refreshCaption();
 
     int hostId_ = 0;
