@@ -33,7 +33,7 @@ inline constexpr KeyPattern kScreenTextKeys[] = {
     {"REVIEW_MSG_%d", 1, 3}, {"EMAIL_MSG"}, {"TEXT_HELP_MAIL_ENTER_CONTENT"},
     // Main scene tabs and double speed.
     {"FRIEND_TAG"}, {"TALK_TAG"}, {"TALK_TAG_2"}, {"GIFT_TAG"}, {"OTHER_TAG"}, {"PROFILE_TAG"}, {"NATIVE_AD_TAG"},
-    {"2XSPEED_MSG"}, {"2XSPEED_TAG"}, {"2XSPEED_SUCCESS_TAG"}, {"TEXT_VIDEO_PLAYBACK_FAILED"}, {"TEXT_NOTICE"},
+    {"2XSPEED_MSG"}, {"2XSPEED_TAG"}, {"2XSPEED_SUCCESS_TAG"}, {"OK"}, {"TEXT_VIDEO_PLAYBACK_FAILED"}, {"TEXT_NOTICE"},
     // First-run form.
     {"OPENING_NAME_MSG"}, {"OPENING_MSG"}, {"GENDER_TXT_F"}, {"GENDER_TXT_M"}, {"SEX_WARNING"}, {"NAME_WARNING"},
     // Re-engagement notices.
