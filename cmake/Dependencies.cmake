@@ -47,3 +47,7 @@ endif()
 if(VELVETINE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+if(VELVETINE_TOOLS)
+  # The tools' command lines (header only).
+  find_package(CLI11 CONFIG REQUIRED)
+endif()

@@ -1,0 +1,75 @@
+// velvetine-textgen: writes resources/localized_<lang>.json from the text
+// sources, or with --check says which committed files differ from them.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TextSources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Written beside the old file, then renamed over it, so a reader never sees half a file.
+bool writeText(const fs::path& path, const std::string& text) {
+    const fs::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        if (!(out << text) || !out.flush()) return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds the language files from the text sources; every mistake is reported as file:line."};
+    std::string sources = VELVETINE_SOURCE_DIR "/tools/content";
+    std::string out = VELVETINE_SOURCE_DIR "/resources";
+    bool check = false;
+    std::vector<std::string> languages;
+    app.add_option("--sources", sources, "folder of the text sources (one subfolder per language)")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    app.add_option("--out", out, "folder the language files are written to (a writer's own copy: --resources DIR)")
+        ->capture_default_str();
+    app.add_flag("--check", check, "write nothing; exit 1 when a file in --out differs from what the sources make");
+    app.add_option("languages", languages, "language codes (ja, sh, zh, en); all when none")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(textsources::kLanguages), std::end(textsources::kLanguages))));
+    CLI11_PARSE(app, argc, argv);
+    if (languages.empty()) languages.assign(std::begin(textsources::kLanguages), std::end(textsources::kLanguages));
+
+    int errors = 0, stale = 0;
+    for (const std::string& language : languages) {
+        const textsources::LanguageTexts texts = textsources::buildLanguage(sources, language);
+        for (const textsources::SourceError& error : texts.errors) std::fprintf(stderr, "%s\n", describe(error).c_str());
+        errors += static_cast<int>(texts.errors.size());
+        if (!texts.errors.empty()) continue;
+        const fs::path target = fs::path(out) / ("localized_" + language + ".json");
+        if (check) {
+            if (readText(target) != texts.json) {
+                std::printf("%s differs from its sources in %s\n", target.string().c_str(), (fs::path(sources) / language).string().c_str());
+                ++stale;
+            }
+        } else if (!writeText(target, texts.json)) {
+            std::fprintf(stderr, "%s: cannot be written\n", target.string().c_str());
+            ++errors;
+        } else {
+            std::printf("wrote %s\n", target.string().c_str());
+        }
+    }
+    if (errors) std::fprintf(stderr, "%d mistake%s in the sources; nothing written for those languages\n", errors, errors == 1 ? "" : "s");
+    return errors || stale ? 1 : 0;
+}
