@@ -385,7 +385,7 @@ private:
         if (arc) checkAnswers(arc->messages, true, "the @arc");
         for (auto& [id, script] : scripts_) {
             if (id.letter == 0) continue;
-            const std::string who = std::string(1, id.letter) + std::to_string(id.contact);
+            const std::string who = std::string("@contact ") + id.letter + " " + std::to_string(id.contact);
             checkAnswers(script.messages, !script.story, who);
             applyArc(id, script, arc);
             addScript(id, script, &out);

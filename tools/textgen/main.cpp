@@ -1,13 +1,12 @@
 // velvetine-textgen: writes resources/localized_<lang>.json from the text
 // sources, or with --check says which committed files differ from them.
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "TextSources.h"
+#include "ToolCommandLine.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     app.add_flag("--check", check, "write nothing; exit 1 when a file in --out differs from what the sources make");
     app.add_option("languages", languages, "language codes (ja, sh, zh, en); all when none")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(textsources::kLanguages), std::end(textsources::kLanguages))));
-    CLI11_PARSE(app, argc, argv);
+    if (const int exit = toolcli::parse(app, argc, argv); exit >= 0) return exit;
     if (languages.empty()) languages.assign(std::begin(textsources::kLanguages), std::end(textsources::kLanguages));
 
     int errors = 0, stale = 0;
