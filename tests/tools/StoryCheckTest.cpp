@@ -89,7 +89,7 @@ TEST_F(StoryCheckTest, UsageErrorExitsWithTwo) {
     for (const char* ask : {"--help", "-h"}) {
         const ToolRun help = runTool("velvetine-storycheck", ask);
         EXPECT_EQ(help.exitCode, 0) << help.output;
-        EXPECT_NE(help.output.find("usage: velvetine-storycheck CONTENT_DIR"), std::string::npos) << help.output;
+        EXPECT_NE(help.output.find("Usage: velvetine-storycheck [OPTIONS] CONTENT_DIR"), std::string::npos) << help.output;
     }
     const ToolRun missing = runStoryCheck((copy_ / "no-such-folder").string());
     EXPECT_EQ(missing.exitCode, 1);
@@ -146,7 +146,7 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              const std::string text = readText(dir / "localized_ja.json");
              writeText(dir / "localized_ja.json", text.substr(0, text.size() / 2));
          },
-         {"localized_ja.json: not valid JSON at byte"}},
+         {"localized_ja.json: not valid JSON at line "}},
         {"byte-order mark",
          [](const fs::path& dir) {
              writeText(dir / "localized_sh.json", "\xEF\xBB\xBF" + readText(dir / "localized_sh.json"));
@@ -211,6 +211,22 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
              });
          },
          {"localized_en.json: QUESTION_F_0: the text at index 3 takes", "but there is no TL/tl_fukidashi_"}},
+        {"story one message longer than its contact's",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_en.json", [](rapidjson::Document& d) {
+                 d["QUESTION_F_2"].PushBack(rapidjson::Value("One more?", d.GetAllocator()), d.GetAllocator());
+             });
+         },
+         {"localized_en.json: QUESTION_F_2: has 21 messages, but this contact's story is 20 long"}},
+        {"answer too long for the chooser's button",
+         [](const fs::path& dir) {
+             editJson(dir / "localized_ja.json", [](rapidjson::Document& d) {
+                 d["ANSWER_M_4"][2][1].SetString("見たよ!同じ空を見てたんだね。今日の空は本当にきれいで、雲の形がまるで動物"
+                                                 "みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ",
+                                                 d.GetAllocator());
+             });
+         },
+         {"localized_ja.json: ANSWER_M_4: the answer at index 2,1 does not fit its button: 3 lines"}},
         {"settings file with a repeated key",
          [](const fs::path& dir) {
              std::string text = readText(dir / "config/settings.json");
@@ -253,6 +269,50 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
             EXPECT_NE(run.output.find(line), std::string::npos) << "expected: " << line << "\noutput:\n" << run.output;
         fs::remove_all(dir);
     }
+}
+
+// Built from the text sources, a problem is reported at the line the writer
+// wrote, and a line of the shared story once for all the contacts it makes.
+TEST_F(StoryCheckTest, SourcesAreCheckedAndReportedAtTheirLines) {
+    const fs::path sources = copy_.string() + "-sources";
+    fs::remove_all(sources);
+    fs::copy(fs::path(VELVETINE_SOURCE_DIR) / "tools/content", sources, fs::copy_options::recursive);
+    // The line that starts the nth time with `start`, and its number.
+    auto lineOf = [](const fs::path& file, const std::string& start, int nth = 1) {
+        std::ifstream in(file);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (line.rfind(start, 0) == 0 && --nth == 0) return number;
+        return 0;
+    };
+    // Each contact has its own first messages; the arc's third message is shared by all twenty.
+    const fs::path arc = sources / "ja/arc.txt";
+    const int answerLine = lineOf(arc, "+ ", 3);
+    ASSERT_GT(answerLine, 0);
+    {
+        std::istringstream lines(readText(arc));
+        std::string text, line;
+        for (int number = 1; std::getline(lines, line); ++number)
+            text += line + (number == answerLine ? "。今日の空は本当にきれいで、雲の形がまるで動物みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ\n" : "\n");
+        writeText(arc, text);
+    }
+    const fs::path screen = sources / "en/screen.txt";
+    const int tagLine = lineOf(screen, "GIFT_TAG = ");
+    ASSERT_GT(tagLine, 0);
+    {
+        std::string text = readText(screen);
+        text.replace(text.find("GIFT_TAG = "), 11, "GIFT_TAGG = ");
+        writeText(screen, text);
+    }
+
+    const ToolRun run = runTool("velvetine-storycheck", "--sources '" + sources.string() + "' '" + copy_.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    for (const std::string& expected :
+         {arc.string() + ":" + std::to_string(answerLine) + ": localized_ja.json: ANSWER_F_0: the answer at index 2,0 does not fit",
+          std::string("(and the same in 19 more texts made from this line)"),
+          screen.string() + ":" + std::to_string(tagLine) + ": \"GIFT_TAGG\" is not a text the game reads"})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << "expected: " << expected << "\noutput:\n" << run.output;
+    fs::remove_all(sources);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ArtManifest.h"
+#include "LanguageFileText.h"
+#include "TextSources.h"
 #include "conversation/ScriptKeys.h"
 #include "conversation/ScriptTables.h"
 #include "screens/ScreenTextKeys.h"
@@ -27,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = rapidjson::Value;
 
-constexpr const char* kLanguageFiles[] = {"localized_ja.json", "localized_sh.json", "localized_zh.json",
-                                          "localized_en.json"};
 constexpr const char* kManifest = "art-manifest.txt";
 constexpr const char* kArtFolder = "artworks";
 constexpr const char* kIdleIncomeFile = "Vidiradu/vidiradu.xml";
@@ -144,9 +144,16 @@ std::string expectedShape(const std::vector<int>& lengths, size_t from) {
     return shape + (from + 1 == lengths.size() ? " texts" : " texts");
 }
 
-// The first place where value differs from the shape, or the empty text.
-std::string shapeProblem(const Json& value, const std::vector<int>& lengths, size_t depth, const std::string& at) {
-    const std::string where = at.empty() ? "" : " at index " + at;
+std::string joined(const std::vector<int>& at) {
+    std::string text;
+    for (size_t i = 0; i < at.size(); ++i) text += (i ? "," : "") + std::to_string(at[i]);
+    return text;
+}
+
+// The first place where value differs from the shape, or the empty text; `at`
+// is left at the index path of that place.
+std::string shapeProblem(const Json& value, const std::vector<int>& lengths, size_t depth, std::vector<int>* at) {
+    const std::string where = at->empty() ? "" : " at index " + joined(*at);
     if (depth == lengths.size()) {
         if (value.IsString() && value.GetStringLength() > 0) return {};
         return "expected a non-empty text" + where + ", found " + describe(value);
@@ -154,11 +161,29 @@ std::string shapeProblem(const Json& value, const std::vector<int>& lengths, siz
     if (!value.IsArray() || value.Size() < static_cast<rapidjson::SizeType>(lengths[depth]))
         return "expected " + expectedShape(lengths, depth) + where + ", found " + describe(value);
     for (int i = 0; i < lengths[depth]; ++i) {
-        const std::string index = at.empty() ? std::to_string(i) : at + "," + std::to_string(i);
-        std::string problem = shapeProblem(value[static_cast<rapidjson::SizeType>(i)], lengths, depth + 1, index);
+        at->push_back(i);
+        std::string problem = shapeProblem(value[static_cast<rapidjson::SizeType>(i)], lengths, depth + 1, at);
         if (!problem.empty()) return problem;
+        at->pop_back();
     }
     return {};
+}
+
+// A story longer than its length: the game closes the story at its length,
+// on a message that then waits for an answer nobody can give, and the
+// messages after it never show.
+std::string overlongStory(const std::string& key, const Json& value, int length, std::vector<int>* at) {
+    const bool questions = key.compare(0, 9, "QUESTION_") == 0;
+    const bool answers = key.compare(0, 7, "ANSWER_") == 0;
+    if ((!questions && !answers) || !value.IsArray() || value.Size() <= static_cast<rapidjson::SizeType>(length))
+        return {};
+    at->assign(1, length);
+    if (questions)
+        return "has " + std::to_string(value.Size()) + " messages, but this contact's story is " +
+               std::to_string(length) + " long: message " + std::to_string(length) +
+               " closes it and the messages after it never show";
+    return "has " + std::to_string(value.Size()) + " answer sets for a story of " + std::to_string(length + 1) +
+           " messages; the ones from index " + std::to_string(length) + " on are never offered";
 }
 
 // SAX handler that remembers the keys of every open object and reports repeats.
@@ -235,8 +260,10 @@ void checkShapes(const std::string& file, const rapidjson::Document& document, c
             problems->push_back({file, key, "missing; expected " + expectedShape(lengths, 0)});
             return;
         }
-        const std::string problem = shapeProblem(*value, lengths, 0, "");
-        if (!problem.empty()) problems->push_back({file, key, problem});
+        std::vector<int> at;
+        std::string problem = shapeProblem(*value, lengths, 0, &at);
+        if (problem.empty() && !lengths.empty()) problem = overlongStory(key, *value, lengths[0], &at);
+        if (!problem.empty()) problems->push_back({file, key, problem, at, {}});
     };
     for (int gender = 0; gender < 2; ++gender)
         for (const conversation::ScriptKeyShape& shape : conversation::scriptKeyShapes(gender))
@@ -306,48 +333,112 @@ void checkBubbles(const std::string& file, const rapidjson::Document& document, 
     // The language code decides the line-breaking rules ("localized_ja.json" gives "ja").
     std::string language = file.substr(10, 2);
     if (language == "sh") language = "zh";
-    auto needBubble = [&](const std::string& key, const std::string& at, const Json& text, const char* pattern) {
+    auto needBubble = [&](const std::string& key, const std::vector<int>& at, const Json& text, const char* pattern) {
         if (!text.IsString() || text.GetStringLength() == 0) return;
         const auto lines = stage::layoutText(text.GetString(), *font, kBubbleTextWidth, language.c_str()).lines.size();
         char picture[64];
         std::snprintf(picture, sizeof picture, pattern, static_cast<int>(lines));
         if (resolve(folder, picture).empty())
-            problems->push_back({file, key, "the text at index " + at + " takes " + std::to_string(lines) +
-                                                " lines, but there is no " + picture + " for it"});
+            problems->push_back({file, key,
+                                 "the text at index " + joined(at) + " takes " + std::to_string(lines) +
+                                     " lines, but there is no " + picture + " for it",
+                                 at, {}});
     };
     for (int gender = 0; gender < 2; ++gender)
         for (int contact = 0; contact < conversation::kContactCount; ++contact) {
             const std::string questions = conversation::scriptKey(conversation::kQuestionKey, gender, contact);
             if (const Json* list = member(document, questions); list && list->IsArray())
                 for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
-                    needBubble(questions, std::to_string(i), (*list)[i], "TL/tl_fukidashi_%d.png");
+                    needBubble(questions, {static_cast<int>(i)}, (*list)[i], "TL/tl_fukidashi_%d.png");
             const std::string answers = conversation::scriptKey(conversation::kAnswerKey, gender, contact);
             if (const Json* list = member(document, answers); list && list->IsArray())
                 for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
                     const Json& triple = (*list)[i];
                     if (!triple.IsArray()) continue;
                     for (rapidjson::SizeType k = 0; k < triple.Size(); ++k)
-                        needBubble(answers, std::to_string(i) + "," + std::to_string(k), triple[k],
+                        needBubble(answers, {static_cast<int>(i), static_cast<int>(k)}, triple[k],
                                    "TL/tl_fukidashi_player_%d.png");
                 }
+        }
+}
+
+// The chooser draws each answer on its button in "TEXT_FILE" at 20 points, in
+// an area 50 units narrower than the button picture and 70 high; a longer
+// answer runs into the button above or below. The chooser is laid out in design
+// units and never scaled, and the design width only grows on wide screens, so
+// the area is the same on the narrowest phone and the widest tablet.
+constexpr float kAnswerFontSize = 20.0f;
+constexpr float kAnswerAreaInset = 50.0f;
+constexpr float kAnswerAreaHeight = 70.0f;
+constexpr const char* kAnswerButton = "TL/TL_massage_ques.jpg";
+
+void checkAnswerFit(const std::string& file, const rapidjson::Document& document, const std::string& folder,
+                    std::vector<Problem>* problems) {
+    const Json* fontName = member(document, "TEXT_FILE");
+    const fs::path fontPath = fontName && fontName->IsString() ? resolve(folder, fontName->GetString()) : fs::path();
+    const fs::path buttonPath = resolve(folder, kAnswerButton);
+    if (fontPath.empty() || buttonPath.empty()) return;  // reported with the fonts and pictures
+    std::shared_ptr<stage::Font> font = stage::Font::get(fontPath.string(), static_cast<int>(kAnswerFontSize));
+    std::string bytes;
+    if (!readFile(buttonPath, &bytes)) return;
+    stage::RefPtr<stage::Image> button =
+        stage::Image::fromBytes(bytes.data(), bytes.size(), kAnswerButton, stage::Image::kMaxSideFromFile);
+    if (!font->isLoaded() || !button) return;
+    const float width = std::max(0.0f, static_cast<float>(button->width()) - kAnswerAreaInset);
+    std::string language = file.substr(10, 2);
+    if (language == "sh") language = "zh";
+    for (int gender = 0; gender < 2; ++gender)
+        for (int contact = 0; contact < conversation::kContactCount; ++contact) {
+            const std::string key = conversation::scriptKey(conversation::kAnswerKey, gender, contact);
+            const Json* list = member(document, key);
+            if (!list || !list->IsArray()) continue;
+            for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+                const Json& triple = (*list)[i];
+                if (!triple.IsArray()) continue;
+                for (rapidjson::SizeType k = 0; k < triple.Size(); ++k) {
+                    if (!triple[k].IsString()) continue;
+                    const size_t lines = stage::layoutText(triple[k].GetString(), *font, width, language.c_str()).lines.size();
+                    const float height = static_cast<float>(lines) * static_cast<float>(font->lineHeight());
+                    if (height <= kAnswerAreaHeight + 0.5f) continue;
+                    const std::vector<int> at = {static_cast<int>(i), static_cast<int>(k)};
+                    char size[96];
+                    std::snprintf(size, sizeof size, "%zu lines, %.0f units high, in the chooser's %.0f x %.0f area", lines,
+                                  height, width, kAnswerAreaHeight);
+                    problems->push_back({file, key,
+                                         "the answer at index " + joined(at) + " does not fit its button: " + size +
+                                             "; it runs into the next answer",
+                                         at, {}});
+                }
+            }
         }
 }
 
 // Labels have no font fallback: a character the named font lacks shows as a
 // box. Every text may be drawn with any of the language's fonts; the built-in
 // family name appears as a mail sender in body text.
-void collectTexts(const Json& value, const std::string& key, std::vector<std::pair<std::string, std::string>>* out) {
+struct PlacedText {
+    std::string key;
+    std::vector<int> at;
+    std::string text;
+};
+
+void collectTexts(const Json& value, const std::string& key, std::vector<int>* at, std::vector<PlacedText>* out) {
     if (value.IsString()) {
-        out->emplace_back(key, value.GetString());
+        out->push_back({key, *at, value.GetString()});
     } else if (value.IsArray()) {
-        for (const Json& element : value.GetArray()) collectTexts(element, key, out);
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            at->push_back(static_cast<int>(i));
+            collectTexts(value[i], key, at, out);
+            at->pop_back();
+        }
     }
 }
 
 void checkGlyphs(const std::string& file, const rapidjson::Document& document, const std::string& folder,
                  std::vector<Problem>* problems) {
-    std::vector<std::pair<std::string, std::string>> texts;
-    for (const auto& member : document.GetObject()) collectTexts(member.value, member.name.GetString(), &texts);
+    std::vector<PlacedText> texts;
+    std::vector<int> path;
+    for (const auto& member : document.GetObject()) collectTexts(member.value, member.name.GetString(), &path, &texts);
     for (const char* fontKey : screens::kFontKeys) {
         const Json* fontName = member(document, fontKey);
         if (!fontName || !fontName->IsString() || resolve(folder, fontName->GetString()).empty()) continue;
@@ -356,10 +447,10 @@ void checkGlyphs(const std::string& file, const rapidjson::Document& document, c
             problems->push_back({file, fontKey, "the font could not be opened"});
             continue;
         }
-        std::vector<std::pair<std::string, std::string>> drawn = texts;
-        if (std::string(fontKey) == "TEXT_FILE") drawn.emplace_back("the built-in family name", conversation::kBuiltInFamilyName);
+        std::vector<PlacedText> drawn = texts;
+        if (std::string(fontKey) == "TEXT_FILE") drawn.push_back({"the built-in family name", {}, conversation::kBuiltInFamilyName});
         std::set<std::uint32_t> reported;
-        for (const auto& [key, text] : drawn) {
+        for (const auto& [key, textAt, text] : drawn) {
             const std::string clean = stage::sanitizeUtf8(text);
             for (size_t at = 0; at < clean.size();) {
                 size_t length = 1;
@@ -368,9 +459,11 @@ void checkGlyphs(const std::string& file, const rapidjson::Document& document, c
                 if (c < 0x20 || font->hasGlyph(c) || !reported.insert(c).second) continue;
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-                problems->push_back({file, key, std::string("uses ") + code + " (\"" + clean.substr(at - length, length) +
-                                                    "\"), which the font " + fontName->GetString() + " of " + fontKey +
-                                                    " does not have"});
+                problems->push_back({file, key,
+                                     std::string("uses ") + code + " (\"" + clean.substr(at - length, length) +
+                                         "\"), which the font " + fontName->GetString() + " of " + fontKey +
+                                         " does not have",
+                                     textAt, {}});
             }
         }
     }
@@ -421,12 +514,44 @@ void checkOptionalJson(const std::string& folder, const std::string& file, std::
     rapidjson::StringStream stream(text.c_str());
     const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, finder);
     if (parsed.IsError()) {
-        problems->push_back({file, "", std::string("not valid JSON at byte ") + std::to_string(parsed.Offset()) + ": " +
-                                           rapidjson::GetParseError_En(parsed.Code())});
+        problems->push_back({file, "", jsonError(text, parsed)});
         return;
     }
     for (const std::string& key : finder.duplicates)
         problems->push_back({file, key, "appears twice; only one of them would be read"});
+}
+
+std::string describeLine(const textsources::SourceLine& line) {
+    return line.line > 0 ? line.file + ":" + std::to_string(line.line) : line.file;
+}
+
+// A line of a shared story becomes a text of every contact that takes it; its
+// problem is reported once, at that line, with the number of texts it makes.
+void mergeSharedLines(std::vector<Problem>* problems) {
+    std::vector<Problem> merged;
+    std::vector<int> copies;
+    auto withoutKey = [](const Problem& problem) {
+        std::string text = problem.message;
+        // Other keys made from the line differ only in the key and index named in the message.
+        const size_t at = text.find(" at index ");
+        return at == std::string::npos ? text : text.substr(0, at) + text.substr(text.find(' ', at + 10));
+    };
+    for (Problem& problem : *problems) {
+        size_t same = merged.size();
+        if (!problem.source.empty())
+            for (size_t i = 0; i < merged.size(); ++i)
+                if (merged[i].source == problem.source && withoutKey(merged[i]) == withoutKey(problem)) same = i;
+        if (same == merged.size()) {
+            merged.push_back(std::move(problem));
+            copies.push_back(0);
+        } else {
+            ++copies[same];
+        }
+    }
+    for (size_t i = 0; i < merged.size(); ++i)
+        if (copies[i])
+            merged[i].message += " (and the same in " + std::to_string(copies[i]) + " more texts made from this line)";
+    *problems = std::move(merged);
 }
 
 }  // namespace
@@ -434,7 +559,7 @@ void checkOptionalJson(const std::string& folder, const std::string& file, std::
 std::vector<Problem> checkLanguageText(const std::string& fileName, const std::string& text, const std::string& folder) {
     std::vector<Problem> problems;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        problems.push_back({fileName, "", "starts with a byte-order mark; the game reads such a file as empty"});
+        problems.push_back({fileName, "", kByteOrderMarkProblem});
         return problems;
     }
     DuplicateFinder finder;
@@ -442,8 +567,7 @@ std::vector<Problem> checkLanguageText(const std::string& fileName, const std::s
     rapidjson::StringStream stream(text.c_str());
     const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, finder);
     if (parsed.IsError()) {
-        problems.push_back({fileName, "", std::string("not valid JSON at byte ") + std::to_string(parsed.Offset()) + ": " +
-                                              rapidjson::GetParseError_En(parsed.Code())});
+        problems.push_back({fileName, "", jsonError(text, parsed)});
         return problems;
     }
     for (const std::string& key : finder.duplicates)
@@ -457,23 +581,36 @@ std::vector<Problem> checkLanguageText(const std::string& fileName, const std::s
     }
     checkShapes(fileName, document, folder, &problems);
     checkBubbles(fileName, document, folder, &problems);
+    checkAnswerFit(fileName, document, folder, &problems);
     checkGlyphs(fileName, document, folder, &problems);
     return problems;
 }
 
-std::vector<Problem> checkContent(const std::string& folder) {
+std::vector<Problem> checkContent(const std::string& folder, const std::string& sourcesFolder) {
     std::vector<Problem> problems;
     if (!fs::is_directory(folder)) {
-        problems.push_back({folder, "", "is not a folder"});
+        problems.push_back({folder, "", "is not a folder", {}, {}});
         return problems;
     }
-    for (const char* file : kLanguageFiles) {
+    for (const char* language : textsources::kLanguages) {
+        const std::string file = std::string("localized_") + language + ".json";
         std::string text;
-        if (!readFile(fs::path(folder) / file, &text)) {
-            problems.push_back({file, "", "missing; expected one language file per language"});
+        textsources::LanguageTexts built;
+        if (!sourcesFolder.empty()) {
+            built = textsources::buildLanguage(sourcesFolder, language);
+            for (const textsources::SourceError& error : built.errors)
+                problems.push_back({"", "", error.message, {}, describeLine(error.where)});
+            if (!built.errors.empty()) continue;
+            text = built.json;
+        } else if (!readFile(fs::path(folder) / file, &text)) {
+            problems.push_back({file, "", "missing; expected one language file per language", {}, {}});
             continue;
         }
         std::vector<Problem> found = checkLanguageText(file, text, folder);
+        for (Problem& problem : found)
+            if (const textsources::SourceLine* line = textsources::findOrigin(built, problem.key, problem.at))
+                problem.source = describeLine(*line);
+        mergeSharedLines(&found);
         problems.insert(problems.end(), found.begin(), found.end());
     }
     checkManifest(folder, &problems);
@@ -481,6 +618,14 @@ std::vector<Problem> checkContent(const std::string& folder) {
     checkOptionalJson(folder, "config/settings.json", &problems);
     checkOptionalJson(folder, std::string(kArtFolder) + "/audio/audio.json", &problems);
     return problems;
+}
+
+std::string describe(const Problem& problem) {
+    std::string line = problem.source.empty() ? problem.file
+                       : problem.file.empty()  ? problem.source
+                                               : problem.source + ": " + problem.file;
+    if (!problem.key.empty()) line += ": " + problem.key;
+    return line + ": " + problem.message;
 }
 
 }  // namespace storycheck

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 // Checks a content folder (the run-time resource root: language files at its
@@ -10,10 +11,21 @@ struct Problem {
     std::string file;     // relative to the content folder
     std::string key;      // text key, picture name or line; may be empty
     std::string message;  // what was expected and what was found
+    std::vector<int> at;  // the index path of the text under key, where one is meant
+    std::string source;   // "file:line" of the text source it was written at, when known
+
+    Problem(std::string file, std::string key, std::string message, std::vector<int> at = {}, std::string source = {})
+        : file(std::move(file)), key(std::move(key)), message(std::move(message)), at(std::move(at)),
+          source(std::move(source)) {}
 };
 
-/// Every problem found in the folder; empty when the content is complete.
-std::vector<Problem> checkContent(const std::string& folder);
+/// Every problem found in the folder; empty when the content is complete. With
+/// `sourcesFolder` (tools/content) the language files are built from the text
+/// sources instead of read from the folder, and each problem names its source line.
+std::vector<Problem> checkContent(const std::string& folder, const std::string& sourcesFolder = {});
+
+/// One problem as a line: "source:line: key: what" or "file: key: what".
+std::string describe(const Problem& problem);
 
 /// The problems of one language file's text (duplicate keys, bad JSON, keys and shapes).
 /// Pictures and fonts it names are looked up under folder.
