@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "LanguageFileText.h"
 #include "Playtest.h"
 #include "PlaytestOptions.h"
 #include "Report.h"
@@ -23,6 +24,21 @@ void showProgress(size_t done, size_t total) {
                  std::string(kWidth - filled, '.').c_str(), done, total);
     if (done == total) std::fprintf(stderr, "\r%*s\r", kWidth + 40, "");
     std::fflush(stderr);
+}
+
+// The game reads a file it cannot parse as empty, and a missing one as the
+// Japanese file: either way the players would play texts nobody wrote.
+std::string languageFileProblem(const std::string& contentDir, int language) {
+    static const char* const kCodes[] = {"ja", "sh", "zh", "en"};
+    const std::string name = std::string("localized_") + kCodes[language] + ".json";
+    FILE* file = std::fopen((contentDir + "/" + name).c_str(), "rb");
+    if (!file) return name + ": missing; expected the language file of --language";
+    std::string text;
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    const std::string problem = storycheck::unreadableLanguageText(text);
+    return problem.empty() ? problem : name + ": " + problem;
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
@@ -52,6 +68,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (const std::string problem = languageFileProblem(options.contentDir, options.language); !problem.empty()) {
+        std::fprintf(stderr, "velvetine-playtest: %s\n", problem.c_str());
+        return 2;
+    }
     playtest::preparePlayProcess(options.contentDir, options.language);
     std::vector<playtest::PlayedStory> stories;
     std::string error;

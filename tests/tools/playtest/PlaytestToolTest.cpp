@@ -132,4 +132,29 @@ TEST_F(PlaytestToolTest, TheCheckFailsWithWhatAndTheSeedWhenATextIsMissing) {
     EXPECT_NE(run.output.find("--seed 1 --players 1"), std::string::npos) << run.output;
 }
 
+// A file the game would read as empty (or as Japanese, when missing) stops the
+// run with the story check's words instead of a report of texts nobody wrote.
+TEST_F(PlaytestToolTest, ALanguageFileThatDoesNotLoadStopsTheRunWithTheReason) {
+    const std::string japanese = readText(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/localized_ja.json");
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file at all
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut short", japanese.substr(0, japanese.size() / 2), "localized_ja.json: not valid JSON at line "},
+        {"byte-order mark", "\xEF\xBB\xBF" + japanese, "localized_ja.json: starts with a byte-order mark"},
+        {"missing", "", "localized_ja.json: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file("localized_ja.json"));
+        if (!c.text.empty()) std::ofstream(file("localized_ja.json"), std::ios::binary) << c.text;
+        const ToolRun run = runPlaytest("'" + folder_.string() + "' --players 2");
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("NAME"), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace
