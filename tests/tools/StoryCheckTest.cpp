@@ -222,11 +222,12 @@ TEST_F(StoryCheckTest, BrokenContentIsReportedWithFileKeyAndExpectation) {
          [](const fs::path& dir) {
              editJson(dir / "localized_ja.json", [](rapidjson::Document& d) {
                  d["ANSWER_M_4"][2][1].SetString("見たよ!同じ空を見てたんだね。今日の空は本当にきれいで、雲の形がまるで動物"
-                                                 "みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ",
+                                                 "みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ。"
+                                                 "明日も晴れるといいね、一緒に散歩できたらうれしいな",
                                                  d.GetAllocator());
              });
          },
-         {"localized_ja.json: ANSWER_M_4: the answer at index 2,1 does not fit its button: 3 lines"}},
+         {"localized_ja.json: ANSWER_M_4: the answer at index 2,1 does not fit its button"}},
         {"settings file with a repeated key",
          [](const fs::path& dir) {
              std::string text = readText(dir / "config/settings.json");
@@ -293,7 +294,7 @@ TEST_F(StoryCheckTest, SourcesAreCheckedAndReportedAtTheirLines) {
         std::istringstream lines(readText(arc));
         std::string text, line;
         for (int number = 1; std::getline(lines, line); ++number)
-            text += line + (number == answerLine ? "。今日の空は本当にきれいで、雲の形がまるで動物みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ\n" : "\n");
+            text += line + (number == answerLine ? "。今日の空は本当にきれいで、雲の形がまるで動物みたいだったから、写真を撮ってあなたに送ろうと思っていたところなんだ。明日も晴れるといいね、一緒に散歩できたらうれしいな\n" : "\n");
         writeText(arc, text);
     }
     const fs::path screen = sources / "en/screen.txt";
