@@ -101,6 +101,33 @@ function(velvetine_phone_build name package version)
   file(WRITE "${stamp}" "${wanted}")
 endfunction()
 
+# SQLite's single-file source (sqlite3.c and sqlite3.h), made once from source
+# package `package` at `version` by this machine's compiler and tclsh, as
+# SQLite's own build makes it; sets `out` to the folder that holds it.
+function(velvetine_phone_sqlite_amalgamation package version out)
+  velvetine_phone_unpack(${package} ${version} source)
+  set(folder "${phone_deps}/build/${package}-amalgamation")
+  set(stamp "${phone_deps}/stamps/${package}-amalgamation")
+  if(NOT EXISTS "${stamp}" OR NOT EXISTS "${folder}/sqlite3.c")
+    message(STATUS "Phone dependency ${package} ${version}: making its single-file source")
+    file(REMOVE_RECURSE "${folder}")
+    file(MAKE_DIRECTORY "${folder}" "${phone_deps}/logs" "${phone_deps}/stamps")
+    find_program(VELVETINE_TCLSH NAMES tclsh tclsh8.6 REQUIRED)
+    set(log "${phone_deps}/logs/${package}-amalgamation.log")
+    execute_process(COMMAND env -u CC -u CFLAGS "${source}/configure" --disable-tcl --disable-readline
+      WORKING_DIRECTORY "${folder}" OUTPUT_FILE "${log}" ERROR_FILE "${log}" RESULT_VARIABLE result)
+    if(result EQUAL 0)
+      execute_process(COMMAND make -j ${phone_jobs} sqlite3.c
+        WORKING_DIRECTORY "${folder}" OUTPUT_FILE "${log}" ERROR_FILE "${log}" RESULT_VARIABLE result)
+    endif()
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "phone dependency ${package}: its single-file source was not made (log in ${log})")
+    endif()
+    file(WRITE "${stamp}" "${version}")
+  endif()
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
 # A static library Debian ships for the target, as an imported target.
 function(velvetine_phone_debian_static target file header)
   find_library(VELVETINE_PHONE_${file} NAMES ${file} NO_CACHE)

@@ -2,24 +2,45 @@
 # them). The Android system gives libc, libm, libdl, liblog, libz, libEGL and
 # libGLESv2; the rest is inside the library.
 
-if(ANDROID)
-  message(FATAL_ERROR "Android's toolchain has no Debian static SQLite or libpng: "
-    "the phone build with ANDROID_NDK_HOME needs their source builds, not wired yet")
-endif()
-
 # Android's log: the NDK's liblog, or here a stand-in of the same name and
 # interface that writes to standard error, as glibc stands in for bionic.
-add_subdirectory(${PROJECT_SOURCE_DIR}/hosts/android/standin-liblog ${PROJECT_BINARY_DIR}/standin-liblog)
+if(NOT ANDROID)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/hosts/android/standin-liblog ${PROJECT_BINARY_DIR}/standin-liblog)
+endif()
 
 find_package(ZLIB REQUIRED)
 
-# SQLite: Debian's static library fits as shipped (it needs only libc, libm
-# and libdl).
-velvetine_phone_debian_static(SQLite::SQLite3 libsqlite3.a sqlite3.h m ${CMAKE_DL_LIBS} Threads::Threads)
+# SQLite and libpng: Debian's static libraries fit where its compiler leaves
+# them fit for a shared library (arm64 and armhf: their code reaches data
+# through the GOT); its x86_64 ones are not, and Android's toolchain has none.
+# There they are built from the same source packages.
+if(ANDROID OR CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(phone_debian_static_default OFF)
+else()
+  set(phone_debian_static_default ON)
+endif()
+option(VELVETINE_PHONE_DEBIAN_STATIC "Link Debian's static SQLite and libpng" ${phone_debian_static_default})
+if(VELVETINE_PHONE_DEBIAN_STATIC)
+  # Both need only libc, libm, libdl and (libpng) zlib.
+  velvetine_phone_debian_static(SQLite::SQLite3 libsqlite3.a sqlite3.h m ${CMAKE_DL_LIBS} Threads::Threads)
+  velvetine_phone_debian_static(PNG::PNG libpng16.a png.h ZLIB::ZLIB m)
+else()
+  # SQLite as Debian builds it, less loadable extensions (nothing loads any).
+  velvetine_phone_sqlite_amalgamation(sqlite3 3.40.1-2+deb12u2 phone_sqlite)
+  add_library(velvetine_phone_sqlite STATIC ${phone_sqlite}/sqlite3.c)
+  target_include_directories(velvetine_phone_sqlite SYSTEM PUBLIC ${phone_sqlite})
+  target_compile_definitions(velvetine_phone_sqlite PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+  target_link_libraries(velvetine_phone_sqlite PRIVATE m Threads::Threads)
+  add_library(SQLite::SQLite3 ALIAS velvetine_phone_sqlite)
 
-# libpng: Debian's static library fits (zlib is the system's). Pictures are
-# decoded by the same libpng as on the desktop, warnings and all.
-velvetine_phone_debian_static(PNG::PNG libpng16.a png.h ZLIB::ZLIB m)
+  velvetine_phone_build(libpng libpng1.6 1.6.39-2+deb12u5
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -Dld-version-script=OFF)
+  add_library(PNG::PNG STATIC IMPORTED GLOBAL)
+  set_target_properties(PNG::PNG PROPERTIES
+    IMPORTED_LOCATION "${phone_prefix}/lib/libpng16.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${phone_prefix}/include"
+    INTERFACE_LINK_LIBRARIES "ZLIB::ZLIB;m")
+endif()
 get_target_property(phone_png_library PNG::PNG IMPORTED_LOCATION)
 get_target_property(phone_png_include PNG::PNG INTERFACE_INCLUDE_DIRECTORIES)
 
