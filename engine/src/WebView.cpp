@@ -8,6 +8,7 @@
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
 #include "stage/HttpClient.h"
+#include "stage/Touch.h"
 #include "stage/View.h"
 
 namespace stage {
@@ -64,6 +65,11 @@ WebView::WebView()
       caption_(makeCaption(18, Color(60, 60, 60))),
       titleCaption_(makeCaption(26, Color(30, 30, 30))) {
     setAnchorPoint({0.5f, 0.5f});
+    // A page takes the touches on it, as the phone's view over the surface does.
+    auto* touches = make<TouchListener>();
+    touches->swallowTouches = true;
+    touches->onBegan = [this](const Touch& touch) { return containsWorldPoint(touch.location); };
+    addTouchListener(touches);
     liveViews()[hostId_] = this;
     if (WebViewHost* h = host()) {
         h->create(hostId_);

@@ -64,7 +64,8 @@ void AdsManager::createMoreApp(const std::string& url) {
     if (moreApp_) moreApp_->removeFromParent(true);
     auto* page = stage::make<stage::WebView>();
     page->setVisible(false);
-    page->setContentSize({Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height - kMoreAppTopGap});
+    // The gap under the safe top holds the page's back button, which a phone's view would cover.
+    page->setContentSize({Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP - kMoreAppTopGap});
     page->setAnchorPoint({0.5f, 0.0f});
     page->setPosition(Game::SCREEN_CENTER.x, 0.0f);
     page->loadUrl(url);

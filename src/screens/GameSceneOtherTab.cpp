@@ -261,7 +261,8 @@ void GameScene::appBtnCallback(stage::Ref*) {
     moreAppBackButton = SmartButton::create("Ads/btn_back_off.png");
     moreAppBackButton->setName("moreAppBack");
     moreAppBackButton->setAnchorPoint({1.0f, 1.0f});
-    moreAppBackButton->setPosition(Game::SCREEN_SIZE.width - 6.0f, Game::SCREEN_SIZE.height - 20.0f);
+    // Under the safe top: above it sit the status bar and the camera.
+    moreAppBackButton->setPosition(Game::SCREEN_SIZE.width - 6.0f, Game::SCREEN_SAFE_TOP - 20.0f);
     moreAppBackButton->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, 0); });
     addChild(moreAppBackButton, kBackButtonZ);
     if (headerLabel != nullptr) headerLabel->setString("");

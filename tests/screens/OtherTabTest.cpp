@@ -292,6 +292,37 @@ TEST_F(OtherTabTest, MoreAppsShowsTheMakersPageOnTheLayerAndBackHidesIt) {
     BuildSettings::getInstance()->reset();
 }
 
+TEST_F(OtherTabTest, UnderANotchTheMoreAppsBackButtonSitsInTheSafeAreaAndThePageTakesItsTouches) {
+    // 1080 by 2340 pixels, 90 units of notch band at the top and 40 at the bottom.
+    support::HeadlessConfig tall;
+    tall.frameSize = {1080, 2340};
+    const float height = 2340.0f * 640.0f / 1080.0f;
+    tall.safeArea = stage::Rect(0, 40, 640, height - 130);
+    start(tall);
+    BuildSettings::getInstance()->loadFromText("{\"hosts\": {\"web\": \"maker.example\"}}", "test settings");
+    GameScene& main = openOther();
+    ASSERT_TRUE(app().tap(find("otherMoreApps")));
+    stage::Node* back = find("moreAppBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->boundingBox().maxY(), Game::SCREEN_SAFE_TOP - 20.0f);
+    EXPECT_FLOAT_EQ(back->boundingBox().maxX(), Game::SCREEN_SIZE.width - 6.0f);
+    // The page leaves the same strip under the safe top that it leaves under a plain screen's top.
+    stage::WebView* page = AdsManager::getInstance()->getMoreApp();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->worldBoundingBox(), stage::Rect(0, 0, Game::SCREEN_SIZE.width, Game::SCREEN_SAFE_TOP - 50));
+
+    // A tap on the page over the tab bar stays on the page, as on a phone's web view.
+    const stage::Rect tab = main.tabItems[0]->worldBoundingBox();
+    const stage::Vec2 friendTab(tab.midX(), tab.midY());
+    EXPECT_TRUE(app().tapAt(friendTab)) << "the page takes the touch";
+    app().step(2);
+    EXPECT_EQ(main.currentTab, 3);
+    EXPECT_TRUE(page->isVisibleInTree());
+    ASSERT_TRUE(app().tap(back));
+    EXPECT_EQ(page->parent(), nullptr);
+    BuildSettings::getInstance()->reset();
+}
+
 TEST_F(OtherTabTest, TheOtherTabHoldsTheWebViewAdOfThePlayersGenderWhileItIsShown) {
     GameScene& main = openOther();
     AdsManager* ads = AdsManager::getInstance();

@@ -23,7 +23,7 @@ namespace stage {
 /// redirect) first asks the should-start callback; a "no" leaves the current
 /// page as it was. Loads the program asks for (loadUrl, reload) are loaded
 /// without asking: the callback judges where a page goes, not what the
-/// program shows. Anchor (0.5, 0.5).
+/// program shows. A shown view takes the touches that fall on it. Anchor (0.5, 0.5).
 class WebView : public Node {
 public:
     using ShouldStart = std::function<bool(WebView* view, const std::string& url)>;
