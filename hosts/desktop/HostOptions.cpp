@@ -77,6 +77,7 @@ const char* usageText() {
            "  --log-level LEVEL      error, warn, info or debug (default info on a terminal, else warn)\n"
            "  --offscreen            run without a window\n"
            "  --renderer NAME        draw with software or gles (default gles where OpenGL ES can be had)\n"
+           "  --purchases OUTCOME    purchases succeed (the default), fail or are cancelled\n"
            "  --seconds S            run S seconds of game time, then quit\n"
            "  --first-frame          quit once the first frame is drawn (off screen: drawn in memory)\n"
            "  --screenshot FILE.png  write a PNG of the screen when the run ends\n"
@@ -160,7 +161,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         static const char* const withValue[] = {"--frame",      "--safe-insets", "--language",  "--country",
                                                 "--data-dir",   "--settings",    "--resources", "--time-scale",
                                                 "--start-time", "--log-level", "--seed",   "--seconds",   "--screenshot",
-                                                "--script",     "--renderer"};
+                                                "--script",     "--renderer",  "--purchases"};
         bool known = false;
         for (const char* option : withValue) known = known || name == option;
         if (!known) return fail("unknown option " + name);
@@ -222,6 +223,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--renderer") {
             o.renderer = stage::rendererFromName(value);
             if (!o.renderer) return fail("--renderer expects software or gles; got " + value);
+        } else if (name == "--purchases") {
+            if (value == "succeed")
+                o.purchases = PurchaseOutcome::Succeed;
+            else if (value == "fail")
+                o.purchases = PurchaseOutcome::Fail;
+            else if (value == "cancel")
+                o.purchases = PurchaseOutcome::Cancel;
+            else
+                return fail("--purchases expects succeed, fail or cancel; got " + value);
         }
     }
     return parsed;

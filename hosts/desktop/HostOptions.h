@@ -20,6 +20,9 @@ struct StartTime {
     std::string zone;  // a time-zone name such as Asia/Tokyo; empty: the process's own
 };
 
+/// What the desktop store answers to a purchase.
+enum class PurchaseOutcome { Succeed, Fail, Cancel };
+
 struct HostOptions {
     stage::Size frame{640.0f, 960.0f};  // pixels of the simulated screen
     // Unsafe bands at the top and bottom, in design units (notch, home bar).
@@ -38,6 +41,7 @@ struct HostOptions {
     std::optional<unsigned> seed;  // of the game's random draws
     std::optional<LogLevel> logLevel;  // unset: info on a terminal, warn otherwise
     std::optional<stage::RendererKind> renderer;  // unset: gles where a context can be made
+    PurchaseOutcome purchases = PurchaseOutcome::Succeed;
     bool offscreen = false;
     bool reset = false;
     bool dumpStore = false;

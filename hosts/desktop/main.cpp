@@ -17,6 +17,7 @@
 #include "DesktopHostFacts.h"
 #include "DataFolder.h"
 #include "DataFolderLock.h"
+#include "DesktopStore.h"
 #include "GameClock.h"
 #include "GameProbe.h"
 #include "HostLog.h"
@@ -42,6 +43,7 @@
 #include "stage/SettingsStore.h"
 #include "stage/View.h"
 #include "stage/WebPageLoader.h"
+#include "stage/plugins/PurchasePlugin.h"
 
 namespace {
 
@@ -195,12 +197,17 @@ int main(int argc, char** argv) {
     // Web pages are fetched for real in window play; scripted and off-screen runs keep them
     // pending, so network timing cannot change what they do.
     if (!frameDriven) stage::WebView::setPageLoader(stage::httpPageLoader());
+    // Before launch, where the game connects to its purchase plug-in.
+    auto ownedStore = std::make_unique<desktop::DesktopStore>(options.purchases);
+    desktop::DesktopStore* store = ownedStore.get();
+    stage::installPurchasePlugin(std::move(ownedStore));
     stage::Application* app = stage::Application::install(std::make_unique<AppDelegate>());
     (void)app->surfaceAttributes();
     if (!app->didFinishLaunching()) return failWith("the game could not start");
 
     stage::Director& director = stage::Director::instance();
     auto frame = [&](double seconds) {
+        store->deliverAnswers();  // the store answers between frames, never during one
         if (frameDriven) stage::Clock::advance(seconds);
         director.mainLoop(static_cast<float>(seconds));
     };

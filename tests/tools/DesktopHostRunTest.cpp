@@ -385,9 +385,11 @@ TEST_F(DesktopHostRunTest, TheWholeGameScriptPlaysEveryTab) {
         ASSERT_EQ(run.exitCode, 0) << shape.name << "\n" << run.output;
         // The story was retried after its ending, the gift's completion was counted, the
         // review prompt was shown, the player switched to female and to Japanese, and the
-        // starter pack went to the purchase plug-in.
+        // starter pack was bought from the desktop store, with remove-ads in it.
         for (const char* expected : {"isEnd_M_0 = 0\n", "SENT_TRACKING_MESSAGE = 1\n", "reviewSee = 2\n",
-                                     "gender = 1\n", "mySelectLanguage = 0\n", "xsxs name: newbie-pack"})
+                                     "gender = 1\n", "mySelectLanguage = 0\n", "xsxs name: newbie-pack",
+                                     "store: newbie-pack bought", "KEY_IAP_NEWBIE_PACK = 1\n",
+                                     "KEY_IAP_REMOVE_ADS = 1\n"})
             EXPECT_NE(run.output.find(expected), std::string::npos) << shape.name << ": no " << expected << run.output;
         for (const char* picture : {"game-ending.png", "game-gift-from-ending.png", "game-gift-album.png",
                                     "game-friend-card.png", "game-friends-switched.png", "game-other-japanese.png",

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "DataFolder.h"
+#include "DesktopStore.h"
 #include "GameClock.h"
 #include "EngineState.h"
 #include "HostLog.h"
@@ -325,6 +326,46 @@ TEST(DesktopStoreListingTest, ValuesAreDecipheredAndPlainOnesMarked) {
     DataManager::getInstance()->saveData("empty", "", true);  // deciphers to "", which is not a failure
     stage::SettingsStore::instance().setString("plain", "7");
     EXPECT_EQ(desktop::storeListing(), "empty = \nname = Kai\nplain = 7  (not enciphered)\n");
+}
+
+// Hears the store's answers as the game would.
+struct HeardAnswers : stage::PurchasePluginListener {
+    std::vector<std::string> heard;
+    void onInitialized(bool ok) override { heard.push_back(ok ? "ready" : "unavailable"); }
+    void onSuccess(const stage::PurchaseProduct& p) override { heard.push_back("bought " + p.name + " " + p.id); }
+    void onFailure(const stage::PurchaseProduct& p, const std::string&) override { heard.push_back("failed " + p.name); }
+    void onCanceled(const stage::PurchaseProduct& p) override { heard.push_back("cancelled " + p.name); }
+    void onRestored(const stage::PurchaseProduct& p) override { heard.push_back("restored " + p.name); }
+    void onRestoreComplete(bool ok, const std::string&) override { heard.push_back(ok ? "restore done" : "restore failed"); }
+};
+
+TEST(DesktopStoreTest, AnswersBetweenFramesWithTheChosenOutcome) {
+    using desktop::PurchaseOutcome;
+    const struct {
+        PurchaseOutcome outcome;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {PurchaseOutcome::Succeed,
+         {"ready", "bought newbie-pack desktop.newbie-pack", "restored newbie-pack", "restore done"}},
+        {PurchaseOutcome::Fail, {"ready", "failed newbie-pack", "restore failed"}},
+        {PurchaseOutcome::Cancel, {"ready", "cancelled newbie-pack", "restore failed"}},
+    };
+    for (const auto& c : cases) {
+        desktop::DesktopStore store(c.outcome);
+        HeardAnswers listener;
+        store.setListener(&listener);
+        store.init("");
+        store.purchase("newbie-pack");
+        store.restore();
+        EXPECT_TRUE(listener.heard.empty()) << "nothing is answered inside the request";
+        store.deliverAnswers();
+        EXPECT_EQ(listener.heard, c.heard);
+        EXPECT_EQ(store.pendingAnswers(), 0u);
+    }
+    EXPECT_EQ(parseOptions({"--purchases", "cancel"}).options.purchases, PurchaseOutcome::Cancel);
+    EXPECT_EQ(parseOptions({}).options.purchases, PurchaseOutcome::Succeed);
+    EXPECT_NE(parseOptions({"--purchases", "maybe"}).error.find("--purchases expects succeed, fail or cancel"),
+              std::string::npos);
 }
 
 }  // namespace
