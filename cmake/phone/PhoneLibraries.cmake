@@ -10,29 +10,32 @@ endif()
 
 find_package(ZLIB REQUIRED)
 
-# SQLite and libpng: Debian's static libraries fit where its compiler leaves
-# them fit for a shared library (arm64 and armhf: their code reaches data
-# through the GOT); its x86_64 ones are not, and Android's toolchain has none.
-# There they are built from the same source packages.
+# SQLite: Debian's static library carries full-text search, R-trees, JSON
+# and more, a megabyte of the library the game never calls. It is built here
+# from the same source package with the core alone, as Debian configures it
+# otherwise (secure delete on), less loadable extensions and what is deprecated.
+velvetine_phone_sqlite_amalgamation(sqlite3 3.40.1-2+deb12u2 phone_sqlite)
+add_library(velvetine_phone_sqlite STATIC ${phone_sqlite}/sqlite3.c)
+target_include_directories(velvetine_phone_sqlite SYSTEM PUBLIC ${phone_sqlite})
+target_compile_definitions(velvetine_phone_sqlite PRIVATE SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE
+  SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE SQLITE_DEFAULT_MEMSTATUS=0)
+target_compile_options(velvetine_phone_sqlite PRIVATE -Os)
+target_link_libraries(velvetine_phone_sqlite PRIVATE m Threads::Threads)
+add_library(SQLite::SQLite3 ALIAS velvetine_phone_sqlite)
+
+# libpng: Debian's static library fits where its compiler leaves it fit for a
+# shared library (arm64 and armhf: the code reaches data through the GOT); its
+# x86_64 one is not, and Android's toolchain has none. There it is built from
+# the same source package.
 if(ANDROID OR CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-  set(phone_debian_static_default OFF)
+  set(phone_debian_png_default OFF)
 else()
-  set(phone_debian_static_default ON)
+  set(phone_debian_png_default ON)
 endif()
-option(VELVETINE_PHONE_DEBIAN_STATIC "Link Debian's static SQLite and libpng" ${phone_debian_static_default})
-if(VELVETINE_PHONE_DEBIAN_STATIC)
-  # Both need only libc, libm, libdl and (libpng) zlib.
-  velvetine_phone_debian_static(SQLite::SQLite3 libsqlite3.a sqlite3.h m ${CMAKE_DL_LIBS} Threads::Threads)
+option(VELVETINE_PHONE_DEBIAN_PNG "Link Debian's static libpng" ${phone_debian_png_default})
+if(VELVETINE_PHONE_DEBIAN_PNG)
   velvetine_phone_debian_static(PNG::PNG libpng16.a png.h ZLIB::ZLIB m)
 else()
-  # SQLite as Debian builds it, less loadable extensions (nothing loads any).
-  velvetine_phone_sqlite_amalgamation(sqlite3 3.40.1-2+deb12u2 phone_sqlite)
-  add_library(velvetine_phone_sqlite STATIC ${phone_sqlite}/sqlite3.c)
-  target_include_directories(velvetine_phone_sqlite SYSTEM PUBLIC ${phone_sqlite})
-  target_compile_definitions(velvetine_phone_sqlite PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
-  target_link_libraries(velvetine_phone_sqlite PRIVATE m Threads::Threads)
-  add_library(SQLite::SQLite3 ALIAS velvetine_phone_sqlite)
-
   velvetine_phone_build(libpng libpng1.6 1.6.39-2+deb12u5
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -Dld-version-script=OFF)
   add_library(PNG::PNG STATIC IMPORTED GLOBAL)
@@ -89,9 +92,13 @@ velvetine_phone_build(sdl2-image libsdl2-image 2.6.3+dfsg-1
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
   "-DPNG_LIBRARY=${phone_png_library}" "-DPNG_PNG_INCLUDE_DIR=${phone_png_include}")
 
-# FreeType for SDL_ttf: TrueType outlines only, no compressed fonts, no
-# HarfBuzz (the desktop's SDL_ttf does not shape text either).
+# FreeType for SDL_ttf: TrueType fonts only (cmake/phone/freetype), no
+# compressed fonts, no HarfBuzz (the desktop's SDL_ttf does not shape text
+# either).
+file(SHA256 ${PROJECT_SOURCE_DIR}/cmake/phone/freetype/velvetine_ftmodule.h phone_ft_modules)
 velvetine_phone_build(freetype freetype 2.12.1+dfsg-5+deb12u4
+  "-DCMAKE_PROJECT_INCLUDE=${PROJECT_SOURCE_DIR}/cmake/phone/freetype/Modules.cmake"
+  "-DVELVETINE_FT_MODULES=${phone_ft_modules}"
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
   -DFT_DISABLE_BROTLI=ON)
 velvetine_phone_build(sdl2-ttf libsdl2-ttf 2.20.1+dfsg-2
