@@ -4,9 +4,6 @@
 // frames, pause and resume with a new context, and a tap. The frames are
 // written to <build>/screenshots/render_*.png. The VM comes from the bridge
 // tests' JvmMain.cpp, with the render test host's classes.
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -17,7 +14,9 @@
 
 #include "BackendComparison.h"
 #include "HeadlessApp.h"
+#include "HeadlessOpening.h"
 #include "Screenshot.h"
+#include "SurfaceNatives.h"
 #include "app/Game.h"
 #include "screens/OpeningScene.h"
 #include "services/BuildSettings.h"
@@ -34,66 +33,14 @@ namespace {
 constexpr int kWidth = 640, kHeight = 960;
 constexpr const char* kHostClass = "com/tessaly/gameengine/test/RenderThreadHost";
 
-// The render thread's surface: made, destroyed and read by the Java host's natives.
-std::unique_ptr<stage::GlesContext> gSurface;
-
-jboolean JNICALL makeSurface(JNIEnv*, jclass, jint width, jint height) {
-    std::string whyNot;
-    gSurface = stage::GlesContext::create(&whyNot, width, height);
-    if (!gSurface) std::fprintf(stderr, "no pbuffer surface: %s\n", whyNot.c_str());
-    return gSurface ? JNI_TRUE : JNI_FALSE;
-}
-
-void JNICALL destroySurface(JNIEnv*, jclass) { gSurface.reset(); }
-
-jstring JNICALL saveFrame(JNIEnv* env, jclass, jstring path) {
-    std::string failure;
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) failure = "GL error " + std::to_string(error);
-    std::vector<std::uint8_t> pixels = stage::GlesContext::readPixels(kWidth, kHeight);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWidth, kHeight, 32, kWidth * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    const std::string file = stage::Jni::toString(env, path);
-    if (!surface || IMG_SavePNG(surface, file.c_str()) != 0) failure += " cannot write " + file;
-    if (surface) SDL_FreeSurface(surface);
-    return env->NewStringUTF(failure.c_str());
-}
-
-bool registerHostNatives(JNIEnv* env) {
-    jclass host = env->FindClass(kHostClass);
-    if (!host) return false;
-    const JNINativeMethod methods[] = {
-        {const_cast<char*>("makeSurface"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(makeSurface)},
-        {const_cast<char*>("destroySurface"), const_cast<char*>("()V"), reinterpret_cast<void*>(destroySurface)},
-        {const_cast<char*>("saveFrame"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
-         reinterpret_cast<void*>(saveFrame)},
-    };
-    const bool ok = env->RegisterNatives(host, methods, 3) == JNI_OK;
-    env->DeleteLocalRef(host);
-    return ok;
-}
-
 // Where the first-run picker's English button is on the surface, from the game's own layout.
 stage::Vec2 englishButtonPixel() {
     support::HeadlessConfig config;
     config.frameSize = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
-    support::HeadlessApp app(config);
-    stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
-    stage::FileLookup::addSearchPath("artworks");
-    Game::destroyInstance();
-    Game::getInstance();
-    stage::Director::instance().runWithScene(OpeningScene::scene());
-    app.step(2);
-    stage::Vec2 pixel;
-    if (stage::Node* button = app.find(std::string(OpeningScene::kLanguageButtonPrefix) + "3")) {
-        const stage::Size size = button->contentSize();
-        pixel = stage::View::current()->designToPixel(button->convertToWorldSpace({size.width / 2, size.height / 2}));
-    } else {
-        ADD_FAILURE() << "no English button on the picker";
-    }
-    stage::Director::instance().reset();
-    Game::destroyInstance();
-    return pixel;
+    native_test::HeadlessOpening opening(config);
+    const std::optional<stage::Vec2> pixel = opening.pixelOf(std::string(OpeningScene::kLanguageButtonPrefix) + "3");
+    if (!pixel) ADD_FAILURE() << "no English button on the picker";
+    return pixel.value_or(stage::Vec2{});
 }
 
 std::string callRun(JNIEnv* env, const std::string& data, const std::string& shots, stage::Vec2 tap) {
@@ -132,7 +79,7 @@ TEST(RenderEntryTest, AFirstRunDrawsOnTheRenderThreadAcrossAPauseAndTakesATap) {
     std::filesystem::create_directories(shots);
     JNIEnv* env = stage::Jni::env();
     ASSERT_NE(env, nullptr);
-    ASSERT_TRUE(registerHostNatives(env));
+    ASSERT_TRUE(native_test::registerSurfaceNatives(env));
 
     EXPECT_EQ(callRun(env, data, shots, tap), "");
 

@@ -5,18 +5,10 @@ import com.tessaly.gameengine.NativeRenderer;
 /**
  * The host's render thread as a phone's GL surface view runs it: it makes the
  * EGL context and surface on that thread, then calls the render entry points
- * in their order. The context comes from the test program (the natives below),
- * as a pbuffer standing for the window surface.
+ * in their order. The context is a TestSurface.
  */
 public final class RenderThreadHost {
     private RenderThreadHost() {}
-
-    /** Makes an EGL pbuffer context of the size current on the calling thread. */
-    static native boolean makeSurface(int width, int height);
-    /** Destroys the context, as the surface view does on pause. */
-    static native void destroySurface();
-    /** Writes the current frame as PNG; empty on success, else what went wrong. */
-    static native String saveFrame(String path);
 
     private static final StringBuilder failures = new StringBuilder();
 
@@ -33,13 +25,15 @@ public final class RenderThreadHost {
     }
 
     private static void startSurface(int width, int height) {
-        check(makeSurface(width, height), "no EGL surface");
+        check(TestSurface.make(width, height), "no EGL surface");
         NativeRenderer.nativeSurfaceCreated();
         NativeRenderer.nativeSurfaceChanged(width, height, 0, 0, 0, 0);
     }
 
+    private static int shotWidth, shotHeight;
+
     private static void shoot(String path) {
-        String failure = saveFrame(path);
+        String failure = TestSurface.saveFrame(path, shotWidth, shotHeight);
         check(failure.isEmpty(), path + ": " + failure);
     }
 
@@ -51,6 +45,8 @@ public final class RenderThreadHost {
     public static String run(String library, String resources, String data, String shots, int width, int height,
                              float tapX, float tapY) throws InterruptedException {
         System.load(library);
+        shotWidth = width;
+        shotHeight = height;
         Thread render = new Thread(() -> {
             try {
                 NativeRenderer.nativeSetFolders(resources, data);
@@ -59,7 +55,7 @@ public final class RenderThreadHost {
                 shoot(shots + "render_first_run.png");
 
                 NativeRenderer.nativePause();
-                destroySurface();
+                TestSurface.destroy();
                 NativeRenderer.nativeResume();
                 startSurface(width, height);
                 drawFor(0.5);
@@ -74,7 +70,7 @@ public final class RenderThreadHost {
                 drawFor(1.5);
                 shoot(shots + "render_tapped.png");
                 NativeRenderer.nativePause();
-                destroySurface();
+                TestSurface.destroy();
             } catch (Throwable thrown) {
                 check(false, "render thread threw " + thrown);
             }
