@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include <algorithm>
+
 #include "DataFolderLock.h"
 
 #include <filesystem>
@@ -52,21 +54,39 @@ std::string setDataAside(const std::string& folder, std::time_t when, std::strin
     return aside.string();
 }
 
-std::string storeListing() {
-    stage::SettingsStore& store = stage::SettingsStore::instance();
+namespace {
+
+// The stored text deciphered; false when it is not enciphered (then `plain` is as stored).
+bool decipherStored(const std::string& stored, std::string* plain) {
     const DataEncryptor& cipher = *DataEncryptor::getInstance();
     const std::string& key = BuildSettings::getInstance()->cipherKey();
+    *plain = cipher.decrypt(stored, key);
     // Deciphering fails and deciphering the empty text both give "": the
     // cipher text of "" tells them apart.
-    const std::string emptyCipherText = cipher.encrypt("", key);
+    if (!plain->empty() || stored == cipher.encrypt("", key)) return true;
+    *plain = stored;
+    return false;
+}
+
+}  // namespace
+
+bool storedValue(const std::string& key, std::string* plain) {
+    stage::SettingsStore& store = stage::SettingsStore::instance();
+    const std::vector<std::string> keys = store.keys();
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
+    decipherStored(store.getString(key), plain);
+    return true;
+}
+
+std::string storeListing() {
+    stage::SettingsStore& store = stage::SettingsStore::instance();
     std::string out;
     for (const std::string& name : store.keys()) {
-        const std::string stored = store.getString(name);
-        const std::string plain = cipher.decrypt(stored, key);
-        if (!plain.empty() || stored == emptyCipherText)
+        std::string plain;
+        if (decipherStored(store.getString(name), &plain))
             out += name + " = " + plain + "\n";
         else
-            out += name + " = " + stored + "  (not enciphered)\n";
+            out += name + " = " + plain + "  (not enciphered)\n";
     }
     return out;
 }

@@ -15,6 +15,9 @@ std::string setDataAside(const std::string& folder, std::time_t when, std::strin
 /// Every key of the settings store with its deciphered value, one
 /// "key = value" line each, sorted by key; values that are not enciphered are
 /// shown as stored and marked.
+/// The deciphered text of one stored key ("(not enciphered)" values as stored);
+/// false when the key is not stored.
+bool storedValue(const std::string& key, std::string* plain);
 std::string storeListing();
 
 }  // namespace desktop
