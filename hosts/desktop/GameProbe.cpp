@@ -36,6 +36,25 @@ bool storyEnded(stage::Node* shownScene) {
     return false;
 }
 
+messageManager* conversationOf(stage::Node* shownScene, int contact, int* row) {
+    GameScene* scene = mainSceneIn(shownScene);
+    if (!scene) return nullptr;
+    for (size_t position = 0; position < scene->managers.size(); ++position) {
+        messageManager* m = scene->managers[position].get();
+        if (m && m->contactNo == contact) {
+            *row = static_cast<int>(position) + 1;
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+int slotShowing(const messageManager& conversation, int storyAnswer) {
+    for (int slot = 0; slot < static_cast<int>(conversation.answerOrder.size()); ++slot)
+        if (conversation.answerOrder[static_cast<size_t>(slot)] == storyAnswer) return slot;
+    return storyAnswer;
+}
+
 std::string deliveryMark(stage::Node* shownScene) {
     std::string mark;
     for (messageManager* m : watchedConversations(shownScene))

@@ -93,8 +93,37 @@ ParsedScript parseScript(const std::string& text) {
             step.text = rest;
         } else if (word == "answer") {
             step.kind = ScriptStep::Kind::Answer;
-            if (rest != "0" && rest != "1" && rest != "2") return fail("answer expects SLOT 0, 1 or 2, got \"" + rest + "\"");
-            step.slot = rest[0] - '0';
+            if (rest == "kind" || rest == "bad" || rest == "neutral")
+                step.effect = rest == "kind"  ? ScriptStep::Effect::Kind
+                              : rest == "bad" ? ScriptStep::Effect::Bad
+                                              : ScriptStep::Effect::Neutral;
+            else if (rest == "0" || rest == "1" || rest == "2")
+                step.slot = rest[0] - '0';
+            else
+                return fail("answer expects SLOT 0, 1 or 2, or kind, bad or neutral, got \"" + rest + "\"");
+        } else if (word == "start") {
+            step.kind = ScriptStep::Kind::Start;
+            std::istringstream fields(rest);
+            std::string contact, message, extra;
+            double c = -1, m = -1;
+            fields >> contact >> message;
+            if (!number(contact, &c) || !number(message, &m) || (fields >> extra) || c != std::floor(c) ||
+                m != std::floor(m) || c < 0 || c > 9 || m < 0 || m > 20)
+                return fail("start expects CONTACT 0 to 9 and MESSAGE 0 to 20, got \"" + rest + "\"");
+            step.contact = static_cast<int>(c);
+            step.message = static_cast<int>(m);
+        } else if (word == "expect-node") {
+            step.kind = ScriptStep::Kind::ExpectNode;
+            if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
+                return fail("expect-node expects one node name");
+            step.text = rest;
+        } else if (word == "expect-text" || word == "expect-store") {
+            step.kind = word == "expect-text" ? ScriptStep::Kind::ExpectText : ScriptStep::Kind::ExpectStore;
+            const size_t gap = rest.find_first_of(" \t");
+            if (gap == std::string::npos)
+                return fail(word + (word == "expect-text" ? " expects NAME TEXT" : " expects KEY VALUE"));
+            step.text = rest.substr(0, gap);
+            step.value = trimmed(rest.substr(gap));
         } else if (word == "back") {
             step.kind = ScriptStep::Kind::Back;
             if (!rest.empty()) return fail("back takes nothing after it");
@@ -118,7 +147,7 @@ ParsedScript parseScript(const std::string& text) {
         } else {
             return fail("unknown step \"" + word +
                         "\" (wait, tap, tap-node, type, answer, back, until-question, until-end, jump, shot, tree, "
-                        "dump-store)");
+                        "dump-store, start, expect-node, expect-text, expect-store)");
         }
         parsed.steps.push_back(step);
     }

@@ -8,6 +8,14 @@
 //   tap-node NAME           a touch at the centre of the first shown node with that name
 //   type TEXT               the rest of the line, typed into the focused text box
 //   answer SLOT             opens the chooser of the open conversation and taps answer 0, 1 or 2
+//   answer kind|bad|neutral the same, for the answer that raises, lowers or keeps affection,
+//                           whichever slot the game's draw put it in
+//   start CONTACT MESSAGE   plays contact CONTACT's story with the kind answers (from its start
+//                           again when it is past MESSAGE or has ended) until message MESSAGE,
+//                           counted from 0, waits for an answer; then opens its conversation
+//   expect-node NAME        fails unless a node of that name is shown
+//   expect-text NAME TEXT   fails unless the first shown node of that name is a label showing TEXT
+//   expect-store KEY VALUE  fails unless the stored key deciphers to VALUE
 //   back                    the conversation's back button
 //   until-question SECONDS  moves the clock on until a question is pending, at most that far
 //   until-end SECONDS       moves the clock on until the story has ended, at most that far
@@ -19,12 +27,20 @@
 namespace desktop {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapNode, Type, Answer, Back, UntilQuestion, UntilEnd, Jump, Shot, Tree, DumpStore };
+    enum class Kind {
+        Wait, Tap, TapNode, Type, Answer, Back, UntilQuestion, UntilEnd, Jump, Shot, Tree, DumpStore,
+        Start, ExpectNode, ExpectText, ExpectStore
+    };
+    /// What `answer kind|bad|neutral` picks: the answers' order in the story, not on screen.
+    enum class Effect { BySlot = -1, Kind = 0, Bad = 1, Neutral = 2 };
     Kind kind = Kind::Wait;
     double seconds = 0;  // wait, until-* bounds and jump (jump: negative is "to the next delivery")
     float x = 0, y = 0;
     int slot = 0;
-    std::string text;  // node name, typed text or file
+    Effect effect = Effect::BySlot;
+    int contact = 0, message = 0;  // start
+    std::string text;   // node name, typed text, file or stored key
+    std::string value;  // what expect-text and expect-store expect
     int line = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "DataFolder.h"
 #include "GameProbe.h"
 #include "HostLog.h"
+#include "conversation/messageManager.h"
 #include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/NodeTree.h"
@@ -105,7 +106,13 @@ bool ScriptPlayer::run(const ScriptStep& step, std::string* error) {
             *error = "no text box has the focus";
             return false;
         case Kind::Answer:
-            return answer(step.slot, error);
+            return answer(step, error);
+        case Kind::Start:
+            return start(step.contact, step.message, error);
+        case Kind::ExpectNode:
+        case Kind::ExpectText:
+        case Kind::ExpectStore:
+            return expect(step, error);
         case Kind::Back:
             if (!stage::findByName(shown(), kBackButton)) {
                 *error = "no conversation is open";
@@ -147,27 +154,26 @@ bool ScriptPlayer::run(const ScriptStep& step, std::string* error) {
     return true;
 }
 
-// The first node of that name that is on screen. A hidden one, or a touch
-// nobody takes (a scene in transition), is a failure: the step would do
-// nothing and the script would go on as if it had.
-bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
+// The first node of that name that is on screen; a hidden one is no node a
+// step may use.
+stage::Node* ScriptPlayer::shownNamed(const std::string& name, std::string* error) {
     const std::vector<stage::Node*> named =
         stage::findAll(shown(), [&](stage::Node* node) { return node->name() == name; });
     if (named.empty()) {
         *error = "no node named \"" + name + "\" in the running scene";
-        return false;
+        return nullptr;
     }
-    stage::Node* node = nullptr;
-    for (stage::Node* candidate : named) {
-        if (shownOnScreen(candidate)) {
-            node = candidate;
-            break;
-        }
-    }
-    if (!node) {
-        *error = "the node named \"" + name + "\" is hidden";
-        return false;
-    }
+    for (stage::Node* candidate : named)
+        if (shownOnScreen(candidate)) return candidate;
+    *error = "the node named \"" + name + "\" is hidden";
+    return nullptr;
+}
+
+// A touch nobody takes (a scene in transition) is a failure: the step would
+// do nothing and the script would go on as if it had.
+bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
+    stage::Node* node = shownNamed(name, error);
+    if (!node) return false;
     bool taken = false;
     if (!tapAt(centreOf(node), error, &taken)) return false;
     if (!taken) {
@@ -178,8 +184,9 @@ bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
 }
 
 // Opens the chooser with the message button, lets it come to rest and taps
-// the answer in the slot; the answer must then be taken.
-bool ScriptPlayer::answer(int slot, std::string* error) {
+// the answer in the slot (or the slot showing the answer of that effect); the
+// answer must then be taken.
+bool ScriptPlayer::answer(const ScriptStep& step, std::string* error) {
     if (!stage::findByName(shown(), kMessageButton)) {
         *error = "no conversation is open (tap-node talkRow1 opens the first)";
         return false;
@@ -187,6 +194,11 @@ bool ScriptPlayer::answer(int slot, std::string* error) {
     if (!questionPending(shown())) {
         *error = "no question is pending (until-question moves the clock on to the next)";
         return false;
+    }
+    int slot = step.slot;
+    if (step.effect != ScriptStep::Effect::BySlot) {
+        const std::vector<messageManager*> open = watchedConversations(shown());
+        slot = slotShowing(*open.front(), static_cast<int>(step.effect));
     }
     if (!tapNode(kMessageButton, error)) return false;
     const std::string answerName = kAnswerPrefix + std::to_string(slot);

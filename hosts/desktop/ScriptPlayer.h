@@ -6,6 +6,10 @@
 #include "GameClock.h"
 #include "HostScript.h"
 
+namespace stage {
+class Node;
+}
+
 // Plays a script's steps on the running game through the engine's node-tree
 // API: nodes are found by name in the shown scene and tapped at their centre,
 // as a finger would.
@@ -35,8 +39,14 @@ public:
 private:
     // False with the reason when the step cannot be done.
     bool run(const ScriptStep& step, std::string* error);
-    bool answer(int slot, std::string* error);
+    bool answer(const ScriptStep& step, std::string* error);
     bool tapNode(const std::string& name, std::string* error);
+    // The first shown node of that name; null with the reason when there is none.
+    static stage::Node* shownNamed(const std::string& name, std::string* error);
+    // ScriptPlayerStart.cpp: puts a story at a message and opens its conversation.
+    bool start(int contact, int message, std::string* error);
+    // ScriptPlayerExpect.cpp: the assertions; false with what was found instead.
+    bool expect(const ScriptStep& step, std::string* error);
 
     std::string name_;
     std::vector<ScriptStep> steps_;

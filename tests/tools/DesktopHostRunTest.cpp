@@ -137,6 +137,19 @@ TEST_F(DesktopHostRunTest, ProblemsExitNonZeroWithTheReason) {
                                             "tap-node tabTalk\nwait 0.5\ntap-node talkRow1\nwait 0.5\nanswer 0\n"
                                             "wait 1\nanswer 1\n")),
          {}, 1, "twice.txt: line 15: no question is pending"},
+        // A failed check names its line and what it found.
+        {common("checks") + " --script " +
+             quoted(script("checks.txt", std::string(kFirstRun) + "start 0 0\nexpect-text heartLabel 40%\n")),
+         {}, 1, "checks.txt: line 10: expected \"heartLabel\" to show \"40%\", found \"50%\""},
+        {common("store") + " --script " +
+             quoted(script("store.txt", std::string(kFirstRun) + "start 0 0\nanswer kind\nexpect-store motion_M_0 50\n")),
+         {}, 1, "store.txt: line 11: expected motion_M_0 = 50, found 60"},
+        {common("nostore") + " --script " + quoted(script("nostore.txt", "wait 0.1\nexpect-store motion_M_9 50\n")), {},
+         1, "nostore.txt: line 2: expected motion_M_9 = 50, but it is not stored"},
+        {common("nonode") + " --script " + quoted(script("nonode.txt", "wait 0.1\nexpect-node ynYes\n")), {}, 1,
+         "nonode.txt: line 2: no node named \"ynYes\""},
+        {common("early") + " --script " + quoted(script("early.txt", "wait 0.1\nstart 0 0\n")), {}, 1,
+         "early.txt: line 2: start needs the main scene"},
         // The talk list is built but hidden under the friend tab: a tap there would do nothing.
         {common("hidden") + " --script " +
              quoted(script("hidden.txt", std::string(kFirstRun) + "tap-node talkRow1\nwait 1\n")),
@@ -358,6 +371,17 @@ TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
         const std::string after = run.output.substr(list);
         EXPECT_NE(after.find("\"talkRow1\""), std::string::npos) << after;
         EXPECT_EQ(after.find("TalkLayer"), std::string::npos) << "back left the conversation open\n" << after;
+    }
+}
+
+// The bad ending by effect, not by slot, and its retry, with every check a
+// script step: the run fails at the first check that does not hold.
+TEST_F(DesktopHostRunTest, TheBadEndingScriptEndsBadlyAndRetries) {
+    const fs::path bad = fs::path(VELVETINE_SOURCE_DIR) / "hosts/desktop/scripts/contact0-bad-ending.txt";
+    for (const char* seed : {"1", "7"}) {
+        // Another seed shows the answers in other slots; `answer bad` still finds the bad one.
+        const HostRun run = runHost(common(std::string("bad-") + seed) + " --seed " + seed + " --script " + quoted(bad));
+        EXPECT_EQ(run.exitCode, 0) << "seed " << seed << "\n" << run.output;
     }
 }
 

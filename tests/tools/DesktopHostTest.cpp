@@ -170,6 +170,33 @@ TEST(DesktopScriptTest, StepsAreReadInOrder) {
     EXPECT_EQ(script.steps[1].x, 320.0f);
     EXPECT_EQ(script.steps[1].y, 122.0f);
     EXPECT_EQ(script.steps[4].slot, 2);
+    EXPECT_EQ(script.steps[4].effect, ScriptStep::Effect::BySlot);
+}
+
+TEST(DesktopScriptTest, StoryStepsAndChecksKeepTheirFields) {
+    const desktop::ParsedScript script = parseScript(
+        "start 3 12\n"
+        "answer kind\nanswer bad\nanswer neutral\n"
+        "expect-node ynYes\n"
+        "expect-text talkText0   Hi!  How are you? # a comment\n"
+        "expect-store motion_M_0 20\n");
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.steps.size(), 7u);
+    using Kind = ScriptStep::Kind;
+    EXPECT_EQ(script.steps[0].kind, Kind::Start);
+    EXPECT_EQ(script.steps[0].contact, 3);
+    EXPECT_EQ(script.steps[0].message, 12);
+    EXPECT_EQ(script.steps[1].effect, ScriptStep::Effect::Kind);
+    EXPECT_EQ(script.steps[2].effect, ScriptStep::Effect::Bad);
+    EXPECT_EQ(script.steps[3].effect, ScriptStep::Effect::Neutral);
+    EXPECT_EQ(script.steps[4].kind, Kind::ExpectNode);
+    EXPECT_EQ(script.steps[4].text, "ynYes");
+    EXPECT_EQ(script.steps[5].kind, Kind::ExpectText);
+    EXPECT_EQ(script.steps[5].text, "talkText0");
+    EXPECT_EQ(script.steps[5].value, "Hi!  How are you?");  // inner spaces are part of the text
+    EXPECT_EQ(script.steps[6].kind, Kind::ExpectStore);
+    EXPECT_EQ(script.steps[6].text, "motion_M_0");
+    EXPECT_EQ(script.steps[6].value, "20");
 }
 
 TEST(DesktopScriptTest, BadStepsNameTheirLine) {
@@ -200,6 +227,15 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
         {"shot end.jpg\n", "line 1: shot writes PNG"},
         {"tree now\n", "line 1: tree takes nothing"},
         {"dump-store all\n", "line 1: dump-store takes nothing"},
+        {"answer kindly\n", "line 1: answer expects SLOT 0, 1 or 2, or kind, bad or neutral"},
+        {"start 0\n", "line 1: start expects CONTACT 0 to 9 and MESSAGE 0 to 20"},
+        {"start 10 0\n", "line 1: start expects CONTACT 0 to 9"},
+        {"start 0 21\n", "line 1: start expects CONTACT 0 to 9 and MESSAGE 0 to 20"},
+        {"start 0 1.5\n", "line 1: start expects"},
+        {"expect-node\n", "line 1: expect-node expects one node name"},
+        {"expect-node a b\n", "line 1: expect-node expects one node name"},
+        {"expect-text heartLabel\n", "line 1: expect-text expects NAME TEXT"},
+        {"expect-store motion_M_0\n", "line 1: expect-store expects KEY VALUE"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedScript parsed = parseScript(c.script);
