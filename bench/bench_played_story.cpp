@@ -1,0 +1,327 @@
+// The story a player really plays: contact 0's story played through the game
+// with the desktop host's own script (hosts/desktop/scripts/contact0-ending.txt,
+// its fixed answers, random draws seeded with 1, as a script run does), on the
+// built sample content at 1080x2340 with a notch band. Each benchmark measures
+// its floor in the same run and reports the ratio, so a noisy machine still
+// gives a figure that means something:
+//   the conversation frame against one full-screen textured quad drawn by the
+//   same back end (goals: software under 2 ms; GLES within 1.3 times its quad);
+//   scrolling the played timeline, 600 frames, median, 95th percentile and
+//   max, against the same quad (goal: 95th percentile under 4 ms);
+//   an answer tap early and late in the story against a bare 4 KB pwrite +
+//   fdatasync in the same folder (goal: within 1.5 times).
+// GLES frames end with glFinish: a frame the phone shows must be finished.
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameState.h"
+#include "HeadlessApp.h"
+#include "HostScript.h"
+#include "SampleContent.h"
+#include "ScriptPlayer.h"
+#include "app/AppDelegate.h"
+#include "screens/TalkLayer.h"
+#include "stage/Application.h"
+#include "stage/FileLookup.h"
+#include "stage/Image.h"
+#include "stage/NodeTree.h"
+#include "stage/Random.h"
+#include "stage/Renderer.h"
+#include "stage/ScrollView.h"
+#include "stage/Sprite.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1080;
+constexpr int kHeight = 2340;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+std::vector<desktop::ScriptStep> contactZeroScript() {
+    std::ifstream file(std::string(VELVETINE_SOURCE_DIR) + "/hosts/desktop/scripts/contact0-ending.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return desktop::parseScript(text.str()).steps;
+}
+
+// The game launched on a fresh store at the phone's shape, playing the script
+// one step at a time; a step is the host's own, so the state is the one a
+// tester's run reaches.
+class PlayedGame {
+public:
+    PlayedGame() {
+        support::resetGameState();
+        support::HeadlessConfig config;
+        config.frameSize = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        config.safeArea = stage::Rect(0, 40, 640, 1300);
+        app_.emplace(config);
+        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+        stage::Random::seed(1);
+        stage::Application::install(std::make_unique<AppDelegate>());
+        launched_ = stage::Application::current()->didFinishLaunching();
+        steps_ = contactZeroScript();
+    }
+    ~PlayedGame() {
+        support::resetGameState();
+        app_.reset();
+    }
+    bool ready() const { return launched_ && !steps_.empty(); }
+    support::HeadlessApp& app() { return *app_; }
+    void frame() { app_->step(1); }
+
+    // Plays steps until the `answer`-th answer step (0 first) is next: its
+    // question is pending in the open conversation. False when a step failed.
+    bool playUntilAnswer(int answer) {
+        while (next_ < steps_.size()) {
+            const desktop::ScriptStep& step = steps_[next_];
+            if (step.kind == desktop::ScriptStep::Kind::Answer && answers_ == answer) return true;
+            if (step.kind == desktop::ScriptStep::Kind::Answer) ++answers_;
+            ++next_;
+            // Pictures and printouts are left out; they are not play.
+            if (step.kind == desktop::ScriptStep::Kind::Shot || step.kind == desktop::ScriptStep::Kind::Tree ||
+                step.kind == desktop::ScriptStep::Kind::DumpStore)
+                continue;
+            if (!runStep(step)) return false;
+        }
+        return false;
+    }
+
+    // The pending answer, with the tap alone timed: the chooser is opened and
+    // left to settle first, as a finger would wait for it. Seconds, or a
+    // negative number when the chooser did not show.
+    double timedAnswer() {
+        const desktop::ScriptStep step = steps_[next_++];
+        ++answers_;
+        if (!app_->tap(app_->find(TalkLayer::kMessageButtonName))) return -1.0;
+        const std::string name = std::string(TalkLayer::kAnswerNamePrefix) + std::to_string(step.slot);
+        app_->run(1.0f);
+        stage::Node* button = app_->find(name);
+        if (!button) return -1.0;
+        const Clock::time_point start = Clock::now();
+        app_->tap(button);
+        const double seconds = secondsSince(start);
+        app_->run(1.0f);
+        return seconds;
+    }
+
+    // The open conversation's timeline.
+    stage::ScrollView* timeline() const {
+        auto* layer = dynamic_cast<TalkLayer*>(app_->find(TalkLayer::kLayerName));
+        return layer ? layer->scrollView : nullptr;
+    }
+
+private:
+    bool runStep(const desktop::ScriptStep& step) {
+        desktop::ScriptServices services;
+        services.frame = [this] { frame(); };
+        services.shot = [](const std::string&) { return true; };
+        desktop::ScriptPlayer player("contact0-ending.txt", {step}, services);
+        while (!player.done()) {
+            if (!player.runDueSteps()) return false;
+            if (!player.done()) frame();
+        }
+        return true;
+    }
+
+    std::optional<support::HeadlessApp> app_;
+    bool launched_ = false;
+    std::vector<desktop::ScriptStep> steps_;
+    std::size_t next_ = 0;
+    int answers_ = 0;
+};
+
+stage::RendererKind kindOf(const benchmark::State& state) {
+    return state.range(0) == 1 ? stage::RendererKind::Gles : stage::RendererKind::Software;
+}
+
+void finish(stage::RendererKind kind) {
+    if (kind == stage::RendererKind::Gles) glFinish();
+}
+
+// One opaque picture of the output's own size drawn over the whole output,
+// by the same back end: the least a frame that covers the screen can cost.
+class FullScreenQuad {
+public:
+    explicit FullScreenQuad(stage::RendererKind kind) : out_(kWidth, kHeight, 1.0f, kind) {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row = static_cast<std::uint32_t*>(pixels->pixels) + y * (pixels->pitch / 4);
+            for (int x = 0; x < kWidth; ++x) row[x] = 0xff000000u | static_cast<std::uint32_t>((x ^ y) & 0xff) * 0x010101u;
+        }
+        root_ = stage::make<stage::Node>();
+        root_->addChild(stage::make<stage::Sprite>(stage::Image::fromSurface(pixels, "quad")));
+        out_.renderTree(*root_);
+        finish(kind);
+    }
+    bool ready() const { return out_.isReady(); }
+    // Median seconds of `frames` frames.
+    double median(int frames) {
+        std::vector<double> times;
+        for (int i = 0; i < frames; ++i) {
+            const Clock::time_point start = Clock::now();
+            out_.renderTree(*root_);
+            finish(out_.kind());
+            times.push_back(secondsSince(start));
+        }
+        return percentile(times, 0.5);
+    }
+
+private:
+    stage::OffscreenRenderer out_;
+    stage::RefPtr<stage::Node> root_;
+};
+
+// The conversation after 12 answers, its next question pending: the screen a
+// player looks at most, redrawn whole each frame (median of the frames).
+void BM_PlayedConversationFrame(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    const stage::RendererKind kind = kindOf(state);
+    PlayedGame game;
+    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
+    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
+    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
+    out.renderScene();
+    finish(kind);
+    FullScreenQuad quad(kind);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        out.renderScene();
+        finish(kind);
+        const double seconds = secondsSince(start);
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    const double frame = percentile(times, 0.5), floor = quad.median(60);
+    state.counters["median_ms"] = frame * 1e3;
+    state.counters["quad_ms"] = floor * 1e3;
+    state.counters["ratio"] = frame / floor;
+    state.SetLabel(stage::rendererName(kind));
+}
+BENCHMARK(BM_PlayedConversationFrame)->Arg(0)->Arg(1)->ArgName("gles")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The played timeline scrolled through 600 frames, top to bottom and back,
+// each frame moved and drawn whole.
+void BM_PlayedConversationScroll(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    const stage::RendererKind kind = kindOf(state);
+    PlayedGame game;
+    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
+    stage::ScrollView* timeline = game.timeline();
+    if (!timeline) return state.SkipWithError("no timeline");
+    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
+    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
+    out.renderScene();
+    finish(kind);
+    FullScreenQuad quad(kind);
+    constexpr int kFrames = 600;
+    const float low = timeline->minOffset(), high = timeline->maxOffset();
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int f = 0; f < kFrames; ++f) {
+            const float phase = static_cast<float>(f % (kFrames / 2)) / static_cast<float>(kFrames / 2);
+            const float t = f < kFrames / 2 ? phase : 1.0f - phase;
+            const Clock::time_point start = Clock::now();
+            timeline->setInnerContainerPosition({0.0f, low + (high - low) * t});
+            stage::Director::instance().mainLoop(1.0f / 60.0f);
+            out.renderScene();
+            finish(kind);
+            times.push_back(secondsSince(start));
+        }
+        double total = 0.0;
+        for (double t : times) total += t;
+        state.SetIterationTime(total);
+    }
+    const double floor = quad.median(60);
+    state.counters["median_ms"] = percentile(times, 0.5) * 1e3;
+    state.counters["p95_ms"] = percentile(times, 0.95) * 1e3;
+    state.counters["max_ms"] = percentile(times, 1.0) * 1e3;
+    state.counters["quad_ms"] = floor * 1e3;
+    state.counters["p95_ratio"] = percentile(times, 0.95) / floor;
+    state.counters["scroll_range"] = high - low;
+    state.SetLabel(stage::rendererName(kind));
+}
+BENCHMARK(BM_PlayedConversationScroll)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("gles")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A bare durable 4 KB write in `folder`: the disk's floor under one answer's save.
+double bareDurableWrite(const std::string& folder) {
+    const std::string path = folder + "floor.bin";
+    const int fd = ::open(path.c_str(), O_CREAT | O_RDWR, 0600);
+    if (fd < 0) return 0.0;
+    std::vector<char> block(4096, 'x');
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        block[0] = static_cast<char>(i);
+        const Clock::time_point start = Clock::now();
+        if (::pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()) || ::fdatasync(fd) != 0)
+            break;
+        times.push_back(secondsSince(start));
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return percentile(times, 0.5);
+}
+
+// Five answers in a row, from the first (early) or from the fourteenth
+// (late, a long timeline above), each from the touch to its durable save and
+// the screen's update; the median, against the disk's floor measured between
+// the taps.
+void BM_PlayedAnswerTap(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    const int first = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        PlayedGame game;
+        std::vector<double> taps, floors;
+        for (int answer = first; answer < first + 5; ++answer) {
+            if (!game.ready() || !game.playUntilAnswer(answer)) return state.SkipWithError("the script did not play");
+            floors.push_back(bareDurableWrite(game.app().writablePath()));
+            const double tap = game.timedAnswer();
+            if (tap < 0.0) return state.SkipWithError("the chooser did not show");
+            taps.push_back(tap);
+        }
+        const double tap = percentile(taps, 0.5), floor = percentile(floors, 0.5);
+        state.SetIterationTime(tap);
+        state.counters["tap_us"] = tap * 1e6;
+        state.counters["pwrite_fdatasync_us"] = floor * 1e6;
+        state.counters["ratio"] = floor > 0.0 ? tap / floor : 0.0;
+    }
+    state.SetLabel(first == 0 ? "early" : "late");
+}
+BENCHMARK(BM_PlayedAnswerTap)
+    ->Arg(0)
+    ->Arg(13)
+    ->ArgName("first_answer")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
