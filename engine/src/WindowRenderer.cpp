@@ -50,6 +50,21 @@ public:
         log("the window's OpenGL ES context cannot be made current: %s", SDL_GetError());
         return false;
     }
+    // The back buffer's size in pixels.
+    Size outputSize() const {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        return Size(static_cast<float>(width), static_cast<float>(height));
+    }
+    // Draws a recorded frame into the back buffer.
+    void draw(FrameGate& gate, Size size) {
+        makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+        Canvas& canvas = renderer_.beginFrame(width, height);
+        if (canvas.backend()) gate.draw(*canvas.backend());
+        renderer_.endFrame();
+    }
     // Draws into the back buffer; its size in pixels.
     Size draw(Color background) {
         makeCurrent();
@@ -129,10 +144,28 @@ Size WindowRenderer::drawFrame(Color background) {
     return Size(static_cast<float>(width), static_cast<float>(height));
 }
 
-void WindowRenderer::renderFrame(Color background) {
-    drawFrame(background);
-    if (gles_) gles_->present();
-    if (renderer_) SDL_RenderPresent(renderer_);
+bool WindowRenderer::renderFrame(Color background) {
+    Size size;
+    if (gles_) {
+        size = gles_->outputSize();
+    } else if (renderer_) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        size = Size(static_cast<float>(width), static_cast<float>(height));
+    } else {
+        return false;
+    }
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (!gate_.changed(width, height, sceneScaleFor(width, height), background)) return false;
+    if (gles_) {
+        gles_->draw(gate_, size);
+        gles_->present();
+        return true;
+    }
+    if (!software_) software_ = std::make_unique<SoftwareBackend>(renderer_);
+    gate_.draw(*software_);
+    SDL_RenderPresent(renderer_);
+    return true;
 }
 
 bool WindowRenderer::savePng(const std::string& path, Color background) {

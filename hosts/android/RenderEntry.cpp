@@ -52,6 +52,7 @@ void JNICALL surfaceChanged(JNIEnv*, jclass, jint width, jint height, jint left,
 }
 
 void JNICALL drawFrame(JNIEnv*, jclass) { renderHost().drawFrame(); }
+jboolean JNICALL step(JNIEnv*, jclass) { return renderHost().step() ? JNI_TRUE : JNI_FALSE; }
 void JNICALL pause(JNIEnv*, jclass) { renderHost().pause(); }
 void JNICALL resume(JNIEnv*, jclass) { renderHost().resume(); }
 void JNICALL stop(JNIEnv*, jclass) { renderHost().stop(); }
@@ -92,6 +93,7 @@ bool registerNatives(JNIEnv* env) {
         method("nativeSurfaceCreated", "()V", reinterpret_cast<void*>(surfaceCreated)),
         method("nativeSurfaceChanged", "(IIIIII)V", reinterpret_cast<void*>(surfaceChanged)),
         method("nativeDrawFrame", "()V", reinterpret_cast<void*>(drawFrame)),
+        method("nativeStep", "()Z", reinterpret_cast<void*>(step)),
         method("nativePause", "()V", reinterpret_cast<void*>(pause)),
         method("nativeResume", "()V", reinterpret_cast<void*>(resume)),
         method("nativeStop", "()V", reinterpret_cast<void*>(stop)),

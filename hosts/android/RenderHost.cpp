@@ -48,6 +48,7 @@ void RenderHost::surfaceCreated() {
         // its context, which is current on this thread whenever the game runs.
         stage::setSceneCapture(stage::glesSceneCapture(renderer_, {}));
     }
+    gate_.forget();
     paused_ = false;
 }
 
@@ -55,6 +56,7 @@ void RenderHost::surfaceChanged(int width, int height, PixelInsets insets) {
     if (destroyed_) return;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    gate_.forget();
     const stage::Size frame(static_cast<float>(width_), static_cast<float>(height_));
     stage::View* view = stage::View::current();
     if (!view) view = stage::View::install(std::make_unique<stage::View>(AppDelegate::kWindowTitle, frame));
@@ -79,15 +81,28 @@ void RenderHost::surfaceChanged(int width, int height, PixelInsets insets) {
     if (!launched_) stage::log("render host: the game could not start");
 }
 
-void RenderHost::drawFrame() {
-    if (!launched_ || paused_ || !renderer_.hasContext()) return;
+bool RenderHost::canRun() const { return launched_ && !paused_ && renderer_.hasContext(); }
+
+bool RenderHost::stepAndRecord() {
     stage::Director& director = stage::Director::instance();
     const auto now = std::chrono::steady_clock::now();
     double dt = director.frameInterval();
     if (lastFrame_) dt = std::clamp(std::chrono::duration<double>(now - *lastFrame_).count(), 0.0, 0.25);
     lastFrame_ = now;
     director.mainLoop(static_cast<float>(dt));
-    renderer_.renderScene(width_, height_);
+    recorded_ = true;
+    return gate_.changed(width_, height_, stage::sceneScaleFor(width_, height_), stage::Color(0, 0, 0));
+}
+
+bool RenderHost::step() { return canRun() && stepAndRecord(); }
+
+void RenderHost::drawFrame() {
+    if (!canRun()) return;
+    if (!recorded_) stepAndRecord();
+    recorded_ = false;
+    stage::Canvas& canvas = renderer_.beginFrame(width_, height_);
+    if (canvas.backend()) gate_.draw(*canvas.backend());
+    renderer_.endFrame();
 }
 
 void RenderHost::pause() {

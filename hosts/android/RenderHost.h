@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhoneHostFacts.h"
+#include "stage/FrameRecording.h"
 #include "stage/GlesRenderer.h"
 #include "stage/Geometry.h"
 
@@ -31,7 +32,13 @@ public:
     void surfaceCreated();
     /// The surface's size and safe area; the first call launches the game.
     void surfaceChanged(int width, int height, PixelInsets insets);
-    /// One frame: a main-loop step of the time since the last frame, then drawing.
+    /// The game's work that is due (a main-loop step of the time since the
+    /// last one), without drawing: true when the screen would change, so the
+    /// Java host asks for a frame (GLSurfaceView.requestRender).
+    bool step();
+    /// One frame: a main-loop step of the time since the last step, unless
+    /// step() ran since the last frame, then the whole frame drawn (the
+    /// surface's buffer holds nothing after a swap, so a frame drawn is whole).
     void drawFrame();
     /// The app leaves the foreground; its context goes with it.
     void pause();
@@ -64,8 +71,13 @@ public:
 
 private:
     stage::Vec2 toDesign(float x, float y) const;
+    bool canRun() const;
+    // Steps the game and records the frame it would show.
+    bool stepAndRecord();
 
     stage::GlesRenderer renderer_;
+    stage::FrameGate gate_;
+    bool recorded_ = false;  // a step ran and recorded since the last frame
     int width_ = 0;
     int height_ = 0;
     bool launched_ = false;

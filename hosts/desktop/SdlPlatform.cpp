@@ -145,6 +145,9 @@ bool SdlPlatform::pumpEvents(stage::Application& app, const std::function<void(H
                 }
                 break;
             case SDL_WINDOWEVENT:
+                // What the window showed may be gone: the next frame draws whatever it holds.
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    renderer_->forgetShownFrame();
                 // Minimising is the desktop's way of leaving the app.
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
                     background_ = true;
@@ -176,12 +179,18 @@ double SdlPlatform::frameSeconds() {
 
 void SdlPlatform::drawFrame() {
     renderer_->renderFrame();
+    // Until the next frame is due the host sleeps, woken early by any event;
+    // a still screen then costs the game's own step and nothing more.
     const Uint64 now = SDL_GetPerformanceCounter();
     const double spent = static_cast<double>(now - frameStart_) / static_cast<double>(SDL_GetPerformanceFrequency());
     const double rest = stage::Director::instance().frameInterval() - spent;
-    if (rest > 0.0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    if (rest > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest * 1000.0));
     frameStart_ = SDL_GetPerformanceCounter();
 }
+
+std::uint64_t SdlPlatform::framesDrawn() const { return renderer_->frames().framesDrawn(); }
+
+std::uint64_t SdlPlatform::framesSkipped() const { return renderer_->frames().framesSkipped(); }
 
 bool SdlPlatform::saveWindowPng(const std::string& file) { return renderer_->savePng(file); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,12 @@ public:
     /// Real seconds since the previous call (at most a quarter second, so a
     /// stall does not jump the game).
     double frameSeconds();
-    /// Draws the running scene and waits out the rest of the frame interval.
+    /// Draws the running scene when it changed, then waits out the rest of
+    /// the frame interval or until the next event.
     void drawFrame();
+    /// Frames drawn, and frames skipped as they would have shown the same pixels.
+    std::uint64_t framesDrawn() const;
+    std::uint64_t framesSkipped() const;
     /// Writes what the window shows as PNG, at the window's pixel size.
     bool saveWindowPng(const std::string& file);
     void setTitle(const std::string& title);

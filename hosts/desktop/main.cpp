@@ -274,6 +274,9 @@ int main(int argc, char** argv) {
     if (exitCode == 0 && !options.screenshot.empty() && !shot(options.screenshot))
         exitCode = failWith("could not write the screenshot " + options.screenshot);
     offscreen.reset();
+    if (platform)
+        desktop::hostLine(LogLevel::Info, "frames drawn " + std::to_string(platform->framesDrawn()) + ", skipped " +
+                                              std::to_string(platform->framesSkipped()) + " (unchanged)");
     stage::Application::uninstall();
     platform.reset();
     desktop::uninstallHostLog();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stage/Canvas.h"
+#include "stage/FrameRecording.h"
 #include "stage/Geometry.h"
 
 struct SDL_Renderer;
@@ -113,8 +114,14 @@ public:
     const std::string& failure() const { return failure_; }
     /// With OpenGL ES, the context's version and renderer; empty otherwise.
     std::string glesDescription() const;
-    /// Clears, draws the running scene and presents it.
-    void renderFrame(Color background = Color(0, 0, 0));
+    /// Clears, draws the running scene and presents it, when it would differ
+    /// from what the window shows; true when it drew. A skipped frame leaves
+    /// the window as it is.
+    bool renderFrame(Color background = Color(0, 0, 0));
+    /// The window lost what it showed (uncovered, resized): the next frame draws.
+    void forgetShownFrame() { gate_.forget(); }
+    /// Frames drawn and skipped so far.
+    const FrameGate& frames() const { return gate_; }
     /// Draws the running scene into the window's back buffer, without
     /// presenting it, and writes those pixels (the window's own output size)
     /// as PNG; false (logged) on failure.
@@ -129,6 +136,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<DrawBackend> software_;  // kept: it holds the renderer's scaled pictures
     std::unique_ptr<GlesWindow> gles_;
+    FrameGate gate_;
     std::string failure_;
 };
 

@@ -19,6 +19,7 @@ public final class NativeRenderer {
     public static native void nativeSurfaceChanged(int width, int height, int safeLeft, int safeTop, int safeRight,
                                                    int safeBottom);
     public static native void nativeDrawFrame();
+    public static native boolean nativeStep();
     public static native void nativePause();
     public static native void nativeResume();
     public static native void nativeStop();

@@ -24,6 +24,23 @@ public final class RenderThreadHost {
         }
     }
 
+    /**
+     * Steps for that long as a surface view that renders when dirty: a frame
+     * only when a step asks for one. Returns the frames asked for.
+     */
+    private static int stepFor(double seconds) throws InterruptedException {
+        int asked = 0;
+        long end = System.nanoTime() + (long) (seconds * 1e9);
+        while (System.nanoTime() < end) {
+            if (NativeRenderer.nativeStep()) {
+                ++asked;
+                NativeRenderer.nativeDrawFrame();
+            }
+            Thread.sleep(8);
+        }
+        return asked;
+    }
+
     private static void startSurface(int width, int height) {
         check(TestSurface.make(width, height), "no EGL surface");
         NativeRenderer.nativeSurfaceCreated();
@@ -60,6 +77,9 @@ public final class RenderThreadHost {
                 startSurface(width, height);
                 drawFor(0.5);
                 shoot(shots + "render_resumed.png");
+                // The still picker asks for no frame; what a frame would show stays on the surface.
+                int still = stepFor(1.0);
+                check(still == 0, "the still picker asked for " + still + " frames in a second");
 
                 NativeRenderer.nativeTouchDown(0, tapX, tapY);
                 NativeRenderer.nativeTouchDown(1, 5.0f, 5.0f);  // a second finger is not followed
@@ -67,6 +87,7 @@ public final class RenderThreadHost {
                 NativeRenderer.nativeDrawFrame();
                 NativeRenderer.nativeTouchUp(1, 6.0f, 6.0f);
                 NativeRenderer.nativeTouchUp(0, tapX, tapY);
+                check(stepFor(0.5) > 0, "the tap asked for no frame");
                 drawFor(1.5);
                 shoot(shots + "render_tapped.png");
                 NativeRenderer.nativePause();
