@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "screens/DoubleSpeedPeriod.h"
+#include "conversation/DoubleSpeed.h"
 #include "screens/GameScene.h"
 #include "screens/TalkLayer.h"
 #include "services/GameKeys.h"
