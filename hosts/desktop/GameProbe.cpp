@@ -26,7 +26,7 @@ std::vector<messageManager*> watchedConversations(stage::Node* shownScene) {
 
 bool questionPending(stage::Node* shownScene) {
     for (messageManager* m : watchedConversations(shownScene))
-        if (m->messageReadyFlag && !m->isAnswered && !m->isEnd) return true;
+        if (m->questionPending()) return true;
     return false;
 }
 

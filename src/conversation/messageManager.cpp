@@ -364,7 +364,7 @@ int64_t messageManager::getATime(int n) {
 
 int32_t messageManager::playerAnswer(int32_t slot) {
     // A second tap, or a tap with nothing pending, must not skip a message.
-    if (slot < 0 || slot >= kAnswerCount || !messageReadyFlag || isEnd || !knownContact()) {
+    if (slot < 0 || slot >= kAnswerCount || !questionPending() || !knownContact()) {
         stage::log("messageManager: answer in slot %d of contact %d ignored, no question is pending", slot,
                    contactNo);
         return 0;
@@ -439,7 +439,7 @@ void messageManager::mailRead() {
     // Only a mail waiting to be opened moves the story on. Opening an earlier
     // mail again while the next one is due but not yet here must neither mark
     // that one read (it could then never be opened) nor restart the clock.
-    if (isAnswered || messageReadyFlag || isEnd || !knownContact()) return;
+    if (!mailPending() || !knownContact()) return;
     const int q = questionNumber;
     const bool multi = contactNo == kMultiMailContact;
     bool read = loadBool(keys_.mailReaded, false);

@@ -67,8 +67,14 @@ public:
     /// The player opened a mail of this contact.
     void mailRead();
 
-    /// A question has been delivered and waits for an answer.
+    /// The latest message has been delivered (a question, or the closing message).
     bool messageReady();
+    /// A question waits for the player's answer: delivered, not answered, and
+    /// the story not ended (the closing message takes no answer). The one rule
+    /// of the game, the desktop host's clock steps and the playtest.
+    bool questionPending() const { return messageReadyFlag && !isAnswered && !isEnd; }
+    /// A mail has arrived and waits to be opened before the story goes on.
+    bool mailPending() const { return !isAnswered && !messageReadyFlag && !isEnd; }
     /// true: marks the latest delivery as seen and returns false; false: whether it has been seen.
     bool Readed(bool set);
 

@@ -13,31 +13,23 @@
 #include "stage/Log.h"
 #include "stage/MessageBox.h"
 
-namespace {
-
-using doublespeed::kOfferAfter;
-using doublespeed::kPeriodLast;
-
-}  // namespace
-
 void GameScene::resumeDoubleSpeed() {
     if (gamekeys::load(gamekeys::kLastVideoTime) == gamekeys::kLastVideoTime.fallback) return;
     const int64_t elapsed = stage::Clock::now() - lastVideoTime();
-    // A grant stamped in the future (the clock was set back) resumes nothing.
-    if (lastVideoTime() == 0 || elapsed < 0 || elapsed > kPeriodLast) return;
+    if (lastVideoTime() == 0 || !doublespeed::periodRunning(elapsed)) return;
     for (auto& manager : managers) {
         if (manager) manager->doubleTime(true);
     }
     doubleSpeed = true;
-    stage::log("GameScene: double speed resumed, %lld seconds left", static_cast<long long>(kPeriodLast + 1 - elapsed));
+    stage::log("GameScene: double speed resumed, %lld seconds left",
+               static_cast<long long>(doublespeed::kPeriodLast + 1 - elapsed));
 }
 
 void GameScene::checkDoubleSpeed() {
     int64_t last = lastVideoTime();
     if (last == 0) last = firstPlayTime();
-    const int64_t elapsed = stage::Clock::now() - last;
-    if (elapsed <= kPeriodLast || videoOfferShown) return;
-    if (doubleSpeed) {
+    const doublespeed::Step step = doublespeed::step(stage::Clock::now() - last, doubleSpeed, videoOfferShown);
+    if (step.endPeriod) {
         doubleSpeed = false;
         for (auto& manager : managers) {
             if (manager) manager->doubleTime(false);
@@ -45,7 +37,7 @@ void GameScene::checkDoubleSpeed() {
         if (currentTab == 1) setTitle("TALK_TAG");
         stage::log("GameScene: double speed ended");
     }
-    if (elapsed > kOfferAfter && videoReady()) {
+    if (step.offerDue && videoReady()) {
         videoOfferShown = true;
         setupTalkSelectNode(true);
     }

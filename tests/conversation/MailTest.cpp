@@ -62,6 +62,34 @@ TEST_F(ConversationTest, MailIsAnnouncedBeforeItComesAndUntilItIsOpened) {
     EXPECT_EQ(m.checkNotiMail(0), "");
 }
 
+TEST_F(ConversationTest, AQuestionOrAMailIsPendingFromItsArrivalUntilTheAnswerOrTheReading) {
+    storeWaitingAt("M", 1, 9);
+    messageManager& m = build(1);
+    ASSERT_EQ(advanceToDelivery(), 0);
+    EXPECT_TRUE(m.questionPending());
+    EXPECT_FALSE(m.mailPending());
+    answerWith(2);
+    EXPECT_FALSE(m.questionPending());
+    EXPECT_FALSE(m.mailPending()) << "answered: the mail has not come yet";
+
+    ASSERT_GT(advanceToDelivery(), 0);  // the mail before message 10
+    EXPECT_TRUE(m.mailPending());
+    EXPECT_FALSE(m.questionPending());
+    m.mailRead();
+    EXPECT_FALSE(m.mailPending());
+    ASSERT_GT(advanceToDelivery(), 0);
+    EXPECT_TRUE(m.questionPending());
+
+    // The closing message is delivered but takes no answer.
+    m.questionNumber = m.questionCounts[1] - 2;
+    answerWith(2);
+    ASSERT_GE(advanceUntil([&] { return m.messageReady(); }), 0);
+    ASSERT_TRUE(m.isEnd);
+    EXPECT_FALSE(m.questionPending());
+    EXPECT_FALSE(m.mailPending());
+    EXPECT_EQ(m.playerAnswer(0), 0);
+}
+
 TEST_F(ConversationTest, ContactWithoutMailAnnouncesNothing) {
     messageManager& m = build(0);
     for (int q = 0; q < 20; ++q) {

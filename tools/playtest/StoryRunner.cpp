@@ -188,15 +188,15 @@ bool goodEndingReachable(const messageManager& from, const StoryShaper& shape, c
     return reachable;
 }
 
-// The main scene's double-speed step for a player who takes every offer.
+// The main scene's double-speed step for a player who takes every offer at
+// once, with a video always ready (so the offer is never left on screen).
 void doubleSpeedFrame(messageManager& manager, PlayClock& clock) {
-    const int64_t elapsed = clock.now - clock.lastGrant;
-    if (elapsed <= doublespeed::kPeriodLast) return;
-    if (clock.doubleOn) {
+    const doublespeed::Step step = doublespeed::step(clock.now - clock.lastGrant, clock.doubleOn, false);
+    if (step.endPeriod) {
         clock.doubleOn = false;
         manager.doubleTime(false);
     }
-    if (elapsed > doublespeed::kOfferAfter) {
+    if (step.offerDue) {
         clock.lastGrant = clock.now;
         clock.doubleOn = true;
         manager.doubleTime(true);
@@ -227,15 +227,18 @@ PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock cl
         manager.update(0.0f);
         if (settings.doubleSpeed) doubleSpeedFrame(manager, clock);
 
-        if (manager.messageReady()) {
+        if (manager.messageReady() && manager.isEnd) {
+            // The closing message: the story has ended.
+            end.lastDelivered = manager.questionNumber;
+            if (record.log) record.log->checkQuestion(manager, true);
+            end.ending = conversation::isGoodEnding(manager.motion) ? Ending::Good : Ending::Bad;
+            end.endedAt = clock.now;
+            return end;
+        }
+        if (manager.questionPending()) {
             const int q = manager.questionNumber;
             end.lastDelivered = q;
-            if (record.log) record.log->checkQuestion(manager, manager.isEnd);
-            if (manager.isEnd) {
-                end.ending = conversation::isGoodEnding(manager.motion) ? Ending::Good : Ending::Bad;
-                end.endedAt = clock.now;
-                return end;
-            }
+            if (record.log) record.log->checkQuestion(manager, false);
             if (record.probe && q == 0 && reachable) {
                 reachable = goodEndingReachable(manager, *record.shape, clock, settings.deadline);
                 record.result->goodReachableAtStart = reachable;
@@ -260,7 +263,7 @@ PlayEnd play(messageManager& manager, const PlaySettings& settings, PlayClock cl
             }
             continue;
         }
-        if (!manager.isAnswered && !manager.isEnd) {
+        if (manager.mailPending()) {
             // A mail waits: the player opens it.
             if (record.log) record.log->checkMail(manager);
             if (record.mailArrivals) record.mailArrivals->insert(manager.questionNumber);
