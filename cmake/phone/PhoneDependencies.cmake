@@ -48,8 +48,12 @@ endfunction()
 
 # Builds and installs a CMake-built source package into the prefix with the
 # phone's toolchain, static and position independent, symbols hidden, unless a
-# build with the same version and settings is already there.
+# build with the same version and settings is already there. The arguments
+# after the version are its CMake settings; C_FLAGS adds compiler flags;
+# DEPENDS, last, names the earlier builds it is built against, whose change
+# rebuilds it too.
 function(velvetine_phone_build name package version)
+  cmake_parse_arguments(PARSE_ARGV 3 phone "" "C_FLAGS" "DEPENDS")
   velvetine_phone_unpack(${package} ${version} source)
   set(build_dir "${phone_deps}/build/${name}")
   set(log "${phone_deps}/logs/${name}.log")
@@ -64,11 +68,16 @@ function(velvetine_phone_build name package version)
     -DCMAKE_INSTALL_LIBDIR=lib
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON
     -DBUILD_SHARED_LIBS=OFF
-    "-DCMAKE_C_FLAGS=-fvisibility=hidden -ffunction-sections -fdata-sections"
-    "-DCMAKE_CXX_FLAGS=-fvisibility=hidden -ffunction-sections -fdata-sections"
-    ${ARGN})
+    "-DCMAKE_C_FLAGS=-fvisibility=hidden -ffunction-sections -fdata-sections ${phone_C_FLAGS}"
+    "-DCMAKE_CXX_FLAGS=-fvisibility=hidden -ffunction-sections -fdata-sections ${phone_C_FLAGS}"
+    ${phone_UNPARSED_ARGUMENTS})
   set(stamp "${phone_deps}/stamps/${name}")
-  string(SHA256 wanted "${version};${arguments};${CMAKE_C_COMPILER}")
+  set(upstream "")
+  foreach(dependency IN LISTS phone_DEPENDS)
+    file(READ "${phone_deps}/stamps/${dependency}" built)
+    string(APPEND upstream "${built}")
+  endforeach()
+  string(SHA256 wanted "${version};${arguments};${CMAKE_C_COMPILER};${upstream}")
   if(EXISTS "${stamp}")
     file(READ "${stamp}" built)
     if(built STREQUAL wanted)

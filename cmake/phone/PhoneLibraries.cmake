@@ -38,6 +38,7 @@ if(VELVETINE_PHONE_DEBIAN_PNG)
 else()
   velvetine_phone_build(libpng libpng1.6 1.6.39-2+deb12u5
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -Dld-version-script=OFF)
+  set(phone_png_build libpng)
   add_library(PNG::PNG STATIC IMPORTED GLOBAL)
   set_target_properties(PNG::PNG PROPERTIES
     IMPORTED_LOCATION "${phone_prefix}/lib/libpng16.a"
@@ -68,12 +69,18 @@ velvetine_phone_build(curl curl 7.88.1-10+deb12u15
   -DCURL_USE_GSSAPI=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF
   -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_NTLM=ON
   -DCURL_CA_BUNDLE=none "-DCURL_CA_PATH=${phone_ca_path}" -DCURL_CA_FALLBACK=OFF
-  -DPICKY_COMPILER=OFF)
+  -DPICKY_COMPILER=OFF
+  DEPENDS mbedtls)
 
 # SDL: only what the engine uses off a window: surfaces, the software
 # renderer, RWops, timers. No window system, audio, input devices or GL (the
 # phone's render host draws with EGL and GLES itself).
-velvetine_phone_build(sdl2 libsdl2 2.26.5+dfsg-1
+if(ANDROID)
+  # On Android SDL brings its own JNI_OnLoad for its Java activity, which this
+  # library does not use: renamed, it stays a hidden function of its own.
+  set(phone_sdl_flags -DJNI_OnLoad=SDL_unused_JNI_OnLoad)
+endif()
+velvetine_phone_build(sdl2 libsdl2 2.26.5+dfsg-1 C_FLAGS "${phone_sdl_flags}"
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
   -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
@@ -90,7 +97,8 @@ velvetine_phone_build(sdl2-image libsdl2-image 2.6.3+dfsg-1
   -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF
   -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-  "-DPNG_LIBRARY=${phone_png_library}" "-DPNG_PNG_INCLUDE_DIR=${phone_png_include}")
+  "-DPNG_LIBRARY=${phone_png_library}" "-DPNG_PNG_INCLUDE_DIR=${phone_png_include}"
+  DEPENDS sdl2 ${phone_png_build})
 
 # FreeType for SDL_ttf: TrueType fonts only (cmake/phone/freetype), no
 # compressed fonts, no HarfBuzz (the desktop's SDL_ttf does not shape text
@@ -102,7 +110,8 @@ velvetine_phone_build(freetype freetype 2.12.1+dfsg-5+deb12u4
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
   -DFT_DISABLE_BROTLI=ON)
 velvetine_phone_build(sdl2-ttf libsdl2-ttf 2.20.1+dfsg-2
-  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF)
+  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+  DEPENDS sdl2 freetype)
 
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)

@@ -1,4 +1,5 @@
-# cmake -P: fails, naming every fault, unless LIBRARY needs only the libraries
+# cmake -P: fails, naming every fault, unless LIBRARY (without text
+# relocations) needs only the libraries
 # named in ALLOWED_NEEDS (comma-separated, as ALLOWED_EXPORTS) (lib<name>.so, with a version suffix where glibc
 # stands in for bionic) and exports only ALLOWED_EXPORTS. READELF and NM are
 # the target's tools. With GLIBC_LOADER on, glibc's dynamic loader counts as
@@ -30,6 +31,11 @@ foreach(line IN LISTS needed_lines)
     string(APPEND faults "needs ${soname}, which a phone does not provide\n")
   endif()
 endforeach()
+
+# Android refuses to load a library whose code must be patched when loaded.
+if(dynamic MATCHES "TEXTREL")
+  string(APPEND faults "has text relocations, which Android refuses\n")
+endif()
 
 set(exports "")
 string(REPLACE "\n" ";" symbol_lines "${symbols}")
