@@ -1,10 +1,10 @@
-# cmake -P: fails, naming every fault, unless LIBRARY (without text
-# relocations) needs only the libraries
-# named in ALLOWED_NEEDS (comma-separated, as ALLOWED_EXPORTS) (lib<name>.so, with a version suffix where glibc
-# stands in for bionic) and exports only ALLOWED_EXPORTS. READELF and NM are
-# the target's tools. With GLIBC_LOADER on, glibc's dynamic loader counts as
-# part of its libc (glibc keeps the stack guard and the unwinder's object
-# lookup there; bionic keeps them in libc and libdl).
+# cmake -P: fails, naming every fault, unless LIBRARY has no text relocations,
+# needs only the libraries named in ALLOWED_NEEDS (comma-separated:
+# lib<name>.so, with a version suffix where glibc stands in for bionic) and
+# exports only ALLOWED_EXPORTS (comma-separated). READELF and NM are the
+# target's tools. With GLIBC_LOADER on, glibc's dynamic loader counts as part
+# of its libc (glibc keeps the stack guard and the unwinder's object lookup
+# there; bionic keeps them in libc and libdl).
 cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" ALLOWED_NEEDS "${ALLOWED_NEEDS}")
 string(REPLACE "," ";" ALLOWED_EXPORTS "${ALLOWED_EXPORTS}")
