@@ -131,11 +131,12 @@ void TalkLayer::answer(int slot) {
         storeNoticeText(": ");
         manager->checkNotiMail(0);
     }
+    // The view gets its full height back before the rows are laid out: laid
+    // out in the chooser's smaller view they sat low until the next rebuild.
+    closeChooser();
     processReply(sign);
     setHeartFill();
     showMotion();
-
-    closeChooser();
     scrollView->setInnerContainerPosition({0.0f, 0.0f});
     questionShown = false;
     readMarkShown = false;
@@ -214,6 +215,8 @@ void TalkLayer::onClickYes() {
 // A retried story starts again on this screen: its old timeline, ending and
 // mails go, and whatever the engine delivers next is drawn as new.
 void TalkLayer::restartStory() {
+    // The chooser holds the old message's answers; a tap on one would answer the new first message.
+    if (chooseNode != nullptr) closeChooser();
     manager->retry();
     showMotion();
     setHeartFill();

@@ -356,6 +356,51 @@ TEST_F(TalkLayerChooserTest, YesOnTheProfileCardRetriesAndClosesIt) {
     EXPECT_EQ(label(find(TalkLayer::kHeartLabelName))->string(), "50%");
 }
 
+// A retry confirmed from the card while the chooser is open: the chooser with
+// the old message's answers goes, and the new first message gets its own.
+TEST_F(TalkLayerChooserTest, RetryFromTheCardClosesAnOpenChooser) {
+    TalkLayer& layer = atSecondQuestion(50);
+    messageManager& m = *layer.manager;
+    ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
+    app().step(1, 0.0f);
+    ASSERT_NE(find(TalkLayer::kChooserName), nullptr);
+    layer.iconBtnCallback(nullptr);
+    ASSERT_TRUE(app().tap(find("profileRetry")));
+    ASSERT_TRUE(app().tap(find(conversation::kYesButtonName)));
+    app().step(1, 0.0f);
+    EXPECT_EQ(m.questionNumber, 0);
+    EXPECT_FALSE(m.profileShowing);
+    EXPECT_EQ(find(TalkLayer::kChooserName), nullptr);
+    EXPECT_EQ(find(TalkLayer::kAnswerNamePrefix + std::string("0")), nullptr);
+    EXPECT_TRUE(layer.messageButton->isEnabled());
+
+    ASSERT_TRUE(untilQuestion());
+    ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
+    app().step(1, 0.0f);
+    EXPECT_EQ(label(find("talkAnswerText0"))->string(), m.getA(0));
+    ASSERT_TRUE(app().tap(find(TalkLayer::kAnswerNamePrefix + std::string("0"))));
+    EXPECT_EQ(m.questionNumber, 1) << "the tap answered the new first message";
+}
+
+// The rows of an answer are laid out in the view the screen keeps: they do
+// not move when the next rebuild (the read mark) comes.
+TEST_F(TalkLayerChooserTest, RowsAfterAnAnswerStayWhereTheNextRebuildPutsThem) {
+    for (int answers : {1, 3}) {
+        SCOPED_TRACE(answers);
+        begin({});
+        TalkLayer& layer = openTalk();
+        for (int q = 0; q < answers; ++q) {
+            ASSERT_TRUE(untilQuestion());
+            ASSERT_TRUE(answerSlot(2));
+        }
+        const stage::Rect first = find("talkBubble0")->worldBoundingBox();
+        const float inner = layer.scrollView->innerContainerSize().height;
+        layer.setupScrollView(true);
+        EXPECT_EQ(find("talkBubble0")->worldBoundingBox(), first);
+        EXPECT_FLOAT_EQ(layer.scrollView->innerContainerSize().height, inner);
+    }
+}
+
 // The timeline's bottom is safe bottom + 185 at the build, after the chooser
 // closes and after an answer, on every screen shape, so it never runs into
 // the footer nor leaves a gap that differs between the three.
