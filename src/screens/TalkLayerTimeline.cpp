@@ -144,6 +144,11 @@ void TalkLayer::layoutTimeline() {
                     pass.mailOffset += kMailOffset;
                 }
             }
+            // Below a mail that came after the newest answer, not under it.
+            const bool newestAnswer = i % 2 == 1 && (i - 1) / 2 == m.questionNumber - 1;
+            if (newestAnswer && m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) {
+                addRecoveryOffer(pass, pass.rowY(i + 1));
+            }
         }
         if (extraHeight == lastExtraHeight || pass.finalPass) break;
         lastExtraHeight = extraHeight;
@@ -247,7 +252,6 @@ void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
     if (!newest) return;
     // A first pass that is followed by a second loses its effect with its other nodes.
     if (heartEffect == 1 || heartEffect == 2) addHeartEffect(at.y);
-    if (m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) addRecoveryOffer(pass, pass.rowY(item + 1));
 }
 
 void TalkLayer::addHeartEffect(float y) {

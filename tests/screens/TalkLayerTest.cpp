@@ -1,6 +1,7 @@
 // The conversation screen: opening from the talk list and closing, the
 // timeline's rows and bubbles, the per-frame refresh, mail notices and swipes.
 #include "TalkLayerSupport.h"
+#include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
 
 namespace talkscreen {
@@ -260,6 +261,50 @@ TEST_F(TalkLayerTest, MailNoticeAppearsWhenTheMailArrivesWhileTheScreenIsOpen) {
     stage::LogCapture log;
     ASSERT_TRUE(app().tap(notice));
     EXPECT_TRUE(log.contains("mail 0") || find(TalkLayer::kMailViewName) != nullptr) << log.text();
+}
+
+// The boxes of the timeline's items (bubbles, mail notices, the recovery
+// offer, the ending frame) that overlap another one, as "a / b" lines.
+std::string overlappingItems(TalkLayer& layer) {
+    const auto items = support::findAll(layer.scrollView, [](stage::Node* n) {
+        const std::string& name = n->name();
+        const std::string notice = TalkLayer::kMailNoticePrefix;
+        return name.rfind("talkBubble", 0) == 0 || (name.rfind(notice, 0) == 0 && name.size() == notice.size() + 1) ||
+               name == TalkLayer::kVideoOfferName || name == TalkLayer::kEndFrameName;
+    });
+    std::string out;
+    for (size_t a = 0; a < items.size(); ++a)
+        for (size_t b = a + 1; b < items.size(); ++b)
+            if (items[a]->worldBoundingBox().intersects(items[b]->worldBoundingBox()))
+                out += items[a]->name() + " / " + items[b]->name() + "\n";
+    return out;
+}
+
+// Contact 1's mail comes after the answer to message 9; read with affection
+// at 20, the recovery offer follows it below the notice and takes the tap.
+TEST_F(TalkLayerTest, RecoveryOfferAfterAMailSitsBelowTheNotice) {
+    saveInt("QuestionNumber_M_1", 10);
+    saveInt("motion_M_1", 20);
+    saveBool("mailFlag_M_1", true);
+    saveBool("mailReaded_M_1", true);
+    saveText("lastAnswerTime_M_1", std::to_string(stage::Clock::now()));
+    saveInt("randomWait_M_1", 3000);
+    saveInt("randomReadWait_M_1", 20);
+    TalkLayer& layer = openTalk(2, 3);
+    ASSERT_EQ(layer.manager->contactNo, 1);
+    after(21);
+    ASSERT_TRUE(layer.manager->answerRead);
+    ASSERT_NE(find("mailNotice0"), nullptr);
+    stage::Node* offer = find(TalkLayer::kVideoOfferName);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(overlappingItems(layer), "");
+    EXPECT_LT(offer->worldBoundingBox().maxY(), find("mailNotice0")->worldBoundingBox().minY());
+
+    layer.scrollView->setInnerContainerPosition({0.0f, 0.0f});
+    ASSERT_TRUE(app().tap(offer));
+    EXPECT_TRUE(layer.videoPending);
+    EXPECT_NE(find(conversation::kDialogName), nullptr);
+    EXPECT_EQ(find(TalkLayer::kMailViewName), nullptr);
 }
 
 // ---- Swipe -----------------------------------------------------------------------------
