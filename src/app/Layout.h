@@ -29,8 +29,8 @@ inline std::string languageFolder(int language) {
     }
 }
 
-// A cover of the whole width up to the safe top, centred, that takes every
-// touch under a dialog; the caller names, dims and adds it. Autoreleased.
+// A cover of the whole screen, centred, that takes every touch under a
+// dialog; the caller names, dims and adds it. Autoreleased.
 SmartButton* coverButton(const std::string& picture, std::function<void(stage::Ref*)> onClick,
                          const std::string& pressedPicture = "");
 

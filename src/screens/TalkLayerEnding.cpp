@@ -64,6 +64,7 @@ void TalkLayer::setupReview(int step) {
 
     SmartButton* cover =
         layout::coverButton("home/bg_blackout.png", [this](stage::Ref* sender) { coverBtnCallback(sender); });
+    cover->setName("reviewCover");
     cover->setOpacity(127);
     root->addChild(cover, kReviewCoverZ);
 

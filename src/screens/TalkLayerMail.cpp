@@ -81,6 +81,7 @@ void TalkLayer::mailBtnCallback(stage::Ref* /*sender*/, int tag) {
 
     SmartButton* cover =
         layout::coverButton("profile/bg_blackout.png", [this](stage::Ref* sender) { coverBtnCallback(sender); });
+    cover->setName("mailCover");
     root->addChild(cover, kMailZ);
 
     auto* frame = stage::make<stage::Sprite>("mail/prpfile_frame_01.png");

@@ -307,6 +307,41 @@ TEST_F(TalkLayerTest, RecoveryOfferAfterAMailSitsBelowTheNotice) {
     EXPECT_EQ(find(TalkLayer::kMailViewName), nullptr);
 }
 
+// The dimming covers of the mail view, the review prompt and the profile
+// card take the whole screen, also where the unsafe bands above and below
+// differ: no strip of the footer stays bright or open to taps.
+TEST_F(TalkLayerTest, OverlayCoversDimTheWholeScreen) {
+    const struct {
+        const char* name;
+        stage::Size frame;
+        std::optional<stage::Rect> safe;
+    } shapes[] = {
+        {"640x960", {640, 960}, std::nullopt},
+        {"1080x2340 notched", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
+    };
+    for (const auto& shape : shapes) {
+        support::HeadlessConfig config;
+        config.frameSize = shape.frame;
+        config.safeArea = shape.safe;
+        begin(config);
+        TalkLayer& layer = openTalk(2, 3);
+        const stage::Rect screen(0.0f, 0.0f, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+        layer.mailBtnCallback(nullptr, 0);
+        layer.setupReview(0);
+        layer.iconBtnCallback(nullptr);
+        for (const char* cover : {"mailCover", "reviewCover", "profileCover"}) {
+            SCOPED_TRACE(std::string(shape.name) + " " + cover);
+            stage::Node* node = find(cover);
+            ASSERT_NE(node, nullptr);
+            const stage::Rect box = node->worldBoundingBox();
+            EXPECT_LE(box.minY(), screen.minY());
+            EXPECT_GE(box.maxY(), screen.maxY());
+            EXPECT_LE(box.minX(), screen.minX());
+            EXPECT_GE(box.maxX(), screen.maxX());
+        }
+    }
+}
+
 // ---- Swipe -----------------------------------------------------------------------------
 
 TEST_F(TalkLayerTest, SwipeClosesFromEightyOneOnlyWithoutMovingBackLeft) {
