@@ -14,6 +14,7 @@
 #include "conversation/ScriptTables.h"
 #include "monetisation/CommonFunction.h"
 #include "screens/GameScene.h"
+#include "screens/SupportMail.h"
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
@@ -242,16 +243,7 @@ void GameScene::reviewBtnCallback(stage::Ref*) {
     if (BuildSettings::isConfigured(page, "store.chinaAppPage")) stage::openURL(page);
 }
 
-void GameScene::emailBtnCallback(stage::Ref*) {
-    CommonFunction* host = CommonFunction::getInstance();
-    const std::string& address = BuildSettings::getInstance()->supportEmail();
-    // Without an address the composer still opens; the player can type one.
-    BuildSettings::isConfigured(address, "supportEmail");
-    char subject[512];
-    std::snprintf(subject, sizeof subject, "%s Android v%s", localText("TEXT_APP_NAME").c_str(),
-                  host->getPackageVersion().c_str());
-    host->showGameShareMail(address, subject, localText("TEXT_HELP_MAIL_ENTER_CONTENT"));
-}
+void GameScene::emailBtnCallback(stage::Ref*) { supportmail::open(localText("TEXT_HELP_MAIL_ENTER_CONTENT")); }
 
 void GameScene::appBtnCallback(stage::Ref*) {
     showMoreApp();

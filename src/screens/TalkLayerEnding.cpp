@@ -10,9 +10,8 @@
 #include "app/Layout.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
-#include "monetisation/CommonFunction.h"
+#include "screens/SupportMail.h"
 #include "screens/TalkLayer.h"
-#include "services/BuildSettings.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
@@ -138,13 +137,4 @@ void TalkLayer::reviewNodeCallback(stage::Ref* /*sender*/, int tag) {
     }
 }
 
-void TalkLayer::emailBtnCallback(stage::Ref* /*sender*/) {
-    const std::string& recipient = BuildSettings::getInstance()->supportEmail();
-    if (recipient.empty()) {
-        stage::log("TalkLayer: no support mail address is configured, no mail opens");
-        return;
-    }
-    CommonFunction* host = CommonFunction::getInstance();
-    const std::string subject = localText("TEXT_APP_NAME") + " Android v" + host->getPackageVersion();
-    host->showGameShareMail(recipient, subject, localText("EMAIL_MSG"));
-}
+void TalkLayer::emailBtnCallback(stage::Ref* /*sender*/) { supportmail::open(localText("EMAIL_MSG")); }

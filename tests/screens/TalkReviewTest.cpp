@@ -5,7 +5,6 @@
 #include "OverlayFixture.h"
 #include "TalkLayerSupport.h"
 #include "services/BuildSettings.h"
-#include "stage/Log.h"
 #include "stage/OpenUrl.h"
 
 namespace talkscreen {
@@ -106,14 +105,14 @@ TEST_F(TalkReviewTest, ClosingAtAnyStepLeavesItShown) {
     }
 }
 
-TEST_F(TalkReviewTest, SupportMailWithoutARecipientOpensNothing) {
+// The prompt is never shown again: without a configured address the composer
+// still opens, as the other tab's does, and the player types one.
+TEST_F(TalkReviewTest, SupportMailWithoutARecipientStillOpensTheComposer) {
     BuildSettings::getInstance()->reset();
     TalkLayer& layer = openTalk();
     adstest::Host::takeCalls();
-    stage::LogCapture log;
     layer.emailBtnCallback(nullptr);
-    EXPECT_EQ(mailCalls(), "");
-    EXPECT_EQ(log.count("support mail"), 1);
+    EXPECT_EQ(mailCalls(), "showGameShareMail(\"\", \"Velvetine Android v1.4.2\", \"" + text("EMAIL_MSG") + "\")\n");
 }
 
 TEST_F(TalkReviewTest, PromptScreenshots) {
