@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
+#include "conversation/StoredEnding.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
@@ -50,7 +51,7 @@ void scheduleReengagement() {
 void scheduleReplies(bool male, int64_t now) {
     DataManager* data = DataManager::getInstance();
     for (int i = 0; i < Game::kContactSlots; ++i) {
-        const bool ended = data->loadData(contactKey(keys::kIsEnd, male, i).c_str(), false, true);
+        const bool ended = conversation::storedEnded(conversation::playerLetter(male ? 0 : 1), i);
         const bool answered = data->loadData(contactKey(keys::kIsAnswered, male, i).c_str(), false, true);
         if (ended || !answered) continue;
         // The wait's key is also the notice's identifier.

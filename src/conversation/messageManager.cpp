@@ -1,5 +1,7 @@
+#include "conversation/StoredEnding.h"
 #include "conversation/messageManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -69,14 +71,9 @@ messageManager::messageManager(int contact) {
     }
     setString(contact);
 
-    questionNumber = loadInt(keys_.questionNumber, 0);
+    const int storedQuestion = loadInt(keys_.questionNumber, 0);
     const int lastMessage = questionCounts[contactNo] - 1;
-    if (questionNumber < 0 || questionNumber > lastMessage) {
-        const int used = questionNumber < 0 ? 0 : lastMessage;
-        stage::log("messageManager: stored question number %d of contact %d is out of range, using %d",
-                   questionNumber, contactNo, used);
-        questionNumber = used;
-    }
+    questionNumber = std::clamp(storedQuestion, 0, lastMessage);
     motion = loadInt(keys_.motion, 50);
     if (motion < 0 || motion > 100) {
         // Only an unreadable value (-1) or a damaged store gets here.
@@ -89,10 +86,11 @@ messageManager::messageManager(int contact) {
     messageReadyFlag = loadBool(keys_.messageReady, false);
     answerOrder = drawAnswerOrder();
     mailFlag = loadBool(keys_.mailFlag, false);
-    isEnd = loadBool(keys_.isEnd, false);
+    isEnd = storedEnded(letter(), contactNo);
     randomWait = loadInt(keys_.randomWait, 0);
     randomReadWait = loadInt(keys_.randomReadWait, 0);
     waitHalved_ = loadBool(keys_.waitHalved, false);
+    repairProgress(storedQuestion);
 }
 
 // ---- Script text ----------------------------------------------------------

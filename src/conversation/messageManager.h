@@ -153,6 +153,11 @@ private:
     bool malePlayer() const { return playerGender_ == 0; }
     const char* letter() const { return conversation::playerLetter(playerGender_); }
 
+    // At construction: a stored question number outside the story, or a
+    // story waiting for a mail that is not there, brought back to one
+    // consistent state (messageManagerRepair.cpp).
+    void repairProgress(int storedQuestion);
+    bool mailWaitingToBeRead();
     // Step 7 of the clock: a due mail, else the next message.
     void deliver();
     // The stamp shown beside message n: the previous answer (or the reading

@@ -10,6 +10,7 @@
 #include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScreenShare.h"
+#include "conversation/StoredEnding.h"
 #include "conversation/YesNoDialog.h"
 #include "conversation/messageManager.h"
 #include "services/DataManager.h"
@@ -73,7 +74,7 @@ int goodEndings() {
     int count = 0;
     for (const char* letter : {"M", "F"}) {
         for (int c = 0; c < kContactCount; ++c) {
-            const bool ended = data->loadData(keys::contactKey(keys::kIsEnd, letter, c).c_str(), false, true);
+            const bool ended = storedEnded(letter, c);
             const int motion = data->loadData(keys::contactKey(keys::kMotion, letter, c).c_str(), 50, true);
             if (ended && motion > 79) ++count;
         }

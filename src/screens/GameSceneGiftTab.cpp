@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
+#include "conversation/StoredEnding.h"
 #include "screens/GameScene.h"
 #include "screens/GiftScene.h"
 #include "screens/NextChapterLayer.h"
@@ -204,12 +205,9 @@ void GameScene::closeGiftScene(stage::Ref*) {
 // Once every story of the current gender has ended: the promotion, once for
 // the male player and then once for the female one.
 void GameScene::checkSequelPromotion() {
-    DataManager* data = DataManager::getInstance();
     int ended = 0;
     for (int contact = 0; contact < kSlots; ++contact) {
-        const std::string key = conversation::keys::contactKey(conversation::keys::kIsEnd,
-                                                               conversation::playerLetter(game->gender), contact);
-        if (data->loadData(key.c_str(), false, true)) ++ended;
+        if (conversation::storedEnded(conversation::playerLetter(game->gender), contact)) ++ended;
     }
     stage::logDebug("hihi count:%d gender:%d", ended, game->gender);
     if (ended != kSlots) return;

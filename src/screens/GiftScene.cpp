@@ -1,3 +1,4 @@
+#include "conversation/StoredEnding.h"
 #include "screens/GiftScene.h"
 
 #include <algorithm>
@@ -255,12 +256,10 @@ stage::Node* GiftScene::makePage(const std::string& picture, float pictureHeight
 
 // The attribution service hears each new count of ended stories over both genders once.
 void GiftScene::reportCompletion() {
-    DataManager* data = DataManager::getInstance();
     int ended = 0;
     for (const char* letter : {"M", "F"}) {
         for (int contact = 0; contact < conversation::kContactCount; ++contact) {
-            const std::string key = conversation::keys::contactKey(conversation::keys::kIsEnd, letter, contact);
-            if (data->loadData(key.c_str(), false, true)) ++ended;
+            if (conversation::storedEnded(letter, contact)) ++ended;
         }
     }
     if (gamekeys::load(gamekeys::kSentTrackingCount) >= ended) return;

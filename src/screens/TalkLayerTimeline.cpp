@@ -113,13 +113,14 @@ void TalkLayer::layoutTimeline() {
         if (mail2Shown) inner += kMailHeight;
         if (mail3Shown) inner += kMailHeight;
         inner = std::max(inner, scrollView->contentSize().height);
-        if (m.isEnd) inner += kEndingHeight;
+        pass.items = 2 * m.questionNumber + (pass.pending ? 1 : 0);
+        // With no rows the frame takes the first row, inside the view.
+        if (m.isEnd && pass.items > 0) inner += kEndingHeight;
         scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, inner});
         pass.innerHeight = inner;
 
         extraHeight = 0;
         pass.chars = bubble::charsPerLine(localised("TEXT_FILE"), kTimelineTextSize, {340.0f, 157.0f});
-        pass.items = 2 * m.questionNumber + (pass.pending ? 1 : 0);
         // The second pass is the last one whatever it finds: the first already
         // knew every bubble's height.
         pass.finalPass = passes == 1;
@@ -127,6 +128,9 @@ void TalkLayer::layoutTimeline() {
                                   contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No2").c_str()) - 1 : -2,
                                   contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No3").c_str()) - 1 : -2};
         const bool mailDrawn[3] = {m.mailFlag, mail2Shown, mail3Shown};
+        // An ended story shows its ending frame even with no row to follow
+        // (ended before its first message): it is the only way to retry.
+        if (m.isEnd && pass.items == 0) addEndingFrame(pass, pass.rowY(0));
         for (int i = 0; i < pass.items; ++i) {
             const float itemRow = pass.rowY(i);
             if (i % 2 == 0) {

@@ -1,7 +1,9 @@
 #include <vector>
 
 #include "ConversationFixture.h"
+#include "conversation/StoredEnding.h"
 #include "conversation/TimeStamp.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -222,8 +224,70 @@ TEST_F(ConversationTest, DamagedProgressLoadsWithinTheStory) {
         messageManager& m = build(0);
         EXPECT_EQ(m.questionNumber, c.expectedQuestion) << "stored \"" << c.question << "\"";
         EXPECT_EQ(m.motion, c.expectedMotion) << "stored \"" << c.motion << "\"";
-        // Loading never rewrites what is stored.
-        EXPECT_EQ(loadText("QuestionNumber_M_0"), c.question);
+        // The number used is stored, so the story and its mails agree from then on.
+        EXPECT_EQ(loadInt("QuestionNumber_M_0"), c.expectedQuestion);
+    }
+}
+
+// Damaged counters with a mail pending: the story is brought back to one
+// state at the number used, and goes on from there.
+TEST_F(ConversationTest, DamagedCountersWithAMailPendingComeBackToOneState) {
+    struct Case {
+        int contact;
+        const char* question;
+        bool mailFlag, mailRead;
+        int expectedQuestion;
+        bool expectedMailFlag, expectedMailRead;
+    };
+    // Contact 1's mail comes at message 10; contact 0 has none.
+    const Case cases[] = {
+        {1, "-4", true, false, 0, false, false},
+        {1, "x", true, true, 0, false, false},
+        {1, "57", false, false, 19, true, true},
+        {0, "-1", false, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        wipeStore();
+        const std::string n = std::to_string(c.contact);
+        saveText("QuestionNumber_M_" + n, c.question);
+        saveBool("mailFlag_M_" + n, c.mailFlag);
+        saveBool("mailReaded_M_" + n, c.mailRead);
+        // Waiting for the mail to be opened.
+        saveBool("isAnswered_M_" + n, false);
+        saveBool("MessageReady_M_" + n, false);
+        stage::LogCapture log;
+        messageManager& m = build(c.contact);
+        EXPECT_EQ(m.questionNumber, c.expectedQuestion);
+        EXPECT_EQ(m.mailFlag, c.expectedMailFlag);
+        EXPECT_EQ(loadInt("QuestionNumber_M_" + n), c.expectedQuestion);
+        EXPECT_EQ(loadBool("mailFlag_M_" + n), c.expectedMailFlag);
+        EXPECT_EQ(loadBool("mailReaded_M_" + n), c.expectedMailRead);
+        EXPECT_TRUE(m.isAnswered) << "no mail waits at the number used";
+        EXPECT_EQ(log.count("messageManager: contact " + n), 1) << log.text();
+        // The clock goes on: the message of the number used comes.
+        m.update(0.0f);
+        EXPECT_TRUE(m.messageReady());
+        EXPECT_FALSE(m.isAnswered);
+        // Loaded again, nothing is left to repair.
+        stage::LogCapture again;
+        build(c.contact);
+        EXPECT_EQ(again.count("messageManager: contact"), 0) << again.text();
+    }
+}
+
+// A stored ending flag that cannot be read counts as not ended; a true one ends.
+TEST_F(ConversationTest, UnreadableEndingFlagIsNotAnEnding) {
+    const struct {
+        const char* stored;
+        bool ended;
+    } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"garbage", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        wipeStore();
+        if (c.stored) saveText("isEnd_M_1", c.stored);
+        EXPECT_EQ(build(1).isEnd, c.ended);
+        EXPECT_EQ(conversation::storedEnded("M", 1), c.ended);
     }
 }
 

@@ -232,6 +232,33 @@ TEST_F(TalkEndingTest, ClosingTheScreenUnderAnOpenCardClosesTheCard) {
     EXPECT_EQ(find("profileCard"), nullptr);
 }
 
+// An ending flag that cannot be read is not an ending: the story goes on.
+// A story stored as ended before its first message still shows its frame,
+// from which it is retried.
+TEST_F(TalkEndingTest, UnreadableEndingPlaysOnAndAnEndedStoryAlwaysHasItsFrame) {
+    saveText(contactKey(conversation::keys::kIsEnd, "M", 0), "damaged");
+    TalkLayer& layer = openTalk();
+    EXPECT_FALSE(layer.manager->isEnd);
+    ASSERT_TRUE(untilQuestion());
+    EXPECT_TRUE(layer.manager->messageReady());
+    EXPECT_EQ(find(TalkLayer::kEndFrameName), nullptr);
+    ASSERT_TRUE(app().tap(find(TalkLayer::kBackButtonName)));
+    app().run(0.3f);
+
+    begin({});
+    saveBool(contactKey(conversation::keys::kIsEnd, "M", 0), true);
+    TalkLayer& ended = openTalk();
+    ASSERT_TRUE(ended.manager->isEnd);
+    ASSERT_NE(find(TalkLayer::kEndFrameName), nullptr);
+    EXPECT_EQ(labelText("talkEndText"), text("BAD_END_F_MSG"));
+    ASSERT_TRUE(app().tap(find(TalkLayer::kEndFrameName)));
+    ASSERT_TRUE(app().tap(find(conversation::kYesButtonName)));
+    app().step(1, 0.0f);
+    EXPECT_FALSE(ended.manager->isEnd);
+    ASSERT_TRUE(untilQuestion());
+    EXPECT_NE(find("talkBubble0"), nullptr);
+}
+
 TEST_F(TalkEndingTest, EndingFrameScreenshots) {
     for (const overlays::Screen& screen : {overlays::kPhone, overlays::kNotch}) {
         for (int motion : {40, 90}) {
