@@ -40,6 +40,13 @@ std::optional<StampFields> parseStamp(const std::string& text) {
     return fields;
 }
 
+bool isValidStamp(const std::string& text) {
+    if (text.size() != 12 && text.size() != 14) return false;
+    const std::optional<StampFields> f = parseStamp(text);
+    return f && f->month >= 1 && f->month <= 12 && f->day >= 1 && f->day <= 31 && f->hour <= 23 &&
+           f->minute <= 59 && f->second <= 59;
+}
+
 StampFields addSeconds(StampFields fields, int64_t seconds) {
     if (seconds <= 0) return fields;
     int64_t total = fields.second + seconds;

@@ -26,6 +26,10 @@ int storyMonthLength(int year, int month);
 /// whose fields are not digits.
 std::optional<StampFields> parseStamp(const std::string& text);
 
+/// True when a stored stamp names a real moment: 12 or 14 digits and nothing
+/// else, month 1 to 12, day 1 to 31, hour 0 to 23, minute and second 0 to 59.
+bool isValidStamp(const std::string& text);
+
 /// Adds seconds: seconds carry into minutes, minutes into hours, hours into
 /// days, a day past the month's end starts the next month and month 13 the
 /// next year. A negative amount adds nothing.

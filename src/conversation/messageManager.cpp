@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "app/Game.h"
@@ -45,9 +46,21 @@ std::string epochText(int64_t seconds) {
     return buffer;
 }
 
-int64_t stampNumber(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return value == 0 ? kUndatedStamp : value;
+// A shown time stamp as a number. A text that is not a time (a damaged
+// value: too long, negative, hour 36) shows the key's display default, the
+// same as a missing one, logged once per key; "0" is the undated stamp.
+int64_t stampNumber(const std::string& key, const char* fallback) {
+    const std::string text = loadText(key, fallback);
+    if (text == "0") return kUndatedStamp;
+    if (text != fallback && !isValidStamp(text)) {
+        static std::set<std::string> reported;
+        if (reported.insert(key).second) {
+            stage::log("messageManager: stored %s \"%s\" is not a time, showing %s", key.c_str(), text.c_str(),
+                       fallback);
+        }
+        return std::strtoll(fallback, nullptr, 10);
+    }
+    return std::strtoll(text.c_str(), nullptr, 10);
 }
 
 std::string decimal(int value) {
@@ -349,13 +362,11 @@ void messageManager::doubleTime(bool on) {
 }
 
 int64_t messageManager::getQTime(int n) {
-    return stampNumber(loadText(keys::messageKey(keys::kQuestionTime, letter(), contactNo, n),
-                                keys::kQuestionTimeDefault));
+    return stampNumber(keys::messageKey(keys::kQuestionTime, letter(), contactNo, n), keys::kQuestionTimeDefault);
 }
 
 int64_t messageManager::getATime(int n) {
-    return stampNumber(loadText(keys::messageKey(keys::kAnswerTime, letter(), contactNo, n),
-                                keys::kAnswerTimeForDisplay));
+    return stampNumber(keys::messageKey(keys::kAnswerTime, letter(), contactNo, n), keys::kAnswerTimeForDisplay);
 }
 
 // ---- Answers --------------------------------------------------------------

@@ -122,11 +122,18 @@ TEST_F(ConversationTest, StoredTimeStampsAsNumbers) {
     EXPECT_EQ(m.getQTime(3), 200010011200LL);  // nothing stored: the display default
     EXPECT_EQ(m.getATime(3), 200010001200LL);
     saveText("QusetionTime_M_0_3", "0");
-    saveText("anwserTime_M_0_3", "garbage");
     EXPECT_EQ(m.getQTime(3), 201610011200LL);
-    EXPECT_EQ(m.getATime(3), 201610011200LL);
     saveText("QusetionTime_M_0_3", "20261224093015");
     EXPECT_EQ(m.getQTime(3), 20261224093015LL);
+    // A stored text that is not a time shows the display default, as a missing one does.
+    for (const char* damaged : {"garbage", "99999999999999999999", "-20261224200006", "20261224365900",
+                                "20261224096000", "2026122409301", "20261324093015"}) {
+        SCOPED_TRACE(damaged);
+        saveText("QusetionTime_M_0_3", damaged);
+        saveText("anwserTime_M_0_3", damaged);
+        EXPECT_EQ(m.getQTime(3), 200010011200LL);
+        EXPECT_EQ(m.getATime(3), 200010001200LL);
+    }
 }
 
 // Every delivery of a whole story comes exactly when its drawn wait has run
