@@ -208,6 +208,8 @@ private:
     void layoutTimeline();
     Bubble addBubble(TimelinePass& pass, int item, const std::string& value, float boxHeight, bool player,
                      float edge);
+    // `smaller`: the picture holds fewer lines than the text.
+    stage::Sprite* bubblePicture(bool player, int lines, bool& smaller);
     void addContactMessage(TimelinePass& pass, int item, int message);
     void addPlayerAnswer(TimelinePass& pass, int item, int message);
     void addRecoveryOffer(TimelinePass& pass, float rowY);

@@ -6,6 +6,7 @@
 // the inner height holds everything.
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "app/Game.h"
 #include "conversation/ScriptTables.h"
@@ -15,6 +16,7 @@
 #include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
+#include "stage/FileLookup.h"
 #include "stage/Log.h"
 
 namespace {
@@ -29,6 +31,10 @@ constexpr float kNoticeTextSize = 20.0f;
 constexpr float kTopMargin = 100.0f;
 constexpr float kMailHeight = 250.0f;
 constexpr float kEndingHeight = 240.0f;
+// The column a bubble's text is measured in, and the room a stretched
+// bubble keeps around its text.
+constexpr float kBubbleColumn = 340.0f;
+constexpr float kBubbleMargin = 35.0f;
 using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
 const stage::Color kSmallTextColor(120, 120, 120);
@@ -42,7 +48,8 @@ std::string numbered(const char* pattern, int number) {
 // A bubble's label before it knows its bubble: the text wrapped in a column
 // of 340 with the line height raised by 10, which fixes its line count.
 stage::Label* measuredText(const std::string& value, float boxHeight) {
-    auto* label = stage::make<stage::Label>(value, localised("TEXT_FILE"), kTimelineTextSize, stage::Size(340.0f, boxHeight));
+    auto* label =
+        stage::make<stage::Label>(value, localised("TEXT_FILE"), kTimelineTextSize, stage::Size(kBubbleColumn, boxHeight));
     label->setLineHeight(label->lineHeight() + 10.0f);
     return label;
 }
@@ -171,9 +178,16 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
     const float rowY = pass.rowY(item);
     out.label = measuredText(value, boxHeight);
     const int lines = std::max(1, out.label->lineCount());
-    out.balloon = stage::make<stage::Sprite>(
-        numbered(player ? "TL/tl_fukidashi_player_%d.png" : "TL/tl_fukidashi_%d.png", lines));
+    bool smaller = false;
+    out.balloon = bubblePicture(player, lines, smaller);
     out.size = out.balloon->contentSize();
+    // A longer text than the largest picture holds: that picture, stretched
+    // to the text (the story check reports such a text).
+    const float textHeight = out.label->renderedSize().height + kBubbleMargin;
+    if (smaller && out.size.height > 0.0f && textHeight > out.size.height) {
+        out.balloon->setScaleY(textHeight / out.size.height);
+        out.size.height = textHeight;
+    }
     float down = 0.0f;
     if (lines >= 3) {
         down = 20.0f * static_cast<float>(lines) - 40.0f;
@@ -193,7 +207,10 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
     scrollView->addChild(out.balloon, kTimelineItemZ);
 
     out.label->setName("talkText" + std::to_string(item));
-    out.label->setDimensions({std::max(0.0f, out.size.width - 40.0f), out.size.height});
+    // Without any picture the text keeps the column it was measured in: a
+    // width of 0 would mean one unwrapped line.
+    const float textWidth = out.size.width > 0.0f ? out.size.width - 40.0f : kBubbleColumn;
+    out.label->setDimensions({std::max(1.0f, textWidth), out.size.height});
     out.label->setColor(kTextColor);
     out.label->setLineSpacing(-5.0f);
     out.label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
@@ -201,6 +218,27 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
                            stage::Vec2(out.narrowing * 0.5f + (player ? -5.0f : 5.0f), -4.0f));
     scrollView->addChild(out.label, kTimelineItemZ);
     return out;
+}
+
+// The bubble picture for a text of `lines` lines: the picture of that many
+// lines, else the largest one there is below it (logged once per count).
+stage::Sprite* TalkLayer::bubblePicture(bool player, int lines, bool& smaller) {
+    const char* pattern = player ? "TL/tl_fukidashi_player_%d.png" : "TL/tl_fukidashi_%d.png";
+    auto* balloon = stage::make<stage::Sprite>(numbered(pattern, lines));
+    int shown = lines;
+    if (balloon->contentSize().width <= 0.0f) {
+        while (shown > 1 && !stage::FileLookup::exists(numbered(pattern, shown))) --shown;
+        balloon->setImage(numbered(pattern, shown));
+    }
+    smaller = shown != lines;
+    if (smaller) {
+        static std::set<std::string> reported;
+        if (reported.insert(numbered(pattern, lines)).second) {
+            stage::log("TalkLayer: no %s, a text of %d lines is shown in %s", numbered(pattern, lines).c_str(), lines,
+                       numbered(pattern, shown).c_str());
+        }
+    }
+    return balloon;
 }
 
 void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {

@@ -125,6 +125,28 @@ TEST_F(TalkLayerTest, BubblesOfThreeLinesAndMoreMoveDownAndGrowTheTimeline) {
     }
 }
 
+// A text longer than the largest bubble picture (eight lines) is shown in
+// that picture, stretched to hold it, and wrapped in the bubble's column.
+TEST_F(TalkLayerTest, TextLongerThanTheLargestBubbleWrapsInsideIt) {
+    TalkLayer& layer = openTalk();
+    messageManager& m = *layer.manager;
+    std::string text;
+    for (int words = 0; words < 60; ++words) text += "Word ";
+    m.questions[0] = text;
+    layer.setupScrollView(true);
+    auto* bubble = static_cast<stage::Sprite*>(find("talkBubble0"));
+    auto* label = static_cast<stage::Label*>(find("talkText0"));
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->lineCount(), 8);
+    EXPECT_EQ(bubble->file(), "TL/tl_fukidashi_8.png");
+    const stage::Rect box = bubble->worldBoundingBox();
+    EXPECT_LE(box.maxX(), Game::SCREEN_SIZE.width);
+    EXPECT_GE(box.size.height, label->renderedSize().height) << "the bubble holds the text";
+    EXPECT_GT(label->dimensions().width, 0.0f);
+    EXPECT_LE(label->worldBoundingBox().maxX(), box.maxX());
+}
+
 TEST_F(TalkLayerTest, OneLineBubblesNarrowExceptInEnglish) {
     const struct {
         int language;
