@@ -115,5 +115,62 @@ TEST_F(TalkLayerScreenshots, RecoveryOfferAndEndingRow) {
     }
 }
 
+// The screen after a retry confirmed from the card over an open chooser, the
+// rows after the first answer, a recovery offer below a mail notice, a text
+// longer than the largest bubble, and the mail view, review prompt and card
+// over a screen whose unsafe bands differ (a notch of 90 over a bar of 40).
+TEST_F(TalkLayerScreenshots, RetryFirstAnswerOfferBelowAMailLongTextAndCovers) {
+    const Shape shapes[] = {
+        kShapes[0],
+        {"1080x2340", {1080, 2340}, stage::Rect(0, 40, 640, 640.0f * 2340.0f / 1080.0f - 130.0f)},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::string suffix = std::string("_") + shape.name + ".png";
+        begin(configOf(shape));
+        TalkLayer& layer = openTalk();
+        ASSERT_TRUE(untilQuestion());
+        ASSERT_TRUE(answerSlot(2));
+        shoot("talk_first_answer" + suffix);
+        ASSERT_TRUE(untilQuestion());
+        ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
+        app().step(1, 0.0f);
+        layer.iconBtnCallback(nullptr);
+        app().step(1, 0.0f);
+        shoot("talk_card_cover" + suffix);
+        ASSERT_TRUE(app().tap(find("profileRetry")));
+        ASSERT_TRUE(app().tap(find("ynYes")));
+        app().step(1, 0.0f);
+        ASSERT_TRUE(untilQuestion());
+        app().run(1.0f);
+        shoot("talk_retry_from_card" + suffix);
+
+        std::string text;
+        for (int words = 0; words < 60; ++words) text += "Word ";
+        layer.manager->questions[0] = text;
+        layer.setupScrollView(true);
+        layer.scrollView->setInnerContainerPosition({0.0f, layer.scrollView->minOffset()});
+        shoot("talk_long_text" + suffix);
+
+        layer.setupReview(0);
+        app().step(1, 0.0f);
+        shoot("talk_review_cover" + suffix);
+        ASSERT_TRUE(app().tap(find("reviewClose")));
+        ASSERT_TRUE(app().tap(find(TalkLayer::kBackButtonName)));
+        app().run(0.3f);
+
+        // Contact 1 read its mail after the answer to message 9 with affection at 20.
+        begin(configOf(shape));
+        storeMailReadAtLowAffection();
+        TalkLayer& mailed = openTalk(2, 3);
+        after(21);
+        ASSERT_NE(find(TalkLayer::kVideoOfferName), nullptr);
+        shoot("talk_offer_below_mail" + suffix);
+        mailed.mailBtnCallback(nullptr, 0);
+        app().step(1, 0.0f);
+        shoot("talk_mail_cover" + suffix);
+    }
+}
+
 }  // namespace
 }  // namespace talkscreen

@@ -7,6 +7,7 @@
 
 #include "MainSceneSupport.h"
 #include "screens/TalkLayer.h"
+#include "stage/Clock.h"
 #include "stage/FileLookup.h"
 
 namespace talkscreen {
@@ -48,6 +49,19 @@ protected:
     }
 
     TalkLayer* talk() { return scene().talkLayer; }
+
+    // Contact 1 (unlock position 2) has read the mail that came after its
+    // answer to message 9, with affection at 20; the read mark is due in 20
+    // seconds, the next message much later.
+    void storeMailReadAtLowAffection() {
+        saveInt("QuestionNumber_M_1", 10);
+        saveInt("motion_M_1", 20);
+        saveBool("mailFlag_M_1", true);
+        saveBool("mailReaded_M_1", true);
+        saveText("lastAnswerTime_M_1", std::to_string(stage::Clock::now()));
+        saveInt("randomWait_M_1", 3000);
+        saveInt("randomReadWait_M_1", 20);
+    }
 
     // A node of the open conversation screen first (the talk list under it
     // has its own "talkIcon<i>"), else of the whole scene.

@@ -1,5 +1,6 @@
 // The conversation screen: opening from the talk list and closing, the
 // timeline's rows and bubbles, the per-frame refresh, mail notices and swipes.
+#include "OverlayFixture.h"
 #include "TalkLayerSupport.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Log.h"
@@ -305,13 +306,7 @@ std::string overlappingItems(TalkLayer& layer) {
 // Contact 1's mail comes after the answer to message 9; read with affection
 // at 20, the recovery offer follows it below the notice and takes the tap.
 TEST_F(TalkLayerTest, RecoveryOfferAfterAMailSitsBelowTheNotice) {
-    saveInt("QuestionNumber_M_1", 10);
-    saveInt("motion_M_1", 20);
-    saveBool("mailFlag_M_1", true);
-    saveBool("mailReaded_M_1", true);
-    saveText("lastAnswerTime_M_1", std::to_string(stage::Clock::now()));
-    saveInt("randomWait_M_1", 3000);
-    saveInt("randomReadWait_M_1", 20);
+    storeMailReadAtLowAffection();
     TalkLayer& layer = openTalk(2, 3);
     ASSERT_EQ(layer.manager->contactNo, 1);
     after(21);
@@ -333,19 +328,8 @@ TEST_F(TalkLayerTest, RecoveryOfferAfterAMailSitsBelowTheNotice) {
 // card take the whole screen, also where the unsafe bands above and below
 // differ: no strip of the footer stays bright or open to taps.
 TEST_F(TalkLayerTest, OverlayCoversDimTheWholeScreen) {
-    const struct {
-        const char* name;
-        stage::Size frame;
-        std::optional<stage::Rect> safe;
-    } shapes[] = {
-        {"640x960", {640, 960}, std::nullopt},
-        {"1080x2340 notched", {1080, 2340}, stage::Rect(0, 40, 640, 1250)},
-    };
-    for (const auto& shape : shapes) {
-        support::HeadlessConfig config;
-        config.frameSize = shape.frame;
-        config.safeArea = shape.safe;
-        begin(config);
+    for (const overlays::Screen& shape : {overlays::kPhone, overlays::kNotch}) {
+        begin(overlays::configFor(shape));
         TalkLayer& layer = openTalk(2, 3);
         const stage::Rect screen(0.0f, 0.0f, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
         layer.mailBtnCallback(nullptr, 0);
