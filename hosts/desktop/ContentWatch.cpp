@@ -1,6 +1,11 @@
 #include "ContentWatch.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "HostLog.h"
+#include "LanguageFileText.h"
+#include "TextSources.h"
 #include "app/Game.h"
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
@@ -8,6 +13,9 @@
 #include "services/LocaleManager.h"
 #include "stage/Director.h"
 #include "stage/Image.h"
+#include "stage/Label.h"
+#include "stage/Layer.h"
+#include "stage/NodeTree.h"
 #include "stage/Scene.h"
 
 namespace desktop {
@@ -24,6 +32,31 @@ bool isPicture(const fs::path& file) {
     return ending == ".png" || ending == ".jpg" || ending == ".jpeg" || ending == ".bmp";
 }
 
+// How many mistakes the screen lists; the log has them all.
+constexpr size_t kShownMistakes = 3;
+constexpr float kErrorBandHeight = 150.0f;
+constexpr float kErrorFontSize = 18.0f;
+constexpr int kErrorZ = 100000;
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Written beside the old file and renamed over it: the watch never reads half a file.
+bool replaceFile(const fs::path& path, const std::string& text) {
+    const fs::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        if (!(out << text) || !out.flush()) return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
 template <typename T>
 T* layerIn(stage::Node* scene) {
     if (!scene) return nullptr;
@@ -34,10 +67,50 @@ T* layerIn(stage::Node* scene) {
 
 }  // namespace
 
-ContentWatch::ContentWatch(const std::string& resourceRoot, int pictureEvery)
-    : root_(resourceRoot), pictureEvery_(pictureEvery < 1 ? 1 : pictureEvery) {
+ContentWatch::ContentWatch(const std::string& resourceRoot, int pictureEvery, std::string sourcesFolder)
+    : root_(resourceRoot), pictureEvery_(pictureEvery < 1 ? 1 : pictureEvery), sources_(std::move(sourcesFolder)) {
     changed(false);
     changed(true);
+    if (!sources_.empty()) sourcesChanged();
+}
+
+bool ContentWatch::sourcesChanged() {
+    Stamps now;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(sources_, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->is_regular_file(error) && it->path().extension() == ".txt") now[it->path()] = it->last_write_time(error);
+    const bool differs = now != sourceStamps_;
+    sourceStamps_.swap(now);
+    return differs;
+}
+
+void ContentWatch::regenerate() {
+    std::vector<textsources::LanguageTexts> built;
+    std::vector<std::string> mistakes;
+    for (const char* language : textsources::kLanguages) {
+        built.push_back(textsources::buildLanguage(sources_, language));
+        for (const textsources::SourceError& error : built.back().errors) mistakes.push_back(describe(error));
+    }
+    if (!mistakes.empty()) {
+        for (const std::string& mistake : mistakes) hostLine(LogLevel::Error, mistake);
+        sourceError_.clear();
+        for (size_t i = 0; i < mistakes.size() && i < kShownMistakes; ++i) sourceError_ += mistakes[i] + "\n";
+        if (mistakes.size() > kShownMistakes)
+            sourceError_ += "and " + std::to_string(mistakes.size() - kShownMistakes) + " more (see the log)\n";
+        sourceError_ += "The last good texts stay until the sources are fixed.";
+        return;
+    }
+    if (!sourceError_.empty()) hostLine(LogLevel::Info, "the text sources are good again");
+    sourceError_.clear();
+    for (const textsources::LanguageTexts& texts : built) {
+        const fs::path file = root_ / ("localized_" + texts.language + ".json");
+        if (readWhole(file) == texts.json) continue;
+        if (replaceFile(file, texts.json))
+            hostLine(LogLevel::Info, "built " + file.string() + " from the text sources");
+        else
+            hostLine(LogLevel::Error, file.string() + ": cannot be written");
+    }
 }
 
 bool ContentWatch::changed(bool pictures) {
@@ -59,10 +132,12 @@ bool ContentWatch::changed(bool pictures) {
 
 bool ContentWatch::check() {
     reopenConversation();
-    const bool texts = changed(false);
+    if (!sources_.empty() && sourcesChanged()) regenerate();
+    bool texts = changed(false);
     const bool pictures = ++checks_ % pictureEvery_ == 0 && changed(true);
+    if (texts) texts = reloadTexts();
+    showError();
     if (!texts && !pictures) return false;
-    if (texts) reloadTexts();
     if (pictures) {
         stage::ImageCache::purge();
         hostLine(LogLevel::Info, "pictures changed on disk; reloaded");
@@ -71,9 +146,53 @@ bool ContentWatch::check() {
     return true;
 }
 
-void ContentWatch::reloadTexts() {
+bool ContentWatch::reloadTexts() {
+    // A file the game cannot read would blank every text: the last good ones stay.
+    fileError_.clear();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_, error)) {
+        if (!isLanguageFile(entry.path())) continue;
+        const std::string problem = storycheck::unreadableLanguageText(readWhole(entry.path()));
+        if (problem.empty()) continue;
+        fileError_ = entry.path().string() + ": " + problem + "\nThe last good texts stay until it is fixed.";
+        hostLine(LogLevel::Error, entry.path().string() + ": " + problem);
+        return false;
+    }
     LocaleManager::getInstance()->changeLanguage();
     hostLine(LogLevel::Info, "language files changed on disk; reloaded " + LocaleManager::getInstance()->loadedFile());
+    return true;
+}
+
+// The band over the top of the screen, on whichever scene is shown; it is put
+// back after every rebuild until the mistake is gone.
+void ContentWatch::showError() {
+    error_ = !sourceError_.empty() ? sourceError_ : fileError_;
+    stage::Scene* shown = stage::Director::instance().shownScene();
+    if (!shown) return;
+    stage::Node* band = stage::findByName(shown, kErrorNodeName);
+    if (error_.empty()) {
+        if (band) band->removeFromParent();
+        return;
+    }
+    if (band) {
+        if (auto* label = dynamic_cast<stage::Label*>(stage::findByName(band, "contentErrorText")))
+            if (label->string() != error_) label->setString(error_);
+        return;
+    }
+    const stage::Vec2 origin = stage::Director::instance().visibleOrigin();
+    const stage::Size size = stage::Director::instance().visibleSize();
+    auto* layer = stage::make<stage::ColorLayer>(stage::Color(150, 20, 30, 235), size.width, kErrorBandHeight);
+    layer->setName(kErrorNodeName);
+    layer->setPosition(origin.x, origin.y + size.height - kErrorBandHeight);
+    const std::string font = LocaleManager::getInstance()->getString("TEXT_FILE", "fonts/DejaVuSans.ttf");
+    auto* label = stage::make<stage::Label>(error_, font, kErrorFontSize, stage::Size(size.width - 24.0f, kErrorBandHeight - 12.0f),
+                                            stage::TextHAlign::Left, stage::TextVAlign::Top);
+    label->setName("contentErrorText");
+    label->setColor(stage::Color(255, 255, 255));
+    label->setAnchorPoint({0.0f, 0.0f});
+    label->setPosition(12.0f, 6.0f);
+    layer->addChild(label);
+    shown->addChild(layer, kErrorZ);
 }
 
 // The screen is built again from what is stored, the way the game itself

@@ -73,6 +73,8 @@ const char* usageText() {
            "                         script, so runs repeat; a new one each time in the window)\n"
            "  --time-scale N         in the window, run the game clock N times faster\n"
            "  --watch                reload language files and pictures when they change on disk\n"
+           "  --sources DIR          with --watch, also rebuild the language files from the text sources\n"
+           "                         in DIR (tools/content) when they change; a mistake shows on screen\n"
            "  --art-labels           show placeholder pictures with their file names on them\n"
            "  --log-level LEVEL      error, warn, info or debug (default info on a terminal, else warn)\n"
            "  --offscreen            run without a window\n"
@@ -161,7 +163,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         static const char* const withValue[] = {"--frame",      "--safe-insets", "--language",  "--country",
                                                 "--data-dir",   "--settings",    "--resources", "--time-scale",
                                                 "--start-time", "--log-level", "--seed",   "--seconds",   "--screenshot",
-                                                "--script",     "--renderer",  "--purchases"};
+                                                "--script",     "--renderer",  "--purchases", "--sources"};
         bool known = false;
         for (const char* option : withValue) known = known || name == option;
         if (!known) return fail("unknown option " + name);
@@ -197,6 +199,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             o.settingsFile = value;
         } else if (name == "--resources") {
             o.resourcesDir = value;
+        } else if (name == "--sources") {
+            o.sourcesDir = value;
         } else if (name == "--time-scale") {
             if (!parseNumber(value, &a) || a <= 0 || a > 100000)
                 return fail("--time-scale expects a number above 0 and at most 100000; got " + value);

@@ -46,6 +46,7 @@ struct HostOptions {
     bool reset = false;
     bool dumpStore = false;
     bool watch = false;
+    std::string sourcesDir;  // with watch: the text sources the language files are built from
     // Search artworks-labels/ first: the placeholder pictures with their file names on them.
     bool artLabels = false;
     std::optional<double> seconds;  // game seconds to run, then quit

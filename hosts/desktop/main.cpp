@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
         player = std::make_unique<desktop::ScriptPlayer>(options.scriptFile, std::move(steps),
                                                          desktop::ScriptServices{oneFrame, shot});
     std::unique_ptr<desktop::ContentWatch> watch;
-    if (options.watch) watch = std::make_unique<desktop::ContentWatch>(stage::FileLookup::resourceRoot());
+    if (options.watch)
+        watch = std::make_unique<desktop::ContentWatch>(stage::FileLookup::resourceRoot(), 30, options.sourcesDir);
     bool languagePending = options.languageChoice >= 0;
 
     const double stopAt = options.seconds ? *options.seconds

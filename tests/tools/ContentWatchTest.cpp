@@ -5,6 +5,7 @@
 #if VELVETINE_HAVE_DESKTOP_HOST
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -107,6 +108,79 @@ TEST_F(ContentWatchTest, AnEditedNameShowsWithinTwoFramesAndTheConversationStays
     EXPECT_NE(app().find("TalkLayer"), nullptr) << "the conversation was not opened again\n" << app().dump();
     app().run(0.5f);
     EXPECT_NE(app().dump().find("text=\"Hanami\""), std::string::npos);
+}
+
+// From the text sources: a good edit is built into the language file and
+// shown; a broken one, in a source or in a language file, keeps the last good
+// texts and shows the mistake at its file and line until it is fixed.
+TEST_F(ContentWatchTest, BrokenEditsShowTheirMistakeWhileTheLastGoodTextsStay) {
+    const fs::path sources = resources_.parent_path() / "sources";
+    fs::copy(fs::path(VELVETINE_SOURCE_DIR) / "tools/content", sources, fs::copy_options::recursive);
+    const fs::path cast = sources / "en/cast_F_0_4.txt";
+    auto editSource = [&](const std::string& from, const std::string& to) {
+        std::stringstream text;
+        text << std::ifstream(cast).rdbuf();
+        std::string content = text.str();
+        const size_t at = content.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        content.replace(at, from.size(), to);
+        std::ofstream(cast, std::ios::trunc) << content;
+        fs::last_write_time(cast, fs::last_write_time(cast) + std::chrono::seconds(2));
+    };
+    app().run(3.5f);
+    app().tap(app().find("language3"));
+    app().run(0.5f);
+    ASSERT_NE(app().find("nameBox"), nullptr) << app().dump();
+    desktop::ContentWatch watch(resources_.string(), 30, sources.string());
+    EXPECT_FALSE(watch.check());
+    auto shown = [&](const std::string& text) { return app().dump().find("text=\"" + text) != std::string::npos; };
+    ASSERT_TRUE(shown("Pick who you are")) << app().dump();
+
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        std::string built;    // a text the English file holds after the edit, if any
+        std::string mistake;  // the start of the mistake shown, empty for none
+    };
+    const Step steps[] = {
+        {"a good edit of a source", [&] { editSource("TALK_NAME = Hana\n", "TALK_NAME = Hanami\n"); }, "\"Hanami\"", ""},
+        {"a doubled answer", [&] { editSource("+ It is! You must be the florist. Hello!\n", "+ It is!\n+ Twice\n"); },
+         "", cast.string() + ":15: a second + answer"},
+        {"the mistake fixed", [&] { editSource("+ It is!\n+ Twice\n", "+ It is!\n"); }, "\"It is!\"", ""},
+        {"a language file cut short",
+         [&] {
+             const fs::path file = resources_ / "localized_en.json";
+             std::stringstream text;
+             text << std::ifstream(file).rdbuf();
+             std::ofstream(file, std::ios::trunc) << text.str().substr(0, 4000);
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(4));
+         },
+         "", (resources_ / "localized_en.json").string() + ": not valid JSON at line "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        watch.check();
+        app().step(2);
+        watch.check();
+        EXPECT_EQ(watch.shownError().rfind(step.mistake, 0), 0u) << watch.shownError();
+        stage::Node* band = app().find(desktop::ContentWatch::kErrorNodeName);
+        EXPECT_EQ(band != nullptr, !step.mistake.empty()) << app().dump();
+        if (band) {
+            EXPECT_TRUE(shown(step.mistake)) << app().dump();
+        }
+        if (!step.built.empty()) {
+            std::stringstream text;
+            text << std::ifstream(resources_ / "localized_en.json").rdbuf();
+            EXPECT_NE(text.str().find(step.built), std::string::npos) << "not built from the sources";
+        }
+        // The form's texts are never blanked to their keys.
+        EXPECT_TRUE(shown("Pick who you are")) << app().dump();
+        EXPECT_FALSE(shown("OPENING_MSG")) << app().dump();
+    }
+    std::stringstream built;
+    built << std::ifstream(resources_ / "localized_en.json").rdbuf();
+    EXPECT_EQ(built.str().size(), 4000u) << "the cut file is the writer's to fix, not the watch's";
 }
 
 }  // namespace
