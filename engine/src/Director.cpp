@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 #include "stage/Transition.h"
 #include "stage/View.h"
 
@@ -238,6 +239,7 @@ void Director::drawScene(Canvas& canvas) {
 }
 
 void Director::reset() {
+    resetSemantics();
     touches_.cancelActiveTouch();
     touches_ = TouchDispatcher();
     pending_ = nullptr;

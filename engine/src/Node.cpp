@@ -7,6 +7,7 @@
 #include "stage/Director.h"
 #include "stage/Key.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 #include "stage/Touch.h"
 
 namespace stage {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace stage {
 class Action;
 class Canvas;  // defined by the rendering side in stage/Canvas.h
 class KeyListener;
+struct Semantics;  // defined in stage/Semantics.h
 class TouchListener;
 
 /// The tag of a node that was never given one.
@@ -198,6 +200,11 @@ public:
     /// The name.
     const std::string& name() const { return name_; }
 
+    /// What a screen reader is told of this node (stage/Semantics.h); made on first use.
+    Semantics& semantics();
+    /// The semantics made so far, or null.
+    const Semantics* semanticsIfSet() const { return semantics_.get(); }
+
     // --- lifecycle --------------------------------------------------------
     // Called when the node joins or leaves a running scene, recursively (children
     // after the node on enter, before it on exit). Overrides must call the base.
@@ -332,6 +339,7 @@ private:
     std::string name_;
     std::vector<TouchListener*> touchListeners_;
     std::vector<KeyListener*> keyListeners_;
+    std::unique_ptr<Semantics> semantics_;
 };
 
 }  // namespace stage
