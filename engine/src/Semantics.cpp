@@ -172,11 +172,14 @@ public:
         if (!node->isVisible()) return;
         const Semantics* set = node->semanticsIfSet();
         if (set && set->hidden) return;
-        if (set && set->modal) dropAllBut(parentEntry);
+        if (set && set->modal) {
+            dropAllBut(parentEntry);
+            // A bare cover only hides; it says nothing itself.
+            if (set->role == SemanticRole::None && set->label.empty()) return;
+        }
         Description d = describeNode(node);
         Rect box = intersection(node->worldBoundingBox(), clip);
-        // A dialog is often a bare node of no size holding its parts: it is read as
-        // the screen.
+        // A dialog is often a bare node of no size holding its parts: it is read as the screen.
         if (d.role == SemanticRole::Dialog && emptyRect(box)) box = clip;
         if (d.role != SemanticRole::None) {
             if (emptyRect(box) || (readWhole(d.role) && node->displayedOpacity() == 0)) return;

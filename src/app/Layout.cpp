@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "services/SmartButton.h"
+#include "stage/Semantics.h"
 
 namespace layout {
 
@@ -13,6 +14,8 @@ SmartButton* coverButton(const std::string& picture, std::function<void(stage::R
     cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
     cover->setPosition(Game::SCREEN_CENTER);
     cover->setClickListener(std::move(onClick));
+    // What the cover hides is out of a screen reader's reach too.
+    cover->semantics().modal = true;
     return cover;
 }
 

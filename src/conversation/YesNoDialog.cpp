@@ -7,6 +7,7 @@
 #include "services/SmartButton.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 #include "stage/Sprite.h"
 
 namespace conversation {
@@ -87,6 +88,7 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
     // kept strips undimmed above and below.
     cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
     cover->setPosition(center);
+    cover->semantics().modal = true;
     root->addChild(cover, kDialogCoverZ);
 
     stage::Label* message = makeText(texts.message, stage::Color(255, 255, 255));
@@ -100,6 +102,7 @@ stage::Node* buildYesNoDialog(const YesNoDialogTexts& texts, YesNoHandler onButt
     title->setName(kTitleName);
     title->setPosition(center.x, center.y + rowOffset);
     root->addChild(title, kDialogZ);
+    stage::describe(root, stage::SemanticRole::Dialog, texts.title.empty() ? texts.message : texts.title);
     return root;
 }
 

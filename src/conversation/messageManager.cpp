@@ -16,6 +16,7 @@
 #include "services/LocaleManager.h"
 #include "stage/Clock.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 using namespace conversation;
 
@@ -278,6 +279,8 @@ void messageManager::deliver() {
         saveBool(keys_.isAnswered, false);
         saveText(keys::messageKey(keys::kQuestionTime, letter(), c, q), questionStamp(q));
         answerOrder = drawAnswerOrder();
+        // As a chat app would: the screen reader says who wrote and what, when it is free.
+        stage::announce(lookup(kTalkNameKey, {playerGender_, c}) + ": " + getQ(q));
         if (q == questionCounts[c] - 1) {
             isEnd = true;
             saveBool(keys_.isEnd, true);

@@ -23,6 +23,7 @@
 #include "stage/Label.h"
 #include "stage/Log.h"
 #include "stage/Renderer.h"
+#include "stage/Semantics.h"
 #include "stage/Sprite.h"
 
 using namespace conversation;
@@ -151,6 +152,7 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     SmartButton* close = button("profile/prpfile_close.png", "",
                                 [this](stage::Ref* sender) { closebtnCallback(sender, kCloseCardTag); });
     close->setName("profileClose");
+    stage::describe(close, stage::SemanticRole::Button, localText("READER_CLOSE"));
     close->setAnchorPoint({1.0f, 1.0f});
     close->setPosition(pictureBox.maxX(), pictureBox.minY());
     root->addChild(close, kCardPartZ);
@@ -166,6 +168,7 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     stage::Label* nameLabel = blackLabel(name, kNameSize, {0.5f, 0.5f}, namePosition);
     nameLabel->setName("profileName");
     root->addChild(nameLabel, kCardPartZ);
+    stage::describe(root, stage::SemanticRole::Dialog, name);
 
     if (playerCard) {
         addPlayerFacts(root, namePosition);
@@ -262,12 +265,15 @@ void messageManager::addCardButtons(stage::Node* root, stage::Vec2 frameCenter, 
                    : button(localised("profile/btn_profile_off.png"), localised("profile/btn_profile_on.png"),
                             [this, tag](stage::Ref* sender) { seeProfileBtnCallback(sender, tag); });
     first->setName(playerCard ? "profileSwitch" : "profileSee");
+    stage::describe(first, stage::SemanticRole::Button, localText(playerCard ? "SEX_CH_TAG" : "PROFILE_TAG"));
     SmartButton* share = button(localised("profile/btn_twitter_off.png"), localised("profile/btn_twitter_on.png"),
                                 [this](stage::Ref* sender) { tweetBtnCallback(sender); });
     share->setName("profileShare");
+    stage::describe(share, stage::SemanticRole::Button, localText("READER_SHARE"));
     SmartButton* retry = button(localised("profile/btn_retry_off.png"), localised("profile/btn_retry_on.png"),
                                 [this, tag](stage::Ref* sender) { retryBtnCallback(sender, tag); });
     retry->setName("profileRetry");
+    stage::describe(retry, stage::SemanticRole::Button, localText("RETRY_TAG"));
 
     const float step = first->contentSize().width;
     float x = bar->position().x - step;

@@ -10,6 +10,7 @@
 #include "conversation/dialogManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/CommonFunction.h"
+#include "screens/ReaderLabels.h"
 #include "screens/TalkLayer.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
@@ -18,6 +19,7 @@
 #include "stage/Device.h"
 #include "stage/Key.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 int32_t checkPage = 0;
 
@@ -195,6 +197,19 @@ void GameScene::ChangeNodeBtnCallback(stage::Ref*, int tab) {
         stage::log("GameScene: no tab %d", tab);
     }
     currentTab = tab;
+    describeTabs();
+}
+
+void GameScene::describeTabs() {
+    const bool talkUnread = talkBadge != nullptr && talkBadge->isVisible() && talkBadgeNumber != nullptr;
+    for (int i = 0; i < kTabs; ++i) {
+        if (tabItems[i] == nullptr) continue;
+        std::string label = localText(kTabTitleKeys[i]);
+        if (i == 1 && talkUnread)
+            label += ", " + reader::withNumber("READER_UNREAD", std::atoi(talkBadgeNumber->string().c_str()));
+        stage::describe(tabItems[i], stage::SemanticRole::Button, label);
+        tabItems[i]->semantics().state.selected = i == currentTab;
+    }
 }
 
 // ---- Frame ---------------------------------------------------------------------

@@ -238,6 +238,10 @@ private:
     void registerVideoListener();
     void setTitle(const char* key);
     void addContactRow(int position, float rowY);
+    // What a screen reader says of a contact's row: its parts, read as one.
+    void describeTalkRow(int position);
+    // What it says of the tabs: the title, the talk tab's unread count, the tab shown.
+    void describeTabs();
     void addOfferRow(float innerHeight);
     std::string previewFor(int position);
     SmartButton* addRowButton(float* rowHeight);

@@ -3,6 +3,7 @@
 #include "screens/GameScene.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ void addBadge(stage::Node* parent, stage::Vec2 itemPosition, const char* name, s
     digits->setName(std::string(name) + "Number");
     digits->setPosition(sprite->position());
     digits->setVisible(false);
+    // The tab's own label says the count (GameScene::describeTabs).
+    stage::hideFromReader(digits);
     parent->addChild(digits, kBadgeZ);
     *badge = sprite;
     *number = digits;
@@ -87,6 +90,7 @@ void GameScene::setupFooterNode() {
                                             stage::TextHAlign::Center, stage::TextVAlign::Center);
     headerLabel->setName("headerLabel");
     headerLabel->setPosition(header->position().x, header->position().y - 8.0f);
+    headerLabel->semantics().role = stage::SemanticRole::Heading;
     footerNode->addChild(headerLabel, kFooterZ);
 
     for (int tab = 0; tab < kTabs; ++tab) {

@@ -9,6 +9,7 @@
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     auto* profileTag =
         stage::make<stage::Label>(LocaleManager::getInstance()->getString("PROFILE_TAG", ""), textFont(), 23.0f);
     profileTag->setName("friendProfileTag");
+    profileTag->semantics().role = stage::SemanticRole::Heading;
     profileTag->setAnchorPoint({0.0f, 1.0f});
     profileTag->setPosition(30.0f, bar->position().y + 12.0f);
     friendNode->addChild(profileTag, kTextZ);
@@ -105,6 +107,8 @@ void GameScene::setupFriendNode(bool rebuild) {
         makeName(gamekeys::load(gamekeys::kPlayerName), playerIcon);
     playerName->setName("friendPlayerName");
     friendNode->addChild(playerName, kTextZ);
+    stage::describe(player, stage::SemanticRole::Row, playerName->string());
+    stage::hideFromReader(playerName);
     stage::Sprite* firstLine = makeSeparator(player->position().y - playerHeight * 0.5f);
     friendNode->addChild(firstLine, kRowZ);
 
@@ -114,6 +118,7 @@ void GameScene::setupFriendNode(bool rebuild) {
                   LocaleManager::getInstance()->getString("FRIEND_TAG", "").c_str(), "(", game->_contectNum, ")");
     auto* friendsTag = stage::make<stage::Label>(heading, textFont(), 25.0f);
     friendsTag->setName("friendHeading");
+    friendsTag->semantics().role = stage::SemanticRole::Heading;
     friendsTag->setColor(stage::Color(128, 128, 128));
     friendsTag->setAnchorPoint({0.0f, 0.5f});
     friendsTag->setPosition(30.0f, firstLine->position().y - 30.0f);
@@ -158,6 +163,8 @@ void GameScene::setupFriendNode(bool rebuild) {
         stage::Label* name = makeName(friendNames[contact], icon);
         name->setName("friendName" + std::to_string(index));
         friendScroll->addChild(name, kTextZ);
+        stage::describe(row, stage::SemanticRole::Row, name->string());
+        stage::hideFromReader(name);
         friendScroll->addChild(makeSeparator(rowY - rowHeight * 0.5f), kTextZ);
     }
 }

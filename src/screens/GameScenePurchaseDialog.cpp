@@ -4,7 +4,9 @@
 #include "app/Game.h"
 #include "app/Layout.h"
 #include "screens/GameScene.h"
+#include "services/LocaleManager.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ void GameScene::setupIapDialog(bool starterPack) {
                        stage::Vec2(popupSize.width * 0.5f - 20.0f, popupSize.height * 0.5f - 20.0f));
     close->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, 1); });
     iapDialogNode->addChild(close);
+    stage::describe(close, stage::SemanticRole::Button, localText("READER_CLOSE"));
 
     SmartButton* yes =
         SmartButton::create(folder + "review/btn_valuation_yes_on.png", folder + "review/btn_valuation_yes_off.png");
@@ -92,11 +95,14 @@ void GameScene::setupIapDialog(bool starterPack) {
     const int buy = starterPack ? 4 : 1;
     yes->setClickListener([this, buy](stage::Ref* sender) { iapBtnCallback(sender, buy); });
     iapDialogNode->addChild(yes);
+    stage::describe(yes, stage::SemanticRole::Button, localText("YES_TAG"));
 
     SmartButton* no =
         SmartButton::create(folder + "review/btn_valuation_no_on.png", folder + "review/btn_valuation_no_off.png");
     no->setName("iapNo");
     no->setPosition(yes->position().x + no->contentSize().width, yes->position().y);
     no->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, 1); });
+    stage::describe(no, stage::SemanticRole::Button, localText("NO_TAG"));
+    iapDialogNode->semantics().role = stage::SemanticRole::Dialog;
     iapDialogNode->addChild(no);
 }

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Game.h"
 #include "screens/GameScene.h"
+#include "screens/ReaderLabels.h"
 #include "screens/TalkListLayout.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
+#include "stage/NodeTree.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -177,6 +181,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             slot->setName("nativePlaceholder" + std::to_string(nativeSlots.size()));
             slot->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
             slot->setEnabled(false);
+            stage::hideFromReader(slot);
             nativeSlots.push_back(slot);
             const float y = innerHeight - (static_cast<float>(l) + 0.5f) * rowHeight;
             slot->setPosition(center.x, y);
@@ -244,6 +249,22 @@ void GameScene::addContactRow(int position, float rowY) {
     number->setVisible(false);
     talkScroll->addChild(number, kRowBadgeZ);
     talkBadgeNumbers[position] = number;
+    for (stage::Node* part : {static_cast<stage::Node*>(icon), static_cast<stage::Node*>(name),
+                              static_cast<stage::Node*>(preview), static_cast<stage::Node*>(badge),
+                              static_cast<stage::Node*>(number)})
+        stage::hideFromReader(part);
+    describeTalkRow(position);
+}
+
+void GameScene::describeTalkRow(int position) {
+    stage::Node* row = stage::findByName(talkScroll, "talkRow" + std::to_string(position + 1));
+    if (row == nullptr || !managers[position]) return;
+    stage::Sprite* badge = talkBadges[position];
+    stage::CharMapLabel* number = talkBadgeNumbers[position];
+    const int unread = badge != nullptr && badge->isVisible() && number != nullptr ? std::atoi(number->string().c_str()) : 0;
+    const stage::Label* preview = talkPreviews[position];
+    stage::describe(row, stage::SemanticRole::Row,
+                    reader::talkRow(talkNames[contactOrder[position]], unread, preview ? preview->string() : ""));
 }
 
 std::string GameScene::previewFor(int position) {
@@ -284,6 +305,10 @@ void GameScene::addOfferRow(float innerHeight) {
     setPreviewText(message, LocaleManager::getInstance()->getString("2XSPEED_MSG", ""));
     message->setPosition(name->position().x, name->position().y - 5.0f);
     talkScroll->addChild(message, kRowContentZ);
+    stage::describe(row, stage::SemanticRole::Row, reader::talkRow(talkNames[9], 0, message->string()));
+    stage::hideFromReader(icon);
+    stage::hideFromReader(name);
+    stage::hideFromReader(message);
 
     auto* mark = stage::make<stage::Sprite>("video/btn_movie.png");
     mark->setPosition(screen.width - 30.0f - mark->contentSize().width * 0.5f, rowY);
@@ -323,6 +348,7 @@ void GameScene::messageSD() {
             if (number != nullptr) number->setVisible(false);
             --unreadCount;
         }
+        describeTalkRow(p);
     }
     if (unreadCount <= 0) {
         if (talkBadge != nullptr) talkBadge->setVisible(false);
@@ -334,6 +360,7 @@ void GameScene::messageSD() {
             talkBadgeNumber->setVisible(true);
         }
     }
+    describeTabs();
     if (shownUnreadCount != unreadCount) {
         setupTalkSelectNode(true);
         shownUnreadCount = unreadCount;

@@ -4,10 +4,12 @@
 #include "app/Layout.h"
 #include "monetisation/CommonFunction.h"
 #include "services/BuildSettings.h"
+#include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Device.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ void NextChapterLayer::setUp() {
         setVisible(false);
     });
     frame->addChild(closeButton);
+    stage::describe(closeButton, stage::SemanticRole::Button, localText("READER_CLOSE"));
+    semantics().role = stage::SemanticRole::Dialog;
 
     const std::string& image = BuildSettings::getInstance()->sequelImage();
     BuildSettings::isConfigured(image, "sequel.image");

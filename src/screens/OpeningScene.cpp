@@ -23,6 +23,8 @@
 #include "stage/EditBox.h"
 #include "stage/Label.h"
 #include "stage/Log.h"
+#include "stage/NodeTree.h"
+#include "stage/Semantics.h"
 #include "stage/Sprite.h"
 #include "stage/Transition.h"
 
@@ -128,6 +130,9 @@ void OpeningScene::setupLanguageNode() {
                        [this, index](stage::Ref* sender) { languageBtnCallback(sender, index); });
         button->setTag(index);
         button->setName(formatted("language%d", index));
+        // Each language in its own words: the picker comes before any language is chosen.
+        static const char* const kLanguageNames[kLanguageCount] = {"日本語", "简体中文", "繁體中文", "English"};
+        stage::describe(button, stage::SemanticRole::Button, kLanguageNames[index]);
         const float height = button->contentSize().height;
         button->setPosition(origin.x, origin.y + 82.0f - static_cast<float>(k) * (height + 20.0f));
         languageNode->addChild(button, kZWidget);
@@ -169,6 +174,7 @@ void OpeningScene::setupOpeningNode() {
 
     auto* logo = stage::make<stage::Sprite>(localised("opening/velvetine_rogo.png"));
     logo->setName(kLogoName);
+    stage::describe(logo, stage::SemanticRole::Heading, localText("TEXT_APP_NAME"));
     logo->setPosition(framePos.x, framePos.y + frameSize.height * 0.5f);
     openingNode->addChild(logo, kZWidget);
     const stage::Vec2 logoPos = logo->position();
@@ -176,6 +182,7 @@ void OpeningScene::setupOpeningNode() {
     stage::Button* confirm = makeButton(localised("opening/btn_top_on.png"), localised("opening/btn_top_off.png"),
                                         [this](stage::Ref* sender) { confirmBtnCallback(sender); });
     confirm->setName(kConfirmButtonName);
+    stage::describe(confirm, stage::SemanticRole::Button, localText("READER_START"));
     confirm->setPosition(framePos.x, framePos.y - (frameSize.height * 0.5f + 20.0f + confirm->contentSize().height * 0.5f));
     openingNode->addChild(confirm, kZWidget);
 
@@ -232,6 +239,11 @@ void OpeningScene::setupOpeningNode() {
     captionM->setTextColor(stage::Color(0, 0, 0));
     captionM->setPosition(posM.x, captionY);
     openingNode->addChild(captionM, kZWidget);
+    // The gender buttons are read by their captions, as one choice each.
+    stage::describe(buttonF, stage::SemanticRole::Button, captionF->string());
+    stage::describe(buttonM, stage::SemanticRole::Button, captionM->string());
+    stage::hideFromReader(captionF);
+    stage::hideFromReader(captionM);
 
     stage::Label* message = makeLabel(localText("OPENING_MSG"), stage::Size(frameSize.width - 50.0f, 60.0f));
     message->setName(kMessageName);
@@ -250,6 +262,9 @@ void OpeningScene::setupOpeningNode() {
 
 void OpeningScene::genderCallback(stage::Ref*, int value) {
     genderChoice = value;
+    for (const char* name : {kGenderFButtonName, kGenderMButtonName})
+        if (stage::Node* button = stage::findByName(openingNode, name))
+            button->semantics().state.selected = button->tag() == value;
     if (iconF == nullptr || iconM == nullptr) return;
     iconF->setImage(value == 0 ? kIconFOn : kIconFOff);
     iconM->setImage(value == 0 ? kIconMOff : kIconMOn);

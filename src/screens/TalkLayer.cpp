@@ -10,12 +10,14 @@
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
+#include "screens/ReaderLabels.h"
 #include "monetisation/CommonFunction.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -136,6 +138,9 @@ void TalkLayer::buildBackground() {
     wallpaper->setScale(scale);
     wallpaper->setZoomScale(0.0f);
     wallpaper->setPosition(Game::SCREEN_CENTER);
+    // The background covers the main scene and only closes the chooser, which
+    // the message button also does: the reader hears neither it nor what it covers.
+    wallpaper->semantics().modal = true;
     talkNode->addChild(wallpaper, kTalkBackgroundZ);
 }
 
@@ -157,11 +162,13 @@ void TalkLayer::buildHeader() {
     back->setTag(0);
     back->setClickListener([this](stage::Ref* sender) { closeBtnCallback(sender, 0); });
     back->setPosition(40.0f, y);
+    stage::describe(back, stage::SemanticRole::Button, localText("READER_BACK"));
     talkNode->addChild(back, kFixedZ);
 
     auto* title = stage::make<stage::Label>(contactName, localised("TEXT_FILE_B"), 25.0f);
     title->setName("talkTitle");
     title->setPosition(center.x, y - 8.0f);
+    title->semantics().role = stage::SemanticRole::Heading;
     talkNode->addChild(title, kFixedZ);
 }
 
@@ -179,6 +186,7 @@ void TalkLayer::buildFooter() {
     messageButton->setName(kMessageButtonName);
     messageButton->setTag(1);
     messageButton->setClickListener([this](stage::Ref* sender) { massageBtnCallback(sender, 1); });
+    stage::describe(messageButton, stage::SemanticRole::Button, localText("READER_REPLY"));
     messageButton->setAnchorPoint({0.5f, 1.0f});
     messageButton->setPosition(center.x - 2.0f, footer->position().y + footer->boundingBox().size.height - 10.0f);
     talkNode->addChild(messageButton, kFixedZ);
@@ -202,12 +210,14 @@ void TalkLayer::buildHeartMeter() {
     heartLabel->setName(kHeartLabelName);
     heartLabel->setTextColor(kHeartLabelColor);
     heartLabel->setPosition(heartFrame->position());
+    stage::hideFromReader(heartLabel);
     talkNode->addChild(heartLabel, kMeterZ);
     showMotion();
 }
 
 void TalkLayer::showMotion() {
     if (heartLabel != nullptr) heartLabel->setString(std::to_string(manager->motion) + "%");
+    if (heartFrame != nullptr) stage::describe(heartFrame, stage::SemanticRole::Image, reader::affection(manager->motion));
 }
 
 void TalkLayer::setHeartFill() {

@@ -15,6 +15,7 @@
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ void TalkLayer::setuptalkchooseNode() {
     chooserFooter->setName("talkChooserFooter");
     chooserFooter->setZoomScale(0.0f);
     chooserFooter->setClickListener([this](stage::Ref* sender) { coverBtnCallback(sender); });
+    stage::hideFromReader(chooserFooter);
     chooserFooter->setAnchorPoint({0.5f, 0.0f});
     chooserFooter->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_BOTTOM);
     chooseNode->addChild(chooserFooter, kChooserZ);
@@ -116,6 +118,8 @@ void TalkLayer::setuptalkchooseNode() {
         label->setAnchorPoint({0.0f, 0.5f});
         label->setPosition(button->position().x - size.width * 0.5f + 30.0f, button->position().y);
         chooseNode->addChild(label, kChooserZ);
+        stage::describe(button, stage::SemanticRole::Button, label->string());
+        stage::hideFromReader(label);
     }
 }
 

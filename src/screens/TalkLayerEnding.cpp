@@ -15,6 +15,7 @@
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void TalkLayer::setupReview(int step) {
     close->setAnchorPoint({1.0f, 1.0f});
     close->setPosition(box.maxX() - 20.0f, box.maxY() - 20.0f);
     root->addChild(close, kReviewCloseZ);
+    stage::describe(close, stage::SemanticRole::Button, localText("READER_CLOSE"));
 
     struct Choice {
         const char* stem;
@@ -96,6 +98,7 @@ void TalkLayer::setupReview(int step) {
         if (choice.stem == nullptr) continue;
         SmartButton* button = reviewButton(choice.stem);
         button->setName(choice.name);
+        if (choice.tag <= 1) stage::describe(button, stage::SemanticRole::Button, localText(choice.tag == 0 ? "YES_TAG" : "NO_TAG"));
         button->setTag(choice.tag);
         const int tag = choice.tag;
         button->setClickListener([this, tag](stage::Ref* sender) { reviewNodeCallback(sender, tag); });
@@ -107,6 +110,7 @@ void TalkLayer::setupReview(int step) {
     auto* message =
         stage::make<stage::Label>(localText("REVIEW_MSG_" + std::to_string(step + 1)), localised("TEXT_FILE"), 23.0f);
     message->setName("reviewMessage");
+    stage::describe(root, stage::SemanticRole::Dialog, message->string());
     message->setColor(stage::Color(0, 0, 0));
     // Wrapped inside the panel: a long message must not run off it.
     message->setMaxLineWidth(box.size.width - 40.0f);

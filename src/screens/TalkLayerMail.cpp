@@ -22,6 +22,7 @@
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void TalkLayer::mailBtnCallback(stage::Ref* /*sender*/, int tag) {
     mailCloseButton->setPosition(header->position().x + headerSize.width * 0.5f - 30.0f,
                                  header->position().y + headerSize.height * 0.5f - 30.0f);
     root->addChild(mailCloseButton, kMailZ);
+    stage::describe(mailCloseButton, stage::SemanticRole::Button, localText("READER_CLOSE"));
+    root->semantics().role = stage::SemanticRole::Dialog;
 
     const stage::Size viewSize(headerSize.width, frameSize.height - headerSize.height);
     float innerHeight = kEntryPitch * 2.0f * static_cast<float>(mailed);

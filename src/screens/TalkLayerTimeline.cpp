@@ -12,12 +12,14 @@
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "screens/BubbleText.h"
+#include "screens/ReaderLabels.h"
 #include "screens/TalkLayer.h"
 #include "services/LanguageIndex.h"
 #include "services/LocaleManager.h"
 #include "stage/Action.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
+#include "stage/Semantics.h"
 
 namespace {
 
@@ -269,6 +271,13 @@ void TalkLayer::addContactMessage(TimelinePass& pass, int item, int message) {
     name->setAnchorPoint({0.0f, 1.0f});
     name->setPosition(icon->position().x + iconSize.width * 0.5f + 30.0f, at.y + b.size.height * 0.5f + 20.0f);
     scrollView->addChild(name, kTimelineItemZ);
+
+    stage::describe(b.balloon, stage::SemanticRole::Text,
+                    reader::contactMessage(contactName, time->string(), b.label->string()));
+    stage::describe(icon, stage::SemanticRole::Button, contactName + ", " + localText("READER_PROFILE"));
+    for (stage::Node* part : {static_cast<stage::Node*>(b.label), static_cast<stage::Node*>(time),
+                              static_cast<stage::Node*>(name)})
+        stage::hideFromReader(part);
 }
 
 void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
@@ -283,7 +292,11 @@ void TalkLayer::addPlayerAnswer(TimelinePass& pass, int item, int message) {
     time->setPosition(at.x - (b.size.width - b.narrowing) * 0.5f - 10.0f, at.y);
     scrollView->addChild(time, kTimelineItemZ);
 
-    if (!newest || m.answerRead || pass.pending) {
+    const bool read = !newest || m.answerRead || pass.pending;
+    stage::describe(b.balloon, stage::SemanticRole::Text, reader::playerAnswer(read, time->string(), b.label->string()));
+    stage::hideFromReader(b.label);
+    stage::hideFromReader(time);
+    if (read) {
         time->setPositionY(time->position().y - 5.0f);
         time->setAnchorPoint({1.0f, 1.0f});
         auto* mark = stage::make<stage::Sprite>(localised("TL/txt_Already_read.png"));
@@ -368,6 +381,9 @@ void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
     check->setPosition(frame->position().x + frameSize.width * 0.5f - 30.0f,
                        frame->position().y - frameSize.height * 0.5f + 30.0f);
     scrollView->addChild(check, kTimelineItemZ);
+    stage::describe(frame, stage::SemanticRole::Button, sender->string() + ", " + check->string());
+    stage::hideFromReader(sender);
+    stage::hideFromReader(check);
 }
 
 void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
@@ -392,6 +408,9 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
         gift->setAnchorPoint({0.5f, 1.0f});
         gift->setPosition(center.x, center.y - size.height * 0.25f);
         scrollView->addChild(gift, kTimelineItemZ);
+        // The ending is a dialog for the reader, so it takes the focus when it appears.
+        stage::describe(frame, stage::SemanticRole::Dialog, gift->string());
+        stage::hideFromReader(gift);
         return;
     }
     auto* bad = stage::make<stage::Label>(localText(("BAD_END_" + letter + "_MSG").c_str()), font, 25.0f);
@@ -406,4 +425,7 @@ void TalkLayer::addEndingFrame(TimelinePass&, float rowY) {
     retry->setAnchorPoint({0.5f, 1.0f});
     retry->setPosition(center.x, center.y - size.height * 0.25f);
     scrollView->addChild(retry, kTimelineItemZ);
+    stage::describe(frame, stage::SemanticRole::Dialog, bad->string() + " " + retry->string());
+    stage::hideFromReader(bad);
+    stage::hideFromReader(retry);
 }
