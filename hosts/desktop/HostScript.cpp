@@ -141,13 +141,22 @@ ParsedScript parseScript(const std::string& text) {
             if (rest.empty()) return fail("shot expects a file name");
             if (!namesPng(rest)) return fail("shot writes PNG: name the file NAME.png, got \"" + rest + "\"");
             step.text = rest;
-        } else if (word == "tree" || word == "dump-store") {
-            step.kind = word == "tree" ? ScriptStep::Kind::Tree : ScriptStep::Kind::DumpStore;
+        } else if (word == "tree" || word == "dump-store" || word == "semantics") {
+            step.kind = word == "tree"        ? ScriptStep::Kind::Tree
+                        : word == "semantics" ? ScriptStep::Kind::Semantics
+                                              : ScriptStep::Kind::DumpStore;
             if (!rest.empty()) return fail(word + " takes nothing after it");
+        } else if (word == "activate" || word == "scroll-forward" || word == "scroll-back") {
+            step.kind = word == "activate"         ? ScriptStep::Kind::Activate
+                        : word == "scroll-forward" ? ScriptStep::Kind::ScrollForward
+                                                   : ScriptStep::Kind::ScrollBack;
+            if (rest.empty()) return fail(word + " expects an item: its id or the start of its label");
+            step.text = rest;
         } else {
             return fail("unknown step \"" + word +
                         "\" (wait, tap, tap-node, type, answer, back, until-question, until-end, jump, shot, tree, "
-                        "dump-store, start, expect-node, expect-text, expect-store)");
+                        "dump-store, start, expect-node, expect-text, expect-store, semantics, activate, scroll-forward, "
+                        "scroll-back)");
         }
         parsed.steps.push_back(step);
     }

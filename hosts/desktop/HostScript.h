@@ -23,13 +23,19 @@
 //   shot FILE.png           a PNG of the screen
 //   tree                    print the running scene's node tree
 //   dump-store              print every stored key with its deciphered value
+//   semantics               print what a screen reader is told: the visible items and the focus
+//   activate ITEM           a screen reader's activation of an item: its id (a number, #ID in the
+//                           listing), or the first item whose label is ITEM, else the first whose
+//                           label starts with it
+//   scroll-forward ITEM     scrolls a list item a page on; scroll-back a page back
 // Blank lines are skipped; a # at the start of a line or after a space starts a comment.
 namespace desktop {
 
 struct ScriptStep {
     enum class Kind {
         Wait, Tap, TapNode, Type, Answer, Back, UntilQuestion, UntilEnd, Jump, Shot, Tree, DumpStore,
-        Start, ExpectNode, ExpectText, ExpectStore
+        Start, ExpectNode, ExpectText, ExpectStore,
+        Semantics, Activate, ScrollForward, ScrollBack
     };
     /// What `answer kind|bad|neutral` picks: the answers' order in the story, not on screen.
     enum class Effect { BySlot = -1, Kind = 0, Bad = 1, Neutral = 2 };
@@ -39,7 +45,7 @@ struct ScriptStep {
     int slot = 0;
     Effect effect = Effect::BySlot;
     int contact = 0, message = 0;  // start
-    std::string text;   // node name, typed text, file or stored key
+    std::string text;   // node name, typed text, file, stored key or item
     std::string value;  // what expect-text and expect-store expect
     int line = 0;
 };

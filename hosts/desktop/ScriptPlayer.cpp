@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "DataFolder.h"
 #include "GameProbe.h"
@@ -10,6 +11,7 @@
 #include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/NodeTree.h"
+#include "stage/Semantics.h"
 #include "stage/Node.h"
 #include "stage/Touch.h"
 
@@ -46,6 +48,23 @@ stage::Vec2 centreOf(const stage::Node* node) {
 
 // A touch at a design point, refused outside the visible screen; `taken`
 // says whether something on screen took it.
+// The item a script names as a screen reader user would find it: a number is
+// its id (#12 in the listing), else its label, whole or from its start, first
+// in reading order.
+const stage::SemanticItem* itemNamed(const std::vector<stage::SemanticItem>& items, const std::string& target) {
+    if (target.find_first_not_of("0123456789") == std::string::npos) {
+        const int id = std::atoi(target.c_str());
+        for (const stage::SemanticItem& item : items)
+            if (item.id == id) return &item;
+        return nullptr;
+    }
+    for (const stage::SemanticItem& item : items)
+        if (item.label == target) return &item;
+    for (const stage::SemanticItem& item : items)
+        if (item.label.compare(0, target.size(), target) == 0) return &item;
+    return nullptr;
+}
+
 bool tapAt(stage::Vec2 point, std::string* error, bool* taken = nullptr) {
     stage::Director& director = stage::Director::instance();
     const stage::Vec2 origin = director.visibleOrigin();
@@ -150,6 +169,17 @@ bool ScriptPlayer::run(const ScriptStep& step, std::string* error) {
         case Kind::DumpStore:
             hostOutput(storeListing());
             return true;
+        case Kind::Semantics: {
+            const std::vector<stage::SemanticItem> items = stage::semanticItems();
+            std::string text = items.empty() ? "(nothing to read)\n" : stage::describeSemantics(items);
+            if (stage::semanticFocus() != 0) text += "focus #" + std::to_string(stage::semanticFocus()) + "\n";
+            hostOutput(text);
+            return true;
+        }
+        case Kind::Activate:
+        case Kind::ScrollForward:
+        case Kind::ScrollBack:
+            return readerAction(step, error);
     }
     return true;
 }
@@ -228,6 +258,29 @@ bool ScriptPlayer::answer(const ScriptStep& step, std::string* error) {
     }
     *error = "the answer in slot " + std::to_string(slot) + " was not taken";
     return false;
+}
+
+// An action by item id, as a screen reader sends it; the step prints what was acted on.
+bool ScriptPlayer::readerAction(const ScriptStep& step, std::string* error) {
+    const std::vector<stage::SemanticItem> items = stage::semanticItems();
+    const stage::SemanticItem* item = itemNamed(items, step.text);
+    if (!item) {
+        *error = "no visible item is \"" + step.text + "\" (the semantics step lists them)";
+        return false;
+    }
+    using Kind = ScriptStep::Kind;
+    const stage::SemanticAction action = step.kind == Kind::Activate        ? stage::kActivate
+                                         : step.kind == Kind::ScrollForward ? stage::kScrollForward
+                                                                            : stage::kScrollBackward;
+    const std::string what = "#" + std::to_string(item->id) + " " + stage::roleName(item->role) + " \"" +
+                             item->label + "\"";
+    if (!stage::performSemanticAction(item->id, action)) {
+        *error = "item " + what + " did not take the action";
+        return false;
+    }
+    const char* verb = step.kind == Kind::Activate ? "activated" : "scrolled";
+    hostOutput(std::string(verb) + " " + what + "\n");
+    return true;
 }
 
 }  // namespace desktop

@@ -47,6 +47,7 @@ private:
     bool start(int contact, int message, std::string* error);
     // ScriptPlayerExpect.cpp: the assertions; false with what was found instead.
     bool expect(const ScriptStep& step, std::string* error);
+    bool readerAction(const ScriptStep& step, std::string* error);
 
     std::string name_;
     std::vector<ScriptStep> steps_;

@@ -41,6 +41,7 @@
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
 #include "stage/SettingsStore.h"
+#include "stage/Semantics.h"
 #include "stage/View.h"
 #include "stage/WebPageLoader.h"
 #include "stage/plugins/PurchasePlugin.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
         store->deliverAnswers();  // the store answers between frames, never during one
         if (frameDriven) stage::Clock::advance(seconds);
         director.mainLoop(static_cast<float>(seconds));
+        // What a screen reader would speak politely after the frame: new messages, as news in the log.
+        for (const std::string& text : stage::takeAnnouncements()) desktop::hostLine(desktop::LogLevel::Info, "say: " + text);
     };
     const desktop::FrameRunner oneFrame = [&] { frame(desktop::kFrameSeconds); };
     auto shot = [&](const std::string& file) {

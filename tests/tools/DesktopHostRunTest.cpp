@@ -385,6 +385,38 @@ TEST_F(DesktopHostRunTest, TheBadEndingScriptEndsBadlyAndRetries) {
     }
 }
 
+// A blind player's first run: the script reads only what a screen reader is
+// told and acts on items by their labels, at both phone shapes.
+TEST_F(DesktopHostRunTest, TheReaderScriptPlaysTheFirstRunAndTwoAnswersBySemanticsAlone) {
+    const fs::path reader = fs::path(VELVETINE_SOURCE_DIR) / "hosts/desktop/scripts/first-run-reader.txt";
+    std::ifstream in(reader);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string step = line.substr(0, line.find(' '));
+        EXPECT_TRUE(step.empty() || step == "#" || step == "wait" || step == "semantics" || step == "activate" ||
+                    step == "type" || step == "until-question")
+            << "the reader script uses a step a screen reader user has not: " << line;
+    }
+    for (const char* frame : {"--frame 640x960", "--frame 1080x2340 --safe-insets 90,40"}) {
+        const HostRun run = runHost(common(frame[8] == '6' ? "phone" : "tall") + " " + frame +
+                                    " --start-time '2026-12-24 20:00 UTC' --script " + quoted(reader));
+        ASSERT_EQ(run.exitCode, 0) << frame << "\n" << run.output;
+        for (const char* said : {"say: Hana: Hi! Sorry, is this the number from the flower shop order form?\n",
+                                 "row \"Hana, 1 unread: Hi! Sorry, is this the number from the flower",
+                                 "activated #", "button \"It is! You must be the florist. Hello!\"",
+                                 "button \"I love them, they look so cheerful.\""})
+            EXPECT_NE(run.output.find(said), std::string::npos) << frame << ": no " << said << "\n" << run.output;
+        // The last listing: both answers in the timeline, the first one read, and the heart meter moved.
+        const std::string last = run.output.substr(run.output.rfind("activated #"));
+        for (const char* said : {"text \"You, read, 20:00: It is! You must be the florist. Hello!\"",
+                                 "text \"You, 20:01: I love them, they look so cheerful.\"",
+                                 "image \"affection 70 percent\"", "button \"Reply\""})
+            EXPECT_NE(last.find(said), std::string::npos) << frame << ": no " << said << "\n" << last;
+        // The conversation covers the main scene: its tabs are not read under it.
+        EXPECT_EQ(last.find("\"Friends\""), std::string::npos) << frame << "\n" << last;
+    }
+}
+
 // The whole game by one script: the story to its good ending, the gift from
 // the ending and from the album, the friend tab's card, a retry, a gender
 // switch, a language change and the starter pack, on both phone shapes.
