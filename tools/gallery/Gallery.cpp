@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "ContrastCheck.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ContrastCheck.h"
 #include "GalleryStates.h"
 #include "HeadlessApp.h"
 #include "PngWriter.h"
@@ -279,8 +281,10 @@ Part renderScreens(const Options& options, const State& state, const std::string
         ++part.rendered;
 
         Screen screen{stage::Rect(0, 0, 640, height), stage::View::current()->safeArea()};
-        for (const Finding& f : checkLayout(app->scene(), screen))
-            part.findings.push_back({{state.name, shape.name, language, f}, describe(f)});
+        std::vector<Finding> found = checkLayout(app->scene(), screen);
+        stage::OffscreenRenderer contrastRenderer(shape.width, shape.height);
+        for (const Finding& f : checkContrast(app->scene(), contrastRenderer)) found.push_back(f);
+        for (const Finding& f : found) part.findings.push_back({{state.name, shape.name, language, f}, describe(f)});
         keep.reset();
         dropGame();
         BuildSettings::getInstance()->reset();

@@ -293,11 +293,7 @@ private:
             add(FindingKind::UnsafeBand, path, box, screen_.safe);
     }
 
-    std::string pathOf(const stage::Node* node) const {
-        std::string out;
-        for (const stage::Node* n = node; n; n = n->parent()) out = out.empty() ? step(n) : step(n) + "/" + out;
-        return out;
-    }
+    std::string pathOf(const stage::Node* node) const { return nodePath(node); }
 
     Screen screen_;
     std::vector<Touchable> touchables_;
@@ -323,6 +319,7 @@ const char* kindName(FindingKind kind) {
         case FindingKind::MissingGlyph: return "missing-glyph";
         case FindingKind::MissingPicture: return "missing-picture";
         case FindingKind::TextOnPicture: return "text-on-picture";
+        case FindingKind::LowContrast: return "low-contrast";
     }
     return "?";
 }
@@ -334,6 +331,12 @@ std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen) {
     walker.checkTextsOnPictures();
     walker.checkOverlaps();
     return walker.findings;
+}
+
+std::string nodePath(const stage::Node* node) {
+    std::string out;
+    for (const stage::Node* n = node; n; n = n->parent()) out = out.empty() ? step(n) : step(n) + "/" + out;
+    return out;
 }
 
 std::string describe(const Finding& f) {

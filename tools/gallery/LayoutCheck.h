@@ -17,6 +17,7 @@ enum class FindingKind {
     MissingGlyph,     // a character the label's font has no glyph for
     MissingPicture,   // a picture that could not be loaded
     TextOnPicture,    // text touching a picture it does not lie on, or hidden under one drawn over it
+    LowContrast,      // text too close in colour to what is drawn under it (ContrastCheck.h)
 };
 
 const char* kindName(FindingKind kind);
@@ -41,6 +42,9 @@ struct Screen {
 /// group (everything under the label's parent): it may lie wholly on one
 /// drawn before it, but must keep clear of the visible pixels of the others.
 std::vector<Finding> checkLayout(stage::Node* root, const Screen& screen);
+
+/// The node's path from the root: Scene/GameScene/Button"talkRow0".
+std::string nodePath(const stage::Node* node);
 
 /// One line naming the finding's kind, path and both rectangles.
 std::string describe(const Finding& finding);
