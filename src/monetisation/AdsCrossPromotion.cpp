@@ -19,6 +19,7 @@
 #include "stage/Image.h"
 #include "stage/Log.h"
 #include "stage/OpenUrl.h"
+#include "stage/Semantics.h"
 #include "stage/Sprite.h"
 
 namespace {
@@ -170,6 +171,8 @@ void AdsCrossPromotion::createAds(stage::Image* image) {
     block->setScale(visible.width + origin.x, visible.height + origin.y);
     block->setPosition(0.0f, 0.0f);
     block->setClickListener([this](stage::Ref* sender) { blockBtnCallback(sender); });
+    // A screen reader does not reach below the pop-up either.
+    block->semantics().modal = true;
     container_->addChild(block);
 
     auto* frame = stage::make<stage::Sprite>(LocaleManager::getInstance()->getResourceName(kFrame));

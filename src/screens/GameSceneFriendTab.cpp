@@ -119,7 +119,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     auto* friendsTag = stage::make<stage::Label>(heading, textFont(), 25.0f);
     friendsTag->setName("friendHeading");
     friendsTag->semantics().role = stage::SemanticRole::Heading;
-    friendsTag->setColor(stage::Color(128, 128, 128));
+    friendsTag->setColor(stage::Color(102, 102, 102));
     friendsTag->setAnchorPoint({0.0f, 0.5f});
     friendsTag->setPosition(30.0f, firstLine->position().y - 30.0f);
     friendNode->addChild(friendsTag, kTextZ);

@@ -25,7 +25,7 @@ constexpr int kRowContentZ = 3006;
 constexpr int kRowBadgeZ = 3007;
 constexpr float kNativeHalfHeight = 59.0f;
 const stage::Color kNameColor(0, 0, 0);
-const stage::Color kPreviewColor(128, 128, 128);
+const stage::Color kPreviewColor(102, 102, 102);
 
 stage::Label* makeNameLabel(const std::string& text) {
     auto* label = stage::make<stage::Label>(text, textFont(), 23.0f);

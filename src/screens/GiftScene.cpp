@@ -120,7 +120,8 @@ void GiftScene::buildHeader(stage::Node* root) {
     auto* bar = stage::make<stage::Sprite>("home/header_bg.png");
     const stage::Size barSize = bar->contentSize();
     if (barSize.width > 0.0f) bar->setScaleX(screen.width / barSize.width);
-    bar->setOpacity(127);
+    // Nearly opaque: the white title must stand out from the picture under the bar.
+    bar->setOpacity(230);
     bar->setAnchorPoint({0.5f, 1.0f});
     bar->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_TOP);
     header_->addChild(bar, kContentZ);

@@ -254,7 +254,7 @@ void OpeningScene::setupOpeningNode() {
 
     warningLabel = makeLabel(std::string());
     warningLabel->setName(kWarningLabelName);
-    warningLabel->setTextColor(stage::Color(255, 0, 0));
+    warningLabel->setTextColor(stage::Color(192, 0, 0));
     warningLabel->setAnchorPoint({0.5f, 0.0f});
     warningLabel->setPosition(boxPos.x, boxPos.y + boxHeight * 0.5f + 10.0f);
     openingNode->addChild(warningLabel, kZWidget);

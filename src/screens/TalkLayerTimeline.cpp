@@ -39,7 +39,7 @@ constexpr float kBubbleColumn = 340.0f;
 constexpr float kBubbleMargin = 35.0f;
 using conversation::kMultiMailContact;
 const stage::Color kTextColor(51, 51, 51);
-const stage::Color kSmallTextColor(120, 120, 120);
+const stage::Color kSmallTextColor(90, 90, 90);
 
 std::string numbered(const char* pattern, int number) {
     char name[96];
