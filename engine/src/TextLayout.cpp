@@ -158,7 +158,28 @@ float Font::advance(std::uint32_t c) {
 
 bool Font::hasGlyph(std::uint32_t c) const { return handle_ && TTF_GlyphIsProvided32(handle_, c) != 0; }
 
+namespace {
+constexpr std::size_t kLayoutsKeptPerFont = 2048;
+TextLayoutResult layoutTextAfresh(const std::string& input, Font& font, float maxWidth, const char* language);
+}  // namespace
+
 TextLayoutResult layoutText(const std::string& input, Font& font, float maxWidth, const char* language) {
+    if (input.empty()) return {};
+    std::string key(reinterpret_cast<const char*>(&maxWidth), sizeof maxWidth);
+    key += language ? 'L' : 'N';
+    if (language) key += language;
+    key += '\0';
+    key += input;
+    auto known = font.layouts_.find(key);
+    if (known != font.layouts_.end()) return known->second;
+    TextLayoutResult result = layoutTextAfresh(input, font, maxWidth, language);
+    if (font.layouts_.size() >= kLayoutsKeptPerFont) font.layouts_.clear();
+    font.layouts_.emplace(std::move(key), result);
+    return result;
+}
+
+namespace {
+TextLayoutResult layoutTextAfresh(const std::string& input, Font& font, float maxWidth, const char* language) {
     initText();
     TextLayoutResult result;
     if (input.empty()) return result;
@@ -237,5 +258,7 @@ TextLayoutResult layoutText(const std::string& input, Font& font, float maxWidth
     if (lineStart < length) emit(length);
     return result;
 }
+
+}  // namespace
 
 }  // namespace stage

@@ -121,6 +121,20 @@ TEST_F(TextLayoutTest, LineWidthsFitAndTheWidestIsReported) {
     }
 }
 
+TEST_F(TextLayoutTest, ATextLaidOutAgainKeepsTheLinesOfItsOwnWidthAndLanguage) {
+    // Layouts are kept per font: asked again in any order, each width and
+    // language gives what it gave the first time, never another's lines.
+    auto cjk = stage::Font::get(support::kCjk, 27);
+    const std::string text = "Velvetine lays text out on real glyph metrics「今日は」、ね。";
+    const std::vector<std::pair<float, const char*>> asks = {{90.0f, nullptr}, {200.0f, nullptr}, {90.0f, "ja"}};
+    std::vector<std::string> first;
+    for (const auto& [width, language] : asks) first.push_back(joined(stage::layoutText(text, *cjk, width, language)));
+    EXPECT_NE(first[0], first[1]);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = asks.size(); i-- > 0;)
+            EXPECT_EQ(joined(stage::layoutText(text, *cjk, asks[i].first, asks[i].second)), first[i]) << i;
+}
+
 TEST_F(TextLayoutTest, MissingFontsAndGlyphsNeverHang) {
     stage::LogCapture log;
     auto missing = stage::Font::get("fonts/not-there-layout-test.ttf", 20);

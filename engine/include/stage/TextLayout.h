@@ -9,6 +9,20 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace stage {
 
+/// One laid-out line: its text (without the line break) and its width in pixels
+/// (trailing spaces not counted).
+struct TextLine {
+    std::string text;
+    float width = 0.0f;
+};
+
+/// Lines of a text broken to fit a width.
+struct TextLayoutResult {
+    std::vector<TextLine> lines;
+    /// The widest line.
+    float width = 0.0f;
+};
+
 /// A TrueType font file opened at one pixel size, shared by everything that
 /// asks for the same file and size. Kerning is off, so the width of a text is
 /// the sum of its glyph advances, the same in layout and in rendering.
@@ -38,25 +52,15 @@ public:
     Font(TTF_Font* handle, int size, std::string file);
 
 private:
+    friend TextLayoutResult layoutText(const std::string& text, Font& font, float maxWidth, const char* language);
+    // Texts laid out in this font, by width, language and text: a screen built
+    // again lays out the same texts again. Bounded; it empties when full.
+    std::unordered_map<std::string, TextLayoutResult> layouts_;
     TTF_Font* handle_;
     int size_;
     int lineHeight_;
     std::string file_;
     std::unordered_map<std::uint32_t, float> advances_;
-};
-
-/// One laid-out line: its text (without the line break) and its width in pixels
-/// (trailing spaces not counted).
-struct TextLine {
-    std::string text;
-    float width = 0.0f;
-};
-
-/// Lines of a text broken to fit a width.
-struct TextLayoutResult {
-    std::vector<TextLine> lines;
-    /// The widest line.
-    float width = 0.0f;
 };
 
 /// Breaks UTF-8 `text` into lines no wider than `maxWidth` (0: only hard line
