@@ -9,12 +9,18 @@
 //   scrolling the played timeline, 600 frames, median, 95th percentile and
 //   max, against the same quad (goal: 95th percentile under 4 ms);
 //   an answer tap early and late in the story against a bare 4 KB pwrite +
-//   fdatasync in the same folder (goal: within 1.5 times).
+//   fdatasync in the same folder (goal: within 1.5 times);
+//   a still talk list and a still conversation for 10 s of frames, as a host
+//   that draws only what changed runs them: frames drawn and the share of a
+//   core, against an empty scene run the same way (goal: a handful of frames,
+//   under 3%); and a delivery while the conversation is still, with the
+//   frames its animation draws.
 // GLES frames end with glFinish: a frame the phone shows must be finished.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,13 +35,16 @@
 
 #include "GameState.h"
 #include "HeadlessApp.h"
+#include "GameProbe.h"
 #include "HostScript.h"
 #include "SampleContent.h"
 #include "ScriptPlayer.h"
 #include "app/AppDelegate.h"
 #include "screens/TalkLayer.h"
 #include "stage/Application.h"
+#include "stage/Clock.h"
 #include "stage/FileLookup.h"
+#include "stage/FrameRecording.h"
 #include "stage/Image.h"
 #include "stage/NodeTree.h"
 #include "stage/Random.h"
@@ -50,6 +59,13 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// CPU seconds this thread has used.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0.0;
@@ -125,6 +141,14 @@ public:
         return seconds;
     }
 
+    // Leaves the conversation for the talk list.
+    bool closeConversation() {
+        if (!app_->tap(app_->find("talkBackButton"))) return false;
+        app_->run(1.0f);
+        return true;
+    }
+    bool questionPending() const { return desktop::questionPending(app_->scene()); }
+
     // The open conversation's timeline.
     stage::ScrollView* timeline() const {
         auto* layer = dynamic_cast<TalkLayer*>(app_->find(TalkLayer::kLayerName));
@@ -170,7 +194,9 @@ public:
             for (int x = 0; x < kWidth; ++x) row[x] = 0xff000000u | static_cast<std::uint32_t>((x ^ y) & 0xff) * 0x010101u;
         }
         root_ = stage::make<stage::Node>();
-        root_->addChild(stage::make<stage::Sprite>(stage::Image::fromSurface(pixels, "quad")));
+        auto* sprite = stage::make<stage::Sprite>(stage::Image::fromSurface(pixels, "quad"));
+        sprite->setAnchorPoint({0.0f, 0.0f});
+        root_->addChild(sprite);
         out_.renderTree(*root_);
         finish(kind);
     }
@@ -204,10 +230,12 @@ void BM_PlayedConversationFrame(benchmark::State& state) {
     out.renderScene();
     finish(kind);
     FullScreenQuad quad(kind);
-    std::vector<double> times;
+    std::vector<double> times, steps;
+    const int callsBefore = out.drawCalls();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         stage::Director::instance().mainLoop(1.0f / 60.0f);
+        steps.push_back(secondsSince(start));
         out.renderScene();
         finish(kind);
         const double seconds = secondsSince(start);
@@ -215,6 +243,8 @@ void BM_PlayedConversationFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     const double frame = percentile(times, 0.5), floor = quad.median(60);
+    state.counters["draw_calls"] = static_cast<double>(out.drawCalls() - callsBefore) / static_cast<double>(times.size());
+    state.counters["step_ms"] = percentile(steps, 0.5) * 1e3;
     state.counters["median_ms"] = frame * 1e3;
     state.counters["quad_ms"] = floor * 1e3;
     state.counters["ratio"] = frame / floor;
@@ -323,5 +353,94 @@ BENCHMARK(BM_PlayedAnswerTap)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMicrosecond);
+
+// The host's loop over `frames` frames of 1/60 s: the game's step, then the
+// frame drawn only when it changed, on a software output of the phone's size.
+struct StillRun {
+    std::uint64_t drawn = 0;
+    double cpuSeconds = 0.0;
+};
+StillRun runFrames(int frames, stage::OffscreenRenderer& out, stage::FrameGate& gate, support::HeadlessApp* app) {
+    const float scale = stage::sceneScaleFor(kWidth, kHeight);
+    const std::uint64_t drawnBefore = gate.framesDrawn();
+    const double start = threadCpuSeconds();
+    for (int f = 0; f < frames; ++f) {
+        if (app) {
+            app->step(1);
+        } else {
+            stage::Director::instance().mainLoop(1.0f / 60.0f);
+        }
+        if (gate.changed(kWidth, kHeight, scale, stage::Color(0, 0, 0))) gate.draw(*out.canvas().backend());
+    }
+    return {gate.framesDrawn() - drawnBefore, threadCpuSeconds() - start};
+}
+
+void reportStill(benchmark::State& state, const StillRun& run, const StillRun& floor) {
+    state.counters["frames_drawn"] = static_cast<double>(run.drawn);
+    state.counters["core_percent"] = run.cpuSeconds / 10.0 * 100.0;
+    state.counters["empty_scene_core_percent"] = floor.cpuSeconds / 10.0 * 100.0;
+    state.counters["ratio"] = floor.cpuSeconds > 0.0 ? run.cpuSeconds / floor.cpuSeconds : 0.0;
+}
+
+// An empty scene run the same way: the least a host's loop costs.
+StillRun emptySceneFloor() {
+    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, stage::RendererKind::Software);
+    stage::Director::instance().replaceScene(stage::make<stage::Scene>());
+    stage::FrameGate gate;
+    runFrames(2, out, gate, nullptr);
+    return runFrames(600, out, gate, nullptr);
+}
+
+// 10 s of a still screen after answer 12: the conversation (range 0) or the talk list (1).
+void BM_PlayedStillScreenTenSeconds(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    const bool talkList = state.range(0) == 1;
+    for (auto _ : state) {
+        PlayedGame game;
+        if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
+        if (talkList && !game.closeConversation()) return state.SkipWithError("the conversation did not close");
+        stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, stage::RendererKind::Software);
+        stage::FrameGate gate;
+        runFrames(30, out, gate, &game.app());  // what was still moving settles
+        const StillRun run = runFrames(600, out, gate, &game.app());
+        state.SetIterationTime(run.cpuSeconds);
+        reportStill(state, run, emptySceneFloor());
+    }
+    state.SetLabel(talkList ? "talk list" : "conversation");
+}
+BENCHMARK(BM_PlayedStillScreenTenSeconds)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("talk_list")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Answer 12, then the still conversation until the next message comes: the
+// clock is moved on 5 s between frames until it is delivered, then 3 s of
+// frames show what the delivery draws.
+void BM_PlayedDeliveryWhileStill(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    for (auto _ : state) {
+        PlayedGame game;
+        if (!game.ready() || !game.playUntilAnswer(12) || game.timedAnswer() < 0.0)
+            return state.SkipWithError("the script did not play");
+        stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, stage::RendererKind::Software);
+        stage::FrameGate gate;
+        runFrames(180, out, gate, &game.app());
+        const std::uint64_t stillDrawn = runFrames(60, out, gate, &game.app()).drawn;
+        int jumps = 0;
+        while (!game.questionPending() && jumps++ < 2000) {
+            stage::Clock::advance(5.0);
+            runFrames(1, out, gate, &game.app());
+        }
+        if (!game.questionPending()) return state.SkipWithError("no delivery");
+        const StillRun after = runFrames(180, out, gate, &game.app());
+        state.SetIterationTime(after.cpuSeconds);
+        state.counters["drawn_in_1s_still_before"] = static_cast<double>(stillDrawn);
+        state.counters["drawn_in_3s_after_delivery"] = static_cast<double>(after.drawn);
+    }
+}
+BENCHMARK(BM_PlayedDeliveryWhileStill)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
