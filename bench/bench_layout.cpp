@@ -74,7 +74,7 @@ struct Timeline {
 };
 
 // Layout alone: the labels are measured but never drawn.
-void BM_LayoutTimeline(benchmark::State& state) {
+void BM_LayoutTimelineOfFourRepeatedTexts(benchmark::State& state) {
     Timeline timeline;
     const int items = static_cast<int>(state.range(0));
     const std::uint64_t layouts = stage::Label::layoutCount();
@@ -86,7 +86,7 @@ void BM_LayoutTimeline(benchmark::State& state) {
         static_cast<double>(stage::Label::layoutCount() - layouts) / (static_cast<double>(state.iterations()) * items);
     state.SetLabel(std::to_string(items) + " items, 4 nodes each, not drawn");
 }
-BENCHMARK(BM_LayoutTimeline)->Arg(45)->Arg(450)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTimelineOfFourRepeatedTexts)->Arg(45)->Arg(450)->Unit(benchmark::kMillisecond);
 
 void BM_DrawSyntheticTimelineFrame(benchmark::State& state) {
     Timeline timeline;

@@ -63,7 +63,7 @@ void BM_LoadLanguageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLanguageFile)->Unit(benchmark::kMillisecond);
 
-void BM_IndexPathLookups170(benchmark::State& state) {
+void BM_IndexPathLookups170Of17Keys(benchmark::State& state) {
     LocaleManager* locale = managerOverGeneratedFile();
     std::vector<std::string> keys;
     for (int i = 0; i < 17; ++i) keys.push_back("SCRIPT_" + std::to_string(kArrayKeys - 1 - i * 3));
@@ -72,7 +72,7 @@ void BM_IndexPathLookups170(benchmark::State& state) {
             benchmark::DoNotOptimize(locale->getString(keys[n % 17], {n % 2, n % 10}, ""));
     }
 }
-BENCHMARK(BM_IndexPathLookups170)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexPathLookups170Of17Keys)->Unit(benchmark::kMicrosecond);
 
 // About `bytes` of short screen texts, then the 17 script keys looked up below
 // (short arrays), last in the file where a scan from the top costs most.

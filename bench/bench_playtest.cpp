@@ -1,14 +1,17 @@
 // Playtest speed: stories played a second on one core with the sample content
-// (goal: at least 2,000; a story is one contact's whole conversation), and the
+// at the tool's default habits (goal: at least 4,000; a story is one contact's
+// whole conversation, played as each habit would), and the
 // wall time of the default 1,000-player report with a worker a core (goal:
-// under 20 s).
+// under 1 s on 15 processors).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Playtest.h"
+#include "PlaytestOptions.h"
 #include "StoryRunner.h"
 
 namespace {
@@ -28,6 +31,8 @@ void playStories(benchmark::State& state, playtest::Strategy strategy) {
     playtest::forgetProbes();
     uint32_t seed = 1;
     int64_t played = 0;
+    // The tool plays every story at each of its default habits.
+    const std::vector<playtest::Habit> defaultHabits = playtest::Options{}.habits;
     for (auto _ : state) {
         playtest::StoryPlan plan;
         plan.gender = static_cast<int>(played / 10 % 2);
@@ -35,6 +40,7 @@ void playStories(benchmark::State& state, playtest::Strategy strategy) {
         plan.seed = seed;
         plan.strategy = strategy;
         plan.probeGoodEnding = strategy == playtest::Strategy::Random;
+        plan.habits = defaultHabits;
         const playtest::StoryResult result = playtest::playStory(plan);
         benchmark::DoNotOptimize(result.answers);
         if (++played % 20 == 0) ++seed;
@@ -42,11 +48,11 @@ void playStories(benchmark::State& state, playtest::Strategy strategy) {
     state.SetItemsProcessed(played);
 }
 
-void BM_RandomStoriesOneCore(benchmark::State& state) { playStories(state, playtest::Strategy::Random); }
-BENCHMARK(BM_RandomStoriesOneCore)->Unit(benchmark::kMicrosecond);
+void BM_RandomStoriesOneCoreAllHabits(benchmark::State& state) { playStories(state, playtest::Strategy::Random); }
+BENCHMARK(BM_RandomStoriesOneCoreAllHabits)->Unit(benchmark::kMicrosecond);
 
-void BM_BestStoriesOneCore(benchmark::State& state) { playStories(state, playtest::Strategy::Best); }
-BENCHMARK(BM_BestStoriesOneCore)->Unit(benchmark::kMicrosecond);
+void BM_BestStoriesOneCoreAllHabits(benchmark::State& state) { playStories(state, playtest::Strategy::Best); }
+BENCHMARK(BM_BestStoriesOneCoreAllHabits)->Unit(benchmark::kMicrosecond);
 
 // The tool as a writer runs it: 1,000 players, every contact of both genders,
 // all four habits, --jobs at its default (the number of cores).

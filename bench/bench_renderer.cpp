@@ -109,7 +109,7 @@ void BM_TalkListFrame(benchmark::State& state) {
     state.counters["talk_rows"] = rows;
 }
 
-void BM_TimelineFrame(benchmark::State& state) {
+void BM_PastTheEndTimelineFrame(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) {
         state.SkipWithError("the sample content is not built");
         return;
@@ -127,6 +127,6 @@ void bothBackEnds(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(BM_TalkListFrame)->Apply(bothBackEnds);
-BENCHMARK(BM_TimelineFrame)->Apply(bothBackEnds);
+BENCHMARK(BM_PastTheEndTimelineFrame)->Apply(bothBackEnds);
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The conversation screen with the sample content: one rebuild of a 45-item
-// timeline (both layout passes, nothing drawn), the update of the open screen
-// when nothing has changed, and the drawn work: a steady frame, and a rebuild
-// with the first draw after it (goal at 1080x2340: under 5 ms).
+// The conversation screen with the sample content set at a question past the
+// end of the story (its last items are empty bubbles): one rebuild of a
+// 45-item timeline (both layout passes, nothing drawn), the update of the open
+// screen when nothing has changed, and the drawn work: a steady frame, and a
+// rebuild with the first draw after it. The screen a player reaches, and the
+// tap at any answer, are measured by bench_played_story.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -55,7 +57,7 @@ struct OpenScreen {
     TalkLayer* layer = nullptr;
 };
 
-void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
+void BM_PastTheEndTimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     int items = 0;
@@ -68,7 +70,7 @@ void BM_TimelineRebuild45ItemsNotDrawn(benchmark::State& state) {
     }
     state.counters["nodes"] = items;
 }
-BENCHMARK(BM_TimelineRebuild45ItemsNotDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastTheEndTimelineRebuild45ItemsNotDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedUpdateNotDrawn(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
@@ -83,7 +85,7 @@ BENCHMARK(BM_UnchangedUpdateNotDrawn)->Unit(benchmark::kMicrosecond);
 // is delivered by the clock, as in play (not timed), and two questions take
 // turns, so that every answer changes what it saves and its save reaches the
 // disk.
-void BM_AnswerTapToDurableSave(benchmark::State& state) {
+void BM_AnswerTapAtQuestions5And6ToDurableSave(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     OpenScreen screen;
     messageManager& m = *screen.manager;
@@ -114,9 +116,9 @@ void BM_AnswerTapToDurableSave(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AnswerTapToDurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnswerTapAtQuestions5And6ToDurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_TimelineSteadyFrame(benchmark::State& state) {
+void BM_PastTheEndTimelineSteadyFrame(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
@@ -127,9 +129,9 @@ void BM_TimelineSteadyFrame(benchmark::State& state) {
         out.renderScene();
     }
 }
-BENCHMARK(BM_TimelineSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastTheEndTimelineSteadyFrame)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
-void BM_TimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
+void BM_PastTheEndTimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     OpenScreen screen({static_cast<float>(width), static_cast<float>(height)});
@@ -142,6 +144,6 @@ void BM_TimelineRebuild45ItemsAndFirstDraw(benchmark::State& state) {
         stage::AutoreleasePool::drain();
     }
 }
-BENCHMARK(BM_TimelineRebuild45ItemsAndFirstDraw)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastTheEndTimelineRebuild45ItemsAndFirstDraw)->Args({640, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 }  // namespace
