@@ -40,6 +40,9 @@ std::vector<int> RenderHost::surfaceAttributes() const {
 
 void RenderHost::surfaceCreated() {
     if (destroyed_) return;
+    // The host made the surface from the game's attributes (nativeSurfaceAttributes).
+    if (const stage::Application* app = stage::Application::current())
+        PhoneHostFacts::installed().setSurface(app->surfaceAttributes());
     // Whatever the last context held is gone with it; pictures upload again as they draw.
     if (!renderer_.contextCreated()) {
         stage::log("render host: the GL context cannot draw");

@@ -105,3 +105,4 @@ TEST_F(PhoneEntryFactsTest, ASoundShippedOnlyAsM4aResolvesOnThePhone) {
 }
 
 }  // namespace
+
