@@ -140,15 +140,16 @@ TEST(HostContractTest, TheAndroidReadmeListsExactlyWhatTheLibraryLooksUpAndRegis
     for (const JniMember& m : listed)
         EXPECT_TRUE(usedSet.count(m)) << "hosts/android/README.md lists the " << describe(m)
                                       << ", which the library does not use (or this test does not drive): remove "
-                                         "the row, or call it in driveEveryHostCall";
+                                         "the row, or call it here (a bridge operation goes into hostOperations(), "
+                                         "tests/monetisation/jni/HostOperations.cpp)";
 
     std::set<std::pair<std::string, std::string>> listedPairs;
     for (const JniMember& m : listed) listedPairs.emplace(m.name, m.signature);
     for (const auto& [pair, file] : sourcePairs())
         EXPECT_TRUE(listedPairs.count(pair))
             << file << " names the Java member " << pair.first << " " << pair.second
-            << ", which hosts/android/README.md does not list: add a row for it under its class, and call it in "
-               "driveEveryHostCall";
+            << ", which hosts/android/README.md does not list: add a row for it under its class, and call it here "
+               "(a bridge operation goes into hostOperations(), tests/monetisation/jni/HostOperations.cpp)";
 }
 
 TEST(HostContractTest, TheReadmeTableReaderSeesEachKindAndClass) {
