@@ -19,6 +19,7 @@
 #include "HostOperations.h"
 #include "PhoneHostFacts.h"
 #include "RenderEntry.h"
+#include "SemanticsEntry.h"
 #include "monetisation/CommonFunction.h"
 #include "stage/EditBox.h"
 #include "stage/Jni.h"
@@ -119,6 +120,7 @@ void driveEveryHostCall() {
     views.remove(1);
 
     ASSERT_TRUE(render_entry::registerNatives(stage::Jni::env()));
+    ASSERT_TRUE(semantics_entry::registerNatives(stage::Jni::env()));
     native_entry::PhoneHostFacts keyboard;
     keyboard.showKeyboard(stage::InputMode::SingleLine, stage::ReturnKeyType::Done);
     keyboard.hideKeyboard();

@@ -34,6 +34,12 @@ public final class NativeRenderer {
     public static native void nativeDeleteBackward();
     public static native void nativePressReturn();
     public static native void nativeKeyboardHidden();
+    public static native int nativeSemanticsChangeCount();
+    public static native int[] nativeSemanticItems();
+    public static native String[] nativeSemanticLabels();
+    public static native boolean nativeSemanticAction(int id, int action);
+    public static native int nativeSemanticFocus();
+    public static native String[] nativeTakeAnnouncements();
 
     private static final List<String> keyboardCalls = new ArrayList<>();
     private static boolean keyboardShown;

@@ -43,7 +43,7 @@ public final class ReferenceActivity {
     }
 
     // Runs the event on the render thread and waits for it, as a test must to read a result.
-    private static void onRenderThread(Runnable event) {
+    static void onRenderThread(Runnable event) {
         CountDownLatch done = new CountDownLatch(1);
         queueEvent(() -> {
             try {
