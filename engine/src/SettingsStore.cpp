@@ -164,7 +164,7 @@ struct SettingsStore::Impl {
     std::unordered_set<std::string> groupKeys;
     bool groupBroken = false;
     int groupFailure = SQLITE_OK;  // the code of the write that broke it
-    bool makingRoom = false;       // a group written again after makeRoom
+    bool makingRoom = false;       // a group written again after foldJournal
     bool flushWanted = false;
     // Opened with openInMemory(): no file and no database, by design.
     bool inMemory = false;
@@ -212,6 +212,9 @@ struct SettingsStore::Impl {
         int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) return fail(rc, "open");
+        // Until the file is known to be sound, closing must not fold its
+        // journal in: a damaged file is set aside with its journal as they are.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // SQLite opens a file it may not write read-only without saying so.
         if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "open");
         sqlite3_busy_timeout(db, 2000);
@@ -246,19 +249,43 @@ struct SettingsStore::Impl {
         if ((rc = prepare("BEGIN IMMEDIATE", &begin)) != SQLITE_OK || (rc = prepare("COMMIT", &commit)) != SQLITE_OK ||
             (rc = prepare("ROLLBACK", &rollback)) != SQLITE_OK)
             return fail(rc, "prepare");
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // A store made in place holds its pages in the journal alone until
+        // the first fold, and an empty file with a journal is set aside.
+        if (fileSizeOf(target) == 0) foldJournal();
         return OpenResult::Ok;
     }
 
-    // A sync after a write past the journal's end waits for the file system
-    // to record the new length as well (on ext4 that doubles its time), so
-    // the journal is kept between sessions and rewritten in place: checkpoints
-    // come every 256 pages (about 85 answers), after which writing starts
-    // again at its head, and closing folds it into the file but leaves it
-    // there. The file alone still holds every value after a clean close.
+    // The journal stays beside the file between sessions (SQLite would delete
+    // and create it again at every open), but it is kept small: once it
+    // outgrows the data it is folded into the file and cut to nothing, and
+    // so it is at a clean close and when the app is paused. A disk that has
+    // room for the data about twice over then holds every save. Folding needs
+    // the file to grow into room the journal still holds, so a journal
+    // allowed to grow far past the data could no longer be folded on a full
+    // disk, and saving would stop for good.
     void keepJournal() {
         int persist = 1;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-        sqlite3_wal_autocheckpoint(db, 256);
+        exec("PRAGMA journal_size_limit=0");
+    }
+
+    // A floor for the journal's bound, so that a small store is not folded at every set.
+    static constexpr long long kJournalFloor = 24 * 1024;
+
+    // Folds the journal into the file and cuts it to nothing; on a full disk
+    // that gives the journal's room back. Only between transactions; false
+    // when it failed.
+    bool foldJournal() {
+        if (!db || inMemory || !sqlite3_get_autocommit(db)) return false;
+        return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // After each commit: folds the journal once it is larger than the data.
+    void boundJournal() {
+        if (!db || inMemory || memoryOnly) return;
+        const long long journal = fileSizeOf(path + "-wal");
+        if (journal > std::max(fileSizeOf(path), kJournalFloor)) foldJournal();
     }
 
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -373,6 +400,11 @@ struct SettingsStore::Impl {
     // the fresh store, bringing back parts of the old one.
     void setOrphanJournalAside() {
         if (!pathExists(path + "-wal")) return;
+        if (fileSizeOf(path + "-wal") == 0) {
+            // What a clean close leaves: no pages of anything.
+            for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
+            return;
+        }
         const std::string target = asideName(".orphan-wal");
         if (std::rename((path + "-wal").c_str(), target.c_str()) != 0) {
             log("SettingsStore: cannot move the journal %s-wal aside (%s)", path.c_str(), std::strerror(errno));
@@ -402,15 +434,15 @@ struct SettingsStore::Impl {
 
     void open() {
         OpenResult result = OpenResult::Damaged;
-        // An empty file is what a broken disk or a cut-short copy leaves. Our
-        // own store is empty too until its first checkpoint, but then its
-        // journal lies beside it.
-        bool emptyAlone = isEmptyFile(path) && !pathExists(path + "-wal") && !pathExists(path + "-shm");
+        // An empty file is what a broken disk or a cut-short copy leaves; with
+        // a journal beside it, the journal holds pages of a file that is gone
+        // (our own store is never empty once open). Both are set aside.
+        const bool empty = isEmptyFile(path);
         if (!pathExists(path)) {
             setOrphanJournalAside();
             createFresh();
         }
-        if (!isFolder(path) && !emptyAlone && !isSpecialFile(path)) result = tryOpen(path);
+        if (!isFolder(path) && !empty && !isSpecialFile(path)) result = tryOpen(path);
         if (result == OpenResult::Damaged) {
             setAside();
             createFresh();
@@ -488,14 +520,6 @@ struct SettingsStore::Impl {
 
     static bool diskFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
 
-    // A full disk may be full of our own journal, which only grows until its
-    // next checkpoint: folding it into the file and cutting it to nothing
-    // gives that room back. Only between transactions; false when it failed.
-    bool makeRoom() {
-        if (!db || !sqlite3_get_autocommit(db)) return false;
-        return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
-    }
-
     int step(sqlite3_stmt* statement) {
         int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
@@ -525,7 +549,7 @@ struct SettingsStore::Impl {
                 sqlite3_bind_int64(statement, 3, value->number);
         }
         int rc = step(statement);
-        if (diskFull(rc) && groupDepth == 0 && makeRoom()) rc = step(statement);
+        if (diskFull(rc) && groupDepth == 0 && foldJournal()) rc = step(statement);
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) {
             // A group that finds the disk full is written again when it ends, and only then said to fail.
@@ -536,10 +560,12 @@ struct SettingsStore::Impl {
             }
             return false;
         }
+        if (groupDepth == 0) boundJournal();
         return true;
     }
 
     void beginGroup() {
+        if (groupDepth == 0) rewriteIfDeleted();
         if (groupDepth++ > 0) return;
         groupKeys.clear();
         groupBroken = false;
@@ -559,7 +585,7 @@ struct SettingsStore::Impl {
         const bool commitFailed = !groupBroken && db && (rc = run(commit)) != SQLITE_OK;
         if (commitFailed) groupBroken = true;
         if (groupBroken && db && !sqlite3_get_autocommit(db)) run(rollback);
-        if (groupBroken && diskFull(rc) && !makingRoom && makeRoom()) {
+        if (groupBroken && diskFull(rc) && !makingRoom && foldJournal()) {
             // Every value of the group is in the cache: written again whole
             // now that the journal has given its room back.
             const std::vector<std::string> keys(groupKeys.begin(), groupKeys.end());
@@ -576,9 +602,36 @@ struct SettingsStore::Impl {
         } else {
             for (const std::string& key : groupKeys) unsaved.erase(key);
             if (!groupKeys.empty()) savedAgain();
+            boundJournal();
         }
         groupKeys.clear();
         groupBroken = false;
+    }
+
+    // The file deleted (or replaced) under the open store: every later write
+    // would go into the deleted file and be gone at the next start. The
+    // values held are written to a new file instead; the journal and index
+    // left at the old names belong to the deleted file and are removed.
+    bool rewriteIfDeleted() {
+        int moved = 0;
+        if (!db || inMemory || memoryOnly ||
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+            return false;
+        log("SettingsStore: %s was deleted while open; writing a new one from the values held", path.c_str());
+        std::unordered_map<std::string, Value> held;
+        held.swap(cache);
+        close();
+        if (!pathExists(path))
+            for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
+        open();
+        std::vector<std::string> keys;
+        for (auto& [key, value] : held) {
+            keys.push_back(key);
+            cache[key] = std::move(value);
+        }
+        changedSinceFlush = true;
+        writeAsGroup(keys);
+        return true;
     }
 
     // The keys' values from the cache, as one transaction.
@@ -762,6 +815,14 @@ void SettingsStore::remove(const std::string& key) {
 }
 
 bool SettingsStore::flush() { return impl_->flush(); }
+
+bool SettingsStore::checkpoint() {
+    Impl& s = *impl_;
+    if (s.groupDepth > 0 || s.inMemory) return false;
+    s.rewriteIfDeleted();
+    const bool flushed = s.flush();
+    return s.foldJournal() && flushed;
+}
 
 bool SettingsStore::Impl::flush() {
     if (groupDepth > 0) {

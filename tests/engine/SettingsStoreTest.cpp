@@ -610,7 +610,7 @@ TEST(SettingsStoreDamage, AJournalLeftWithoutItsFileIsKeptAsideNotReadIntoAFresh
         auto store = SettingsStore::open(path);
         for (int i = 0; i < 200; ++i) store->setString("old" + std::to_string(i), std::string(300, 'o'));
     }
-    ASSERT_GT(fileSize(path + "-wal"), 0);
+    ASSERT_TRUE(store_test::changeOnlyInJournal(path, "UPDATE settings SET value = 'new' WHERE key = 'old0'"));
     const std::string journal = readFile(path + "-wal");
     ASSERT_EQ(::unlink(path.c_str()), 0);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -45,6 +46,17 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline long long fileSize(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+/// Runs `sql` on a store file and closes without folding the journal in, so
+/// the change is only in the journal, as a killed writer leaves it.
+inline bool changeOnlyInJournal(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
+    ok = ok && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok && fileSize(path + "-wal") > 0;
 }
 
 }  // namespace store_test

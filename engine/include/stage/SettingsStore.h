@@ -9,7 +9,12 @@ namespace stage {
 /// SQLite file in the writable path (WAL journal). Reads come from a
 /// write-through cache; setting the value already stored writes nothing.
 /// The journal ("<file>-wal", with its index "<file>-shm") stays beside the
-/// file between sessions; after a clean close the file alone holds every value.
+/// file between sessions, no larger than the data (with a floor of 24 KB):
+/// past that, and at every checkpoint() and clean close, it is folded into the
+/// file and cut to nothing, so a disk with room for the data about twice over
+/// keeps every save. After a clean close the file alone holds every value.
+/// A file deleted while the store is open is noticed at the next group or
+/// checkpoint(), logged, and written again from the values held.
 ///
 /// Durability: each set or remove is its own committed transaction
 /// (synchronous=NORMAL), so once it returns the value survives the process being
@@ -21,8 +26,9 @@ namespace stage {
 /// denormals, NaN payloads), texts byte for byte. Reading a key under another
 /// type converts where it makes sense (the text "12" read as an int gives 12)
 /// and gives the default otherwise. A damaged file (or a folder in its place, an
-/// empty file, another program's database) is moved aside as "<file>.broken"
-/// with one log line and a fresh store starts. A file that can be read but not
+/// empty file, another program's database) is moved aside as "<file>.broken",
+/// byte for byte with its journal as "<file>.broken-wal", with one log line,
+/// and a fresh store starts. A file that can be read but not
 /// written (a read-only folder, another user's file, a full disk) is read and
 /// play goes on with changes kept in memory, said once on the log.
 ///
@@ -69,6 +75,11 @@ public:
     /// Makes every set so far durable across power loss (retrying any write that
     /// failed). False when the file could not be written or the store is memory-only.
     bool flush();
+    /// Flushes, then folds the journal into the file and cuts it to nothing;
+    /// a file deleted while open is first written again from the values
+    /// held. Called when the app is paused or goes to the background. False
+    /// when something could not be written.
+    bool checkpoint();
 
     /// An atomic group of changes, for as long as the object lives. Reads see
     /// each set at once and setting the stored value writes nothing, as outside
