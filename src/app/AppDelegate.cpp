@@ -16,6 +16,7 @@
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
+#include "stage/SettingsStore.h"
 #include "stage/plugins/AttributionPlugin.h"
 
 stage::SurfaceAttributes AppDelegate::surfaceAttributes() const {
@@ -79,6 +80,7 @@ void AppDelegate::didEnterBackground() {
     if (gamekeys::load(gamekeys::kNoticesOn)) scheduleBackgroundNotices();
     saveIdleIncomeTime();
     stage::attributionPlugin().enteredBackground();
+    checkpointStore();
 }
 
 void AppDelegate::willEnterForeground() {
@@ -125,6 +127,9 @@ void AppDelegate::scheduleBackgroundNotices() { BackgroundNotices::schedule(); }
 void AppDelegate::saveIdleIncomeTime() {
     if (Vidiradu* idleIncome = Game::getInstance()->idleIncome.get()) idleIncome->saveLocalTime();
 }
+
+// Last, after every write of the way out: the app may be killed in the background.
+void AppDelegate::checkpointStore() { stage::SettingsStore::instance().checkpoint(); }
 
 void AppDelegate::resumeTimeService() { TimeManager::getInstance()->resume(); }
 

@@ -46,6 +46,7 @@ protected:
     virtual void pauseAds();
     virtual void scheduleBackgroundNotices();
     virtual void saveIdleIncomeTime();
+    virtual void checkpointStore();
     virtual void resumeTimeService();
     virtual bool adIsInterrupting();
     virtual void resumeAudio();

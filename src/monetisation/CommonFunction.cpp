@@ -186,6 +186,7 @@ void CommonFunction::showLoadingIndicator(const std::string& text) {
 void CommonFunction::hideLoadingIndicator() { callVoid("hideLoadingIndicator", "()V"); }
 bool CommonFunction::isGoogleApiAvailable() { return callBool(false, "isGoogleApiAvailable", "()Z"); }
 bool CommonFunction::isChinaRelease() { return callBool(false, "isChinaRelease", "()Z"); }
+void CommonFunction::setSavesFailing(bool failing) { callVoid("setSavesFailing", "(Z)V", failing); }
 
 // Callback registration.
 void CommonFunction::setPermissionCallback(PermissionCallback callback) {

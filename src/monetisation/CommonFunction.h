@@ -54,6 +54,8 @@ public:
     virtual void hideLoadingIndicator();
     virtual bool isGoogleApiAvailable();
     virtual bool isChinaRelease();
+    // Told once each time saving the player's progress starts or stops failing.
+    virtual void setSavesFailing(bool failing);
     virtual void setPermissionCallback(PermissionCallback callback);
     virtual void setCommonCallback(CommonCallback callback);
     virtual void setDownloadCallback(DownloadStateCallback stateCallback, DownloadProgressCallback progressCallback);

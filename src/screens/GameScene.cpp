@@ -15,6 +15,7 @@
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
 #include "services/LocaleManager.h"
+#include "services/SaveWatch.h"
 #include "stage/Clock.h"
 #include "stage/Device.h"
 #include "stage/Key.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* kNendCountKey = "showNendCount";
 constexpr int kNendInterstitialEvery = 40;
+// Over the tabs and the footer, under the dialogs.
+constexpr int kMainSaveNoticeZ = 3011;
 constexpr const char* kTabTitleKeys[GameScene::kTabs] = {"FRIEND_TAG", "TALK_TAG", "GIFT_TAG", "OTHER_TAG"};
 
 // The main scene that registered last as the ad manager's video listener: a
@@ -92,6 +95,7 @@ bool GameScene::init() {
     setupFriendNode(false);
     setupGiftNode(false);
     setupOtherNode();
+    setupSaveNotice();
 
     resumeDoubleSpeed();
     ChangeNodeBtnCallback(nullptr, checkPage);
@@ -215,6 +219,7 @@ void GameScene::describeTabs() {
 // ---- Frame ---------------------------------------------------------------------
 
 void GameScene::update(float dt) {
+    SaveWatch::getInstance()->update();
     ads->update(dt, this);
     game->imobileWithDelate(dt);
     stepManagers(dt);
@@ -233,6 +238,14 @@ void GameScene::update(float dt) {
         }
     }
     dispatchConfirmedDialogs();
+    // The conversation screen shows its own notice over this one.
+    if (saveNotice != nullptr) saveNotice->refresh(!talkOpen);
+}
+
+void GameScene::setupSaveNotice() {
+    saveNotice = stage::make<SaveFailedNotice>(headerBottom);
+    addChild(saveNotice, kMainSaveNoticeZ);
+    saveNotice->refresh(!talkOpen);
 }
 
 void GameScene::stepManagers(float dt) {

@@ -9,6 +9,7 @@
 #include "conversation/dialogListener.h"
 #include "conversation/messageManager.h"
 #include "monetisation/AdsListener.h"
+#include "screens/SaveFailedNotice.h"
 #include "services/SmartButton.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
@@ -98,6 +99,7 @@ public:
     // The gift album: one cell per unlock position, "new" and "complete" marks, the tab badge.
     void setupGiftNode(bool rebuild);
     void updateGiftNumLabel();
+    void setupSaveNotice();
     // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing, a
     // number that is no contact's is refused and logged.
     void presentBtnCallback(stage::Ref* ref, int contact);
@@ -153,6 +155,7 @@ public:
     int32_t shownUnreadCount = 0;
     TalkLayer* talkLayer = nullptr;
     bool talkOpen = false;
+    SaveFailedNotice* saveNotice = nullptr;
     stage::Label* headerLabel = nullptr;
     stage::Node* footerNode = nullptr;
     std::array<stage::Sprite*, kTabs> tabOn{};

@@ -329,6 +329,7 @@ void GameScene::languageBtnCallback(stage::Ref*, int index) {
     setupFriendNode(false);
     setupGiftNode(false);
     setupOtherNode();
+    setupSaveNotice();
     currentTab = -1;
     ChangeNodeBtnCallback(nullptr, 3);
 }
@@ -342,6 +343,7 @@ void GameScene::forgetRemovedNodes() {
     moreAppBackButton = nullptr;
     talkLayer = nullptr;
     talkOpen = false;
+    saveNotice = nullptr;
     giftButtons.clear();
     nativeSlots.clear();
 }

@@ -34,6 +34,8 @@ inline constexpr KeyPattern kScreenTextKeys[] = {
     // Main scene tabs and double speed.
     {"FRIEND_TAG"}, {"TALK_TAG"}, {"TALK_TAG_2"}, {"GIFT_TAG"}, {"OTHER_TAG"}, {"PROFILE_TAG"}, {"NATIVE_AD_TAG"},
     {"2XSPEED_MSG"}, {"2XSPEED_TAG"}, {"2XSPEED_SUCCESS_TAG"}, {"OK"}, {"TEXT_VIDEO_PLAYBACK_FAILED"}, {"TEXT_NOTICE"},
+    // Shown on the main scene and the conversation screen while saves fail.
+    {"SAVE_FAILED_MSG"},
     // First-run form.
     {"OPENING_NAME_MSG"}, {"OPENING_MSG"}, {"GENDER_TXT_F"}, {"GENDER_TXT_M"}, {"SEX_WARNING"}, {"NAME_WARNING"},
     // Re-engagement notices.

@@ -25,6 +25,8 @@ constexpr int kTalkNodeZ = 3005;
 constexpr int kTalkBackgroundZ = 3004;
 constexpr int kFixedZ = 3006;
 constexpr int kMeterZ = 3007;
+// Over everything of the conversation but its dialogs.
+constexpr int kTalkSaveNoticeZ = 3011;
 // The percentage sits half on the white frame and half on the fill, so it is
 // drawn dark: white text vanished on the frame's empty part.
 constexpr stage::Color kHeartLabelColor(40, 20, 30);
@@ -74,6 +76,9 @@ bool TalkLayer::init(int tag, const std::string& name, messageManager* contactMa
 
     setuptalkNode();
     scrollView->setInnerContainerPosition({0.0f, 0.0f});
+    saveNotice = stage::make<SaveFailedNotice>(headerBottom);
+    addChild(saveNotice, kTalkSaveNoticeZ);
+    saveNotice->refresh();
 
     endShown = manager->isEnd;
     mailShown = manager->mailFlag;
@@ -234,6 +239,7 @@ void TalkLayer::refreshTimeline() {
 
 void TalkLayer::update(float dt) {
     manager->update(dt);
+    saveNotice->refresh();
     heartTimer->setPercentage(static_cast<float>(manager->motion));
 
     if (manager->answerRead && !readMarkShown) {

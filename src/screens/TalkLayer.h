@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "screens/SaveFailedNotice.h"
 #include "services/SmartButton.h"
 #include "stage/Label.h"
 #include "stage/Layer.h"
@@ -133,6 +134,7 @@ public:
     stage::Sprite* heartFrame = nullptr;
     stage::ProgressBar* heartTimer = nullptr;
     stage::Label* heartLabel = nullptr;
+    SaveFailedNotice* saveNotice = nullptr;
     SmartButton* messageButton = nullptr;
     float headerBottom = 0.0f;
     float statusBarHeight = 0.0f;

@@ -10,6 +10,9 @@
 #include "stage/Director.h"
 #include "stage/Log.h"
 #include "stage/SettingsStore.h"
+#include "../engine/StoreTestFiles.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +137,25 @@ TEST_F(LifecycleTest, NoticeSwitchOffSchedulesNothingButSavesTheIdleTime) {
     EXPECT_EQ(probe.steps, expected);
     EXPECT_EQ(DataManager::getInstance()->loadData("VIDIRADU_KEY_LOCAL_TIME", 0, true),
               static_cast<int>(stage::Clock::now()));
+}
+
+// The journal is folded into the file on the way out, and a store file
+// deleted while the game ran is written again from what it held.
+TEST_F(LifecycleTest, GoingToTheBackgroundLeavesTheFileHoldingEverything) {
+    ProbeDelegate& probe = launchProbe();
+    DataManager::getInstance()->saveData("kept", 41, true);
+    const std::string path = stage::SettingsStore::instance().filePath();
+    ASSERT_GT(store_test::fileSize(path + "-wal"), 0);
+    probe.didEnterBackground();
+    EXPECT_EQ(store_test::fileSize(path + "-wal"), 0);
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    DataManager::getInstance()->saveData("kept", 42, true);
+    stage::LogCapture log;
+    probe.didEnterBackground();
+    EXPECT_TRUE(log.contains("deleted")) << log.text();
+    stage::SettingsStore::closeInstance();
+    EXPECT_EQ(DataManager::getInstance()->loadData("kept", 0, true), 42);
 }
 
 TEST_F(LifecycleTest, ForegroundStepsRunInOrder) {

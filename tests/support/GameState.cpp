@@ -11,6 +11,7 @@
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
 #include "services/NotificationManager.h"
+#include "services/SaveWatch.h"
 #include "services/TimeManager.h"
 #include "stage/Director.h"
 #include "stage/HttpClient.h"
@@ -29,6 +30,7 @@ void resetGameState() {
     ConsentManager::destroyInstance();
     TimeManager::destroyInstance();
     NotificationManager::destroyInstance();
+    SaveWatch::destroyInstance();
     AudioManager::destroyInstance();
     LocaleManager::destroyInstance();
     dialogManager::destroyInstance();

@@ -31,6 +31,7 @@ const std::vector<HostOperation>& hostOperations() {
         {"hideLoadingIndicator", [](CommonFunction& c) { c.hideLoadingIndicator(); }, "hideLoadingIndicator()"},
         {"isGoogleApiAvailable", [](CommonFunction& c) { c.isGoogleApiAvailable(); }, "isGoogleApiAvailable()"},
         {"isChinaRelease", [](CommonFunction& c) { c.isChinaRelease(); }, "isChinaRelease()"},
+        {"setSavesFailing", [](CommonFunction& c) { c.setSavesFailing(true); }, "setSavesFailing(true)"},
         {"initNetworkTools", [](CommonFunction& c) { c.initNetworkTools(); }, "initNetworkTools()"},
         {"checkNetworkConnection", [](CommonFunction& c) { c.checkNetworkConnection("che1"); },
          "checkNetworkConnection(\"che1\")"},

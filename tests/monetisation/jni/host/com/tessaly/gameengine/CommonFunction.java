@@ -228,6 +228,10 @@ public class CommonFunction {
         return Boolean.parseBoolean(result("isChinaRelease", "false"));
     }
 
+    public void setSavesFailing(boolean a0) {
+        record("setSavesFailing", a0);
+    }
+
     public void setPermissionCallback(boolean a0) {
         record("setPermissionCallback", a0);
     }
