@@ -42,35 +42,99 @@ bool carriesCredentials(const HttpRequest& request) {
                        [](const auto& header) { return isCredentialHeader(header.first); });
 }
 
-bool isHttps(const std::string& url) {
-    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://",
-                                         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Where a URL leads, as curl parses it (so "HTTPS://", odd slashes and user
+// information hiding a host all count as curl will read them).
+struct UrlOrigin {
+    bool parsed = false;
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool hasUser = false;
+
+    bool operator==(const UrlOrigin& other) const {
+        return parsed && other.parsed && scheme == other.scheme && host == other.host && port == other.port;
+    }
+};
+
+std::string urlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
+    std::string out = text ? text : "";
+    curl_free(text);
+    return out;
+}
+
+// `url` on its own, or resolved against `base` when it is relative (a Location header).
+UrlOrigin originOf(const std::string& url, const char* base = nullptr) {
+    UrlOrigin origin;
+    CURLU* parsed = curl_url();
+    if (!parsed) return origin;
+    const bool ok = (!base || curl_url_set(parsed, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                    curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    if (ok) {
+        origin.parsed = true;
+        origin.scheme = lowerCase(urlPart(parsed, CURLUPART_SCHEME));
+        origin.host = lowerCase(urlPart(parsed, CURLUPART_HOST));
+        origin.port = urlPart(parsed, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+        origin.hasUser = !urlPart(parsed, CURLUPART_USER).empty();
+    }
+    curl_url_cleanup(parsed);
+    return origin;
 }
 
 }  // namespace
 
 bool mayCarryCredentials(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (!parsed) return false;
-    bool allowed = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        char* user = nullptr;
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-        const bool hasUser = curl_url_get(parsed, CURLUPART_USER, &user, 0) == CURLUE_OK;
-        const std::string s = scheme ? scheme : "";
-        const std::string h = host ? host : "";
-        // Plain http stays on this machine: the test servers of the game.
-        allowed = s == "https" || (s == "http" && !hasUser && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(user);
-    }
-    curl_url_cleanup(parsed);
-    return allowed;
+    const UrlOrigin origin = originOf(url);
+    if (!origin.parsed) return false;
+    const std::string& h = origin.host;
+    // Plain http stays on this machine: the test servers of the game.
+    return origin.scheme == "https" ||
+           (origin.scheme == "http" && !origin.hasUser && (h == "127.0.0.1" || h == "localhost" || h == "[::1]"));
 }
+
+namespace {
+
+// A request with credentials follows redirects only within its origin.
+struct RedirectWatch {
+    CURL* easy = nullptr;
+    UrlOrigin origin;
+    long status = 0;  // of the response whose headers are coming in
+    bool refused = false;
+};
+
+// Sees every header line of every response, redirects included: a redirect
+// out of the origin stops the transfer before curl follows it, so neither
+// the body nor the credentials go to another host.
+size_t watchRedirect(char* data, size_t size, size_t count, void* userData) {
+    auto* watch = static_cast<RedirectWatch*>(userData);
+    const size_t bytes = size * count;
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        const size_t space = line.find(' ');
+        watch->status = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+        return bytes;
+    }
+    static const std::string kLocation = "location:";
+    if (watch->status < 300 || watch->status >= 400 || line.size() < kLocation.size() ||
+        lowerCase(line.substr(0, kLocation.size())) != kLocation)
+        return bytes;
+    std::string target = line.substr(kLocation.size());
+    target.erase(0, target.find_first_not_of(" \t"));
+    char* current = nullptr;
+    curl_easy_getinfo(watch->easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (originOf(target, current) == watch->origin) return bytes;
+    watch->refused = true;
+    return 0;  // stops the transfer
+}
+
+}  // namespace
 
 struct HttpClient::Transfer {
     RequestId id = 0;
@@ -81,6 +145,7 @@ struct HttpClient::Transfer {
     HttpResponse response;
     BodySink sink;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    RedirectWatch redirects;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -164,7 +229,13 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // What was asked for over TLS never comes back in the clear.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(r.url) ? "https" : "http,https");
+    const UrlOrigin origin = originOf(r.url);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, origin.scheme == "https" ? "https" : "http,https");
+    if (carriesCredentials(r)) {
+        transfer->redirects = RedirectWatch{easy, origin};
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, watchRedirect);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->redirects);
+    }
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -238,6 +309,8 @@ void HttpClient::poll() {
                 response.body.clear();
                 if (transfer->sink.tooLarge) {
                     response.error = "response body too large";
+                } else if (transfer->redirects.refused) {
+                    response.error = "a redirect to another host is not followed with credentials";
                 } else {
                     response.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
                 }

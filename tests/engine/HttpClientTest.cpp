@@ -44,6 +44,10 @@ void addRoutes(httplib::Server& server) {
     server.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("file:///etc/passwd");
     });
+    // A 307 keeps the method and the body: a POST is posted again there.
+    server.Post("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.get_param_value("to"), 307);
+    });
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -163,6 +167,50 @@ TEST_F(HttpClientTest, CredentialsGoOnlyWhereNobodyOnTheWayCanReadThem) {
     }
     EXPECT_TRUE(stage::mayCarryCredentials("https://login.example.com/path"));
     EXPECT_FALSE(stage::mayCarryCredentials("login.example.com"));
+}
+
+// A request with credentials is followed only within its own scheme, host
+// and port: a 307 elsewhere would post the body (a device report) there and
+// hand that host's reply back as the answer. Without credentials redirects
+// are followed as before.
+TEST_F(HttpClientTest, ARequestWithCredentialsFollowsNoRedirectToAnotherHost) {
+    std::atomic<int> elsewhereHits{0};
+    support::LoopbackHttp elsewhere([&](httplib::Server& server) {
+        server.Post("/echo", [&](const httplib::Request&, httplib::Response& res) {
+            ++elsewhereHits;
+            res.set_content("USERID=666", "text/plain");
+        });
+    });
+    const std::string other = elsewhere.url("/echo");
+    const std::string localhost = "http://localhost:" + std::to_string(server_.port()) + "/echo";
+    const struct {
+        const char* what;
+        std::string to;
+        bool credentials;
+        bool followed;
+        int hitsElsewhere;
+    } cases[] = {
+        {"the same origin, by a relative path", "/echo", true, true, 0},
+        {"another port of this machine", other, true, false, 0},
+        {"another name for this machine", localhost, true, false, 0},
+        {"another port, without credentials", other, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        elsewhereHits = 0;
+        HttpRequest request;
+        request.method = HttpRequest::Method::Post;
+        request.url = server_.url("/redirect?to=" + stage::percentEncode(c.to));
+        request.body = "report";
+        if (c.credentials) request.headers = {{"Authorization", "Basic dTpw"}};
+        const HttpResponse response = run(request);
+        EXPECT_EQ(response.ok(), c.followed) << response.failure();
+        EXPECT_EQ(elsewhereHits.load(), c.hitsElsewhere);
+        if (!c.followed) {
+            EXPECT_EQ(response.body, "");
+            EXPECT_NE(response.error.find("redirect"), std::string::npos) << response.error;
+        }
+    }
 }
 
 TEST_F(HttpClientTest, HeaderWithLineBreakIsDropped) {
