@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "services/ServerReply.h"
 #include "stage/Device.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
@@ -94,8 +95,8 @@ bool AudioManager::loadConfigFromFile(const std::string& path) {
         return false;
     }
     rapidjson::Document root;
-    root.Parse(text->data(), text->size());
-    if (root.HasParseError() || !root.IsObject()) {
+    // A replaced or damaged file may nest without end: no recursion on the stack.
+    if (!serverreply::parseObject(*text, root)) {
         stage::log("AudioManager: %s is not a JSON object; the previous tables stay", path.c_str());
         return false;
     }

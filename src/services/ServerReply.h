@@ -6,9 +6,10 @@
 
 #include "stage/HttpClient.h"
 
-// Every JSON reply of the maker's servers (and of the store plug-in) is read
-// here: one bound on its body, and rapidjson's iterative parser, which keeps no
-// recursion on the stack however deeply a body nests.
+// Every JSON reply of the maker's servers (and of the store plug-in), and the
+// audio configuration, is read here: one bound on its body, and rapidjson's
+// iterative parser, which keeps no recursion on the stack however deeply a
+// body nests.
 namespace serverreply {
 
 /// The largest reply body a request of the game accepts (its maxBodyBytes).

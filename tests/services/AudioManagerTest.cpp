@@ -8,6 +8,7 @@
 #include "stage/Audio.h"
 #include "stage/Device.h"
 #include "stage/Director.h"
+#include "stage/Log.h"
 
 namespace {
 
@@ -110,6 +111,17 @@ TEST_F(AudioManagerTest, NoConfigurationPlaysNothing) {
     EXPECT_FALSE(audio().loadConfigFromFile("missing.json"));
     write("broken.json", "[1, 2]");
     EXPECT_FALSE(audio().loadConfigFromFile("broken.json"));
+}
+
+// A million levels of nesting are refused like any file that is not an
+// object, not followed down the stack.
+TEST_F(AudioManagerTest, ADeeplyNestedConfigurationIsRefusedAndTheTablesStay) {
+    ASSERT_TRUE(audio().loadConfigFromFile("audio.json"));
+    write("deep.json", "{\"BGM\": " + std::string(1000000, '['));
+    stage::LogCapture log;
+    EXPECT_FALSE(audio().loadConfigFromFile("deep.json"));
+    EXPECT_EQ(log.count("not a JSON object"), 1) << log.text();
+    EXPECT_EQ(audio().getFile(AudioType::BGM, "theme"), "sound/theme.ogg");
 }
 
 TEST_F(AudioManagerTest, PlayingTheSameMusicDoesNotRestartIt) {
