@@ -4,7 +4,9 @@
 
 #include "DataFolderLock.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "services/BuildSettings.h"
@@ -19,7 +21,8 @@ constexpr const char* kResetPrefix = "reset-";
 
 }  // namespace
 
-std::string setDataAside(const std::string& folder, std::time_t when, std::string* error) {
+std::string setDataAside(const std::string& folder, std::time_t when, std::string* error,
+                         const std::function<void()>& afterStep) {
     std::error_code failure;
     std::vector<fs::path> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure))
@@ -43,13 +46,37 @@ std::string setDataAside(const std::string& folder, std::time_t when, std::strin
         *error = "cannot create " + aside.string() + ": " + failure.message();
         return {};
     }
-    // The store's journal files move with it under the same names, so the copy stays whole.
+    // Moved one by one, a reset killed between the store file and its
+    // journal would split the store. Files are linked into the new folder
+    // first, so it holds the whole store before anything leaves the data
+    // folder; then the originals go, the store file first (a journal left
+    // without it is set aside at the next start). Folders are renamed.
+    std::vector<fs::path> linked;
     for (const fs::path& entry : entries) {
-        fs::rename(entry, aside / entry.filename(), failure);
+        const fs::path target = aside / entry.filename();
+        if (fs::is_regular_file(fs::symlink_status(entry, failure))) {
+            fs::create_hard_link(entry, target, failure);
+            if (!failure) {
+                linked.push_back(entry);
+                if (afterStep) afterStep();
+                continue;
+            }
+        }
+        fs::rename(entry, target, failure);
         if (failure) {
             *error = "cannot move " + entry.string() + " aside: " + failure.message();
             return aside.string();
         }
+        if (afterStep) afterStep();
+    }
+    std::stable_partition(linked.begin(), linked.end(), [](const fs::path& p) { return p.filename() == "settings.db"; });
+    for (const fs::path& original : linked) {
+        fs::remove(original, failure);
+        if (failure) {
+            *error = "cannot remove " + original.string() + " after keeping it aside: " + failure.message();
+            return aside.string();
+        }
+        if (afterStep) afterStep();
     }
     return aside.string();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
 
 // The folder of stored data, as a tester handles it.
@@ -9,8 +10,11 @@ namespace desktop {
 /// (from `when`, local time), so that the game starts as a fresh install and
 /// the old data can still be looked at or put back. Earlier reset folders stay
 /// where they are. Returns the new subfolder (empty when there was nothing to
-/// move); `error` is set when something could not be moved.
-std::string setDataAside(const std::string& folder, std::time_t when, std::string* error);
+/// move); `error` is set when something could not be moved. Stopped at any
+/// moment, the store is whole in one of the two folders. `afterStep` runs
+/// after each link, rename and removal (a test stops the reset there).
+std::string setDataAside(const std::string& folder, std::time_t when, std::string* error,
+                         const std::function<void()>& afterStep = {});
 
 /// Every key of the settings store with its deciphered value, one
 /// "key = value" line each, sorted by key; values that are not enciphered are

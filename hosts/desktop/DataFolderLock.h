@@ -18,8 +18,9 @@ public:
 
     /// Holds `folder` (ending in a slash) until the lock is destroyed or the
     /// process ends, however it ends. Null with `error` set when another
-    /// process holds it. A folder where no lock file can be made (read only)
-    /// gets a lock that holds nothing: nothing can be saved there either.
+    /// process holds it, or when the lock file cannot be opened or locked in
+    /// a folder that can be written. A read-only folder gets a lock that holds
+    /// nothing: nothing can be saved there either.
     static std::unique_ptr<DataFolderLock> take(const std::string& folder, std::string* error);
 
 private:

@@ -39,12 +39,36 @@ HostLogState& state() {
 
 void writeError(const std::string& text) {
     std::fflush(stdout);
-    std::fputs(text.c_str(), stderr);
+    const std::string line = printableLine(text);
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
+
+std::string printableLine(const std::string& text) {
+    size_t keep = text.size();
+    if (keep > kMaxLineBytes) {
+        keep = kMaxLineBytes;
+        // Not inside a character: back to the start of the one cut.
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xc0) == 0x80) --keep;
+    }
+    std::string out;
+    out.reserve(keep + 32);
+    char escaped[8];
+    for (size_t i = 0; i < keep; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (keep < text.size()) out += "... (" + std::to_string(text.size() - keep) + " more bytes)";
+    return out;
+}
 
 LogLevel levelOfGameLine(const std::string& line) {
     for (const LineClass& c : kGameLines)
@@ -62,7 +86,7 @@ void installHostLog(LogLevel level) {
     s.previous = stage::setLogSink([](const std::string& line) {
         HostLogState& st = state();
         if (levelOfGameLine(line) > st.level) return;
-        if (!st.shown.insert(line).second) {
+        if (!st.shown.insert(printableLine(line)).second) {
             ++st.heldBack;
             return;
         }

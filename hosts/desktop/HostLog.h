@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "HostOptions.h"
@@ -19,6 +20,12 @@ void uninstallHostLog();
 /// info, everything else a problem (warn). Trace lines come as the engine's
 /// debug lines, which only --log-level debug switches on.
 LogLevel levelOfGameLine(const std::string& line);
+
+/// The longest part of a line the log shows.
+inline constexpr size_t kMaxLineBytes = 300;
+/// A line as the log shows it: control bytes (a NUL, a line break) as \xNN,
+/// and a line longer than kMaxLineBytes cut with the count of what was left out.
+std::string printableLine(const std::string& text);
 
 /// A line of the host's own on standard error, shown at `level` or above.
 void hostLine(LogLevel level, const std::string& text);

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "HostOptions.h"
 
 namespace desktop {
 namespace {
+
+// Far past any play-through, and short of where the frame and jump counts
+// overflow: an hour of frames, a month of game time.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr double kMaxClockSeconds = 31 * 24 * 3600;
 
 bool number(const std::string& text, double* value) {
     if (text.empty()) return false;
@@ -68,11 +74,16 @@ ParsedScript parseScript(const std::string& text) {
             return parsed;
         };
         auto seconds = [&](ScriptStep& step) { return number(rest, &step.seconds) && step.seconds >= 0; };
+        auto beyond = [&](double bound) {
+            return fail(word + " is at most " + std::to_string(static_cast<long>(bound)) + " seconds, got \"" + rest +
+                        "\"");
+        };
         ScriptStep step;
         step.line = lineNumber;
         if (word == "wait") {
             step.kind = ScriptStep::Kind::Wait;
             if (!seconds(step)) return fail("wait expects SECONDS, got \"" + rest + "\"");
+            if (step.seconds > kMaxWaitSeconds) return beyond(kMaxWaitSeconds);
         } else if (word == "tap") {
             step.kind = ScriptStep::Kind::Tap;
             std::istringstream fields(rest);
@@ -130,12 +141,15 @@ ParsedScript parseScript(const std::string& text) {
         } else if (word == "until-question" || word == "until-end") {
             step.kind = word == "until-end" ? ScriptStep::Kind::UntilEnd : ScriptStep::Kind::UntilQuestion;
             if (!seconds(step) || step.seconds <= 0) return fail(word + " expects SECONDS above 0, got \"" + rest + "\"");
+            if (step.seconds > kMaxClockSeconds) return beyond(kMaxClockSeconds);
         } else if (word == "jump") {
             step.kind = ScriptStep::Kind::Jump;
             if (rest == "next")
                 step.seconds = -1;
             else if (!parseDuration(rest, &step.seconds))
                 return fail("jump expects a duration (90, 90s, 5m, 1h) or next, got \"" + rest + "\"");
+            else if (step.seconds > kMaxClockSeconds)
+                return beyond(kMaxClockSeconds);
         } else if (word == "shot") {
             step.kind = ScriptStep::Kind::Shot;
             if (rest.empty()) return fail("shot expects a file name");

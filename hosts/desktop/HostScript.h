@@ -29,6 +29,7 @@
 //                           label starts with it
 //   scroll-forward ITEM     scrolls a list item a page on; scroll-back a page back
 // Blank lines are skipped; a # at the start of a line or after a space starts a comment.
+// A wait is at most 3600 seconds, a jump or an until-* bound at most 31 days.
 namespace desktop {
 
 struct ScriptStep {

@@ -72,8 +72,10 @@ fs::path defaultResources() {
 }
 
 bool readScript(const std::string& file, std::vector<desktop::ScriptStep>* steps, std::string* error) {
+    std::error_code folder;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream that reads nothing: as unreadable as a missing file.
+    if (!in || fs::is_directory(file, folder)) {
         *error = "cannot read the script " + file;
         return false;
     }

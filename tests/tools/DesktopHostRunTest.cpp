@@ -301,6 +301,31 @@ TEST_F(DesktopHostRunTest, ASecondGameOnTheSameDataFolderIsRefused) {
     EXPECT_EQ(after.exitCode, 0) << after.output;
 }
 
+// A folder where the lock file belongs: a game without the lock could mix
+// its answers into another's, so it does not start. A folder given as the
+// script is as unreadable as a missing file. A step line of 10 MB with a NUL
+// in it is refused with a cut line.
+TEST_F(DesktopHostRunTest, NoLockNoStartAFolderScriptAndAHugeLineAreRefused) {
+    fs::create_directories(dir_ / "locked" / "velvetine.lock");
+    const HostRun locked = runHost(common("locked") + " --script " + quoted(script("first.txt", kFirstRun)));
+    EXPECT_EQ(locked.exitCode, 1) << locked.output;
+    EXPECT_NE(locked.output.find("cannot open the lock file"), std::string::npos) << locked.output;
+    EXPECT_FALSE(fs::exists(dir_ / "locked" / "settings.db")) << "the game ran without its lock";
+
+    const HostRun folder = runHost(common() + " --script " + quoted(dir_));
+    EXPECT_EQ(folder.exitCode, 2) << folder.output;
+    EXPECT_NE(folder.output.find("cannot read the script"), std::string::npos) << folder.output;
+
+    std::string huge = "hop" + std::string(10 * 1024 * 1024, 'x');
+    huge[5] = '\0';
+    const HostRun cut = runHost(common() + " --script " + quoted(script("huge.txt", "wait 1\n" + huge + "\n")));
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_NE(cut.output.find("huge.txt: line 2: unknown step \"hopxx\\x00x"), std::string::npos)
+        << cut.output.substr(0, 400);
+    EXPECT_LT(cut.output.size(), 4096u) << "the line was echoed whole";
+    EXPECT_EQ(cut.output.find('\0'), std::string::npos);
+}
+
 // Under a file-size limit (a fake full disk) the store's writes fail: the game
 // plays on, says progress is not saved, and the saved first run is still there.
 TEST_F(DesktopHostRunTest, AFileSizeLimitLeavesTheSavedGameAndThePlayGoesOn) {

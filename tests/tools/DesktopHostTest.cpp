@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -236,6 +237,12 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
         {"expect-node a b\n", "line 1: expect-node expects one node name"},
         {"expect-text heartLabel\n", "line 1: expect-text expects NAME TEXT"},
         {"expect-store motion_M_0\n", "line 1: expect-store expects KEY VALUE"},
+        // Far beyond any play-through: the frame count would overflow and the run hang.
+        {"wait 1e308\n", "line 1: wait is at most 3600 seconds, got \"1e308\""},
+        {"wait 3601\n", "line 1: wait is at most 3600 seconds"},
+        {"until-question 1e308\n", "line 1: until-question is at most 2678400 seconds"},
+        {"jump 1e305h\n", "line 1: jump is at most 2678400 seconds"},
+        {"jump 745h\n", "line 1: jump is at most 2678400 seconds"},
     };
     for (const Case& c : cases) {
         const desktop::ParsedScript parsed = parseScript(c.script);
@@ -247,6 +254,27 @@ TEST(DesktopScriptTest, BadStepsNameTheirLine) {
 TEST(DesktopScriptTest, WaitsNeverStepMoreThanASixtiethOfASecondAFrame) {
     const std::pair<double, long> cases[] = {{0, 0}, {1.0 / 60.0, 1}, {0.5, 30}, {0.51, 31}, {3.5, 210}, {70, 4200}};
     for (const auto& [seconds, frames] : cases) EXPECT_EQ(desktop::ScriptPlayer::framesFor(seconds), frames) << seconds;
+}
+
+// A step line of megabytes, or one with a NUL or a line break in it, is shown
+// cut and with its control bytes spelled out.
+TEST(DesktopLogTest, LongLinesAreCutAndControlBytesSpelledOut) {
+    const std::string japanese = "\xe3\x81\x82";  // one character of three bytes
+    const struct {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"tap-node nameBox", "tap-node nameBox"},
+        {std::string("hop\0x\ny\x7f\tz", 10), "hop\\x00x\\x0ay\\x7f\tz"},
+        {std::string(desktop::kMaxLineBytes, 'a'), std::string(desktop::kMaxLineBytes, 'a')},
+        {std::string(10 * 1024 * 1024, 'a'),
+         std::string(desktop::kMaxLineBytes, 'a') + "... (" + std::to_string(10 * 1024 * 1024 - desktop::kMaxLineBytes) +
+             " more bytes)"},
+        // Never cut inside a character.
+        {std::string(desktop::kMaxLineBytes - 1, 'a') + japanese,
+         std::string(desktop::kMaxLineBytes - 1, 'a') + "... (3 more bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktop::printableLine(c.line), c.shown) << c.line.substr(0, 40);
 }
 
 TEST(DesktopLogTest, GameLinesHaveTheirLevel) {
@@ -291,6 +319,11 @@ TEST(DesktopRendererChoiceTest, GlesWhereItCanBeHadSoftwareOtherwiseSaidInOneLin
     }
 }
 
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -301,6 +334,45 @@ protected:
     void TearDown() override { fs::remove_all(folder_); }
     fs::path folder_;
 };
+
+// A reset stopped at any step (a kill) leaves the store and its journal
+// together, whole, in the data folder or in the reset folder.
+TEST_F(DataFolderTest, AResetStoppedAtAnyStepLeavesTheStoreWholeInOneFolder) {
+    struct Stop {};
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(testing::Message() << "stopped after step " << stopAt);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "pictures");
+        std::ofstream(folder_ / "settings.db") << "store";
+        std::ofstream(folder_ / "settings.db-wal") << "journal";
+        std::ofstream(folder_ / "settings.db-shm") << "index";
+        int steps = 0;
+        std::string error;
+        bool stopped = false;
+        try {
+            desktop::setDataAside(folder_.string(), 0, &error, [&] {
+                if (++steps == stopAt) throw Stop{};
+            });
+        } catch (const Stop&) {
+            stopped = true;
+        }
+        fs::path aside;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().rfind("reset-", 0) == 0) aside = entry.path();
+        ASSERT_FALSE(aside.empty());
+        const auto whole = [](const fs::path& at) {
+            return readText(at / "settings.db") == "store" && readText(at / "settings.db-wal") == "journal";
+        };
+        EXPECT_TRUE(whole(folder_) || whole(aside)) << "the store was split";
+        if (!stopped) {
+            EXPECT_TRUE(whole(aside));
+            EXPECT_FALSE(fs::exists(folder_ / "settings.db"));
+            EXPECT_FALSE(fs::exists(folder_ / "settings.db-wal"));
+            EXPECT_TRUE(fs::is_directory(aside / "pictures"));
+            break;
+        }
+    }
+}
 
 TEST_F(DataFolderTest, ResetMovesEverythingIntoADatedFolderAndKeepsEarlierOnes) {
     std::ofstream(folder_ / "settings.db") << "store";
