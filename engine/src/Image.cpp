@@ -10,8 +10,10 @@
 
 #include "ImageHeader.h"
 #include "StderrCapture.h"
+#include "stage/Director.h"
 #include "stage/FileLookup.h"
 #include "stage/Log.h"
+#include "stage/View.h"
 
 namespace stage {
 namespace {
@@ -56,6 +58,21 @@ void initImageCodecs() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
+// Bytes of pixels the live images hold, and the most decoding may take them to.
+struct DecodedPixels {
+    std::size_t bytes = 0;
+    std::size_t budget = Image::kDefaultDecodedBudget;
+};
+
+DecodedPixels& decodedPixels() {
+    static auto* pixels = new DecodedPixels;
+    return *pixels;
+}
+
+std::size_t bytesOf(const SDL_Surface* surface) {
+    return static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch);
+}
+
 // Every image is kept as RGBA32 so pixel reads and alpha tests need no format cases.
 SDL_Surface* toRgba(SDL_Surface* decoded) {
     if (!decoded) return nullptr;
@@ -71,6 +88,7 @@ Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(
     static std::uint64_t lastSerial = 0;
     serial_ = ++lastSerial;
     liveImages().insert(this);
+    decodedPixels().bytes += bytesOf(surface_);
     opaque_ = true;
     for (int y = 0; y < surface_->h && opaque_; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
@@ -84,6 +102,7 @@ Image::Image(SDL_Surface* surface, std::string name) : surface_(surface), name_(
 
 Image::~Image() {
     liveImages().erase(this);
+    decodedPixels().bytes -= bytesOf(surface_);
     for (ImageWatcher* watcher : watchers()) watcher->imageDestroyed(*this);
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
     SDL_FreeSurface(surface_);
@@ -136,6 +155,19 @@ Image* Image::fromBytes(const void* data, std::size_t size, const std::string& l
             maxSide);
         return nullptr;
     }
+    // What the pixels will take is known now, before the decoder allocates it.
+    const std::uint64_t pixels = std::uint64_t{announced->width} * announced->height;
+    if (pixels > maxPicturePixels()) {
+        log("image %s refused: %ux%u is more than %d screens of pixels", label.c_str(), announced->width,
+            announced->height, kScreensPerPicture);
+        return nullptr;
+    }
+    const DecodedPixels& costs = decodedPixels();
+    if (costs.bytes + pixels * 4 > costs.budget) {
+        log("image %s refused: its %llu MB would take the decoded pictures past their %zu MB", label.c_str(),
+            static_cast<unsigned long long>((pixels * 4) >> 20), costs.budget >> 20);
+        return nullptr;
+    }
     initImageCodecs();
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     // libpng prints its complaints to standard error itself; they belong in our log.
@@ -149,13 +181,30 @@ Image* Image::fromBytes(const void* data, std::size_t size, const std::string& l
     }
     if (!decoderSaid.empty()) log("image %s: %s", label.c_str(), decoderSaid.c_str());
     // The header read here and the decoder's may disagree; the pixels are what counts.
-    if (!within(static_cast<std::uint32_t>(decoded->w), static_cast<std::uint32_t>(decoded->h))) {
-        log("image %s refused: decoded as %dx%d, more than %d a side", label.c_str(), decoded->w, decoded->h, maxSide);
+    if (!within(static_cast<std::uint32_t>(decoded->w), static_cast<std::uint32_t>(decoded->h)) ||
+        std::uint64_t(decoded->w) * std::uint64_t(decoded->h) > maxPicturePixels()) {
+        log("image %s refused: decoded as %dx%d, more than a picture may take", label.c_str(), decoded->w, decoded->h);
         SDL_FreeSurface(decoded);
         return nullptr;
     }
     return fromSurface(decoded, label);
 }
+
+std::uint64_t Image::maxPicturePixels() {
+    Size screen(640.0f, 960.0f);
+    if (const View* view = Director::instance().view()) {
+        const Size frame = view->frameSize();
+        const Size design = view->designResolution();
+        screen = frame.width * frame.height > design.width * design.height ? frame : design;
+    }
+    return static_cast<std::uint64_t>(kScreensPerPicture * std::max(0.0f, screen.width) * std::max(0.0f, screen.height));
+}
+
+std::size_t Image::decodedBytes() { return decodedPixels().bytes; }
+
+std::size_t Image::decodedBudget() { return decodedPixels().budget; }
+
+void Image::setDecodedBudget(std::size_t bytes) { decodedPixels().budget = bytes > 0 ? bytes : kDefaultDecodedBudget; }
 
 int Image::width() const { return surface_->w; }
 int Image::height() const { return surface_->h; }

@@ -2,10 +2,15 @@
 // software canvas.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +22,11 @@
 #include "stage/FileLookup.h"
 #include "stage/Image.h"
 #include "stage/Log.h"
+#include "stage/Ref.h"
 #include "stage/Renderer.h"
 #include "stage/Scene.h"
 #include "stage/Sprite.h"
+#include "stage/View.h"
 
 namespace {
 
@@ -122,6 +129,71 @@ TEST_F(ImageTest, FilesOverTheSideBoundOrCutShortGiveOneLogLineAndAnEmptySprite)
         EXPECT_EQ(log.contains("a side"), c.refusedUndecoded) << log.text();
     }
     std::filesystem::remove_all(folder);
+}
+
+// A real PNG of one colour, of any size.
+std::vector<uint8_t> plainPng(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 80, 120, 255));
+    const std::string file = (std::filesystem::temp_directory_path() / "velvetine-plain.png").string();
+    IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+// What a picture costs is known from its header: one larger than four
+// screens (of the frame or the design resolution) is refused before its
+// pixels are decoded, and so is one that would take all decoded pictures past
+// their budget. Eight language buttons of 8192 by 8192 took 2 GB.
+TEST_F(ImageTest, APictureIsRefusedFromItsHeaderPastFourScreensOrTheDecodedBudget) {
+    // Four design screens are 2.46 million pixels, four of a 1080 by 2340 phone 10.1.
+    const std::vector<uint8_t> fits = plainPng(1500, 1500);
+    const std::vector<uint8_t> big = plainPng(2000, 2000);
+    const struct {
+        const char* what;
+        stage::Size frame;  // (0, 0): no view, the design resolution counts
+        const std::vector<uint8_t>* bytes;
+        bool refused;
+    } cases[] = {
+        {"within four design screens", {}, &fits, false},
+        {"past four design screens", {}, &big, true},
+        {"past them on a small frame", {320, 480}, &big, true},
+        {"within four screens of a tall phone", {1080, 2340}, &big, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.frame.width > 0) stage::View::install(std::make_unique<stage::View>("image test", c.frame));
+        stage::LogCapture log;
+        stage::RefPtr<stage::Image> image = stage::Image::fromBytes(c.bytes->data(), c.bytes->size(), c.what);
+        stage::View::uninstall();
+        EXPECT_EQ(image.get() == nullptr, c.refused) << log.text();
+        EXPECT_EQ(log.contains("screens of pixels"), c.refused) << log.text();
+        EXPECT_EQ(log.count("\n"), c.refused ? 1 : 0) << log.text();
+    }
+
+    stage::AutoreleasePool::drain();
+    const std::size_t one = 1500u * 1500u * 4u;
+    const std::size_t before = stage::Image::decodedBytes();
+    stage::Image::setDecodedBudget(before + 2 * one);
+    {
+        stage::RefPtr<stage::Image> first = stage::Image::fromBytes(fits.data(), fits.size(), "first");
+        stage::RefPtr<stage::Image> second = stage::Image::fromBytes(fits.data(), fits.size(), "second");
+        ASSERT_NE(second.get(), nullptr);
+        EXPECT_EQ(stage::Image::decodedBytes(), before + 2 * one);
+        stage::LogCapture log;
+        EXPECT_EQ(stage::Image::fromBytes(fits.data(), fits.size(), "third"), nullptr);
+        EXPECT_EQ(log.count("third refused"), 1) << log.text();
+        first = nullptr;
+        stage::AutoreleasePool::drain();
+        EXPECT_NE(stage::RefPtr<stage::Image>(stage::Image::fromBytes(fits.data(), fits.size(), "again")).get(), nullptr)
+            << "a released picture gives its room back";
+    }
+    stage::AutoreleasePool::drain();
+    stage::Image::setDecodedBudget(0);
+    EXPECT_EQ(stage::Image::decodedBytes(), before);
 }
 
 std::string littleEndian(std::uint32_t value, int bytes) {

@@ -41,11 +41,26 @@ public:
     /// The widest or tallest picture fromBytes decodes unless told otherwise.
     static constexpr int kMaxSideFromBytes = 4096;
     /// Decodes a picture held in memory (a download). Only a PNG, JPEG or BMP
-    /// whose header announces at most `maxSide` pixels a side is decoded: the
+    /// whose header announces at most `maxSide` pixels a side, and no more
+    /// than the costs below allow, is decoded: the
     /// decoder allocates the announced size before it reads a pixel. Null (with
     /// one log line) on empty, refused or undecodable data; `label` names it in the log.
     static Image* fromBytes(const void* data, std::size_t size, const std::string& label = "bytes",
                             int maxSide = kMaxSideFromBytes);
+    /// What decoding may cost, checked from the header before a pixel is
+    /// decoded (fromFile and fromBytes): one picture at most this many
+    /// screens of pixels (the frame or the design resolution, whichever is
+    /// larger), and all live images together within the decoded budget. A
+    /// picture beyond either is refused with one log line.
+    static constexpr int kScreensPerPicture = 4;
+    static constexpr std::size_t kDefaultDecodedBudget = std::size_t{256} << 20;
+    static std::uint64_t maxPicturePixels();
+    /// Bytes of pixels every live image holds (decoded or wrapped).
+    static std::size_t decodedBytes();
+    static std::size_t decodedBudget();
+    /// Sets the decoded budget in bytes; 0 gives back the default.
+    static void setDecodedBudget(std::size_t bytes);
+
     /// Wraps pixels already decoded; takes ownership of `surface` (converted to RGBA32).
     static Image* fromSurface(SDL_Surface* surface, const std::string& label);
 
