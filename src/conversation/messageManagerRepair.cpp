@@ -33,7 +33,7 @@ bool messageManager::mailWaitingToBeRead() {
 // instead. The repair is stored as one group, so every reader (the screen,
 // the notices, the next load) sees the same story and it is logged once.
 void messageManager::repairProgress(int storedQuestion) {
-    const bool waitsForNothing = !isAnswered && !messageReadyFlag && !isEnd && !mailWaitingToBeRead();
+    const bool waitsForNothing = mailPending() && !mailWaitingToBeRead();
     if (storedQuestion == questionNumber && !waitsForNothing) return;
     std::string repaired;
     DataManager::SaveGroup group;
@@ -58,7 +58,7 @@ void messageManager::repairProgress(int storedQuestion) {
         }
         mailFlag = storedFlag(keys_.mailFlag);
     }
-    if (!isAnswered && !messageReadyFlag && !isEnd && !mailWaitingToBeRead()) {
+    if (mailPending() && !mailWaitingToBeRead()) {
         isAnswered = true;
         storeFlag(keys_.isAnswered, true);
         if (!repaired.empty()) repaired += "; ";
