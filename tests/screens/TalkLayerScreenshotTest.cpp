@@ -131,6 +131,7 @@ TEST_F(TalkLayerScreenshots, RetryFirstAnswerOfferBelowAMailLongTextAndCovers) {
         TalkLayer& layer = openTalk();
         ASSERT_TRUE(untilQuestion());
         ASSERT_TRUE(answerSlot(2));
+        app().run(2.0f);  // the answer's heart animation has played
         shoot("talk_first_answer" + suffix);
         ASSERT_TRUE(untilQuestion());
         ASSERT_TRUE(app().tap(find(TalkLayer::kMessageButtonName)));
