@@ -145,6 +145,15 @@ std::string activityText(const char* name) {
     return result;
 }
 
+bool activityBoolean(const char* name) {
+    stage::JniMethod method = stage::Jni::findStaticMethod(kActivity, name, "()Z");
+    if (!method) return false;
+    const bool answer = method.env->CallStaticBooleanMethod(method.type, method.id) != JNI_FALSE;
+    EXPECT_FALSE(stage::Jni::clearException(method.env, name)) << "ReferenceActivity." << name << " threw";
+    method.env->DeleteLocalRef(method.type);
+    return answer;
+}
+
 void tapPixel(const std::map<std::string, stage::Vec2>& pixels, const std::string& name) {
     auto found = pixels.find(name);
     ASSERT_NE(found, pixels.end()) << "no place for " << name;
@@ -180,7 +189,11 @@ void playOnThePhone(const std::map<std::string, stage::Vec2>& pixels, const std:
             case Step::LoseContext: activity("loseContext", "()V"); break;
         }
     }
+    // The main screen keeps the back key (it does nothing there), so the host
+    // does not leave; the home button then sends it to the background and back.
+    EXPECT_TRUE(activityBoolean("back"));
     activity("pause", "()V");
+    activity("stop", "()V");
     activity("resume", "()V");
     activity("waitSeconds", "(F)V", 0.3f);
     activity("screenshot", "(Ljava/lang/String;)V", shotPath("phone", "resumed"));
