@@ -316,4 +316,41 @@ TEST_F(StoryCheckTest, SourcesAreCheckedAndReportedAtTheirLines) {
     fs::remove_all(sources);
 }
 
+// The report as JSON: counts for every contact and language, and a translation
+// whose English changed since it was confirmed, at the translation's line.
+TEST_F(StoryCheckTest, JsonHasCountsAndStaleTranslations) {
+    const fs::path sources = copy_.string() + "-stale";
+    fs::remove_all(sources);
+    fs::copy(fs::path(VELVETINE_SOURCE_DIR) / "tools/content", sources, fs::copy_options::recursive);
+    // Every translation confirmed against the English as it is, then one English text changed.
+    ASSERT_EQ(runTool("velvetine-textgen", "--sources '" + sources.string() + "' --confirm ja sh zh").exitCode, 0);
+    std::string screen = readText(sources / "en/screen.txt");
+    screen.replace(screen.find("GIFT_TAG = Gifts"), 16, "GIFT_TAG = Presents");
+    writeText(sources / "en/screen.txt", screen);
+    const fs::path json = copy_.string() + "-report.json";
+
+    const ToolRun run = runTool("velvetine-storycheck", "--sources '" + sources.string() + "' --json '" + json.string() +
+                                                            "' '" + copy_.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << "a stale translation is no problem of the content\n" << run.output;
+    EXPECT_NE(run.output.find("ja/screen.txt:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(": ja: GIFT_TAG: the English changed to \"Presents\""), std::string::npos) << run.output;
+
+    rapidjson::Document report;
+    const std::string text = readText(json);
+    report.Parse(text.c_str(), text.size());
+    ASSERT_TRUE(report.IsObject()) << text;
+    ASSERT_TRUE(report["staleTranslations"].IsArray());
+    EXPECT_EQ(report["staleTranslations"].Size(), 3u) << text;  // ja, sh and zh
+    EXPECT_STREQ(report["staleTranslations"][0]["key"].GetString(), "GIFT_TAG");
+    ASSERT_TRUE(report["counts"].IsArray());
+    EXPECT_EQ(report["counts"].Size(), 4u * 20u);
+    for (const auto& count : report["counts"].GetArray()) {
+        EXPECT_GT(count["characters"].GetInt(), 100) << count["language"].GetString() << " " << count["contact"].GetString();
+        EXPECT_LE(count["words"].GetInt(), count["characters"].GetInt());
+    }
+    EXPECT_TRUE(report["problems"].IsArray() && report["problems"].Empty());
+    fs::remove_all(sources);
+    fs::remove(json);
+}
+
 }  // namespace

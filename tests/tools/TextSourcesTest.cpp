@@ -148,6 +148,31 @@ TEST_F(TextSourcesFixture, ErrorsAreCollectedAcrossFilesNotJustTheFirst) {
     EXPECT_EQ(texts.errors[1].where.file, (folder_ / "xx" / "b.txt").string());
 }
 
+TEST_F(TextSourcesFixture, ATranslationIsStaleOnceItsEnglishChangesUntilConfirmed) {
+    fs::create_directories(folder_ / "en");
+    auto english = [&](const std::string& ok, const std::string& job) {
+        std::ofstream(folder_ / "en/s.txt") << "@screen\nOK = " << ok << "\nTEXT_FILE = a.ttf\n@contact F 0\nJOB = " << job
+                                            << "\nQ End\n";
+    };
+    write("s.txt", "@screen\nOK = D'accord\nTEXT_FILE = b.ttf\n@contact F 0\nJOB = Fleuriste\nQ Fin\n");
+    english("Fine", "Florist");
+    auto stale = [&] {
+        std::vector<std::string> keys;
+        const textsources::LanguageTexts en = textsources::buildLanguage(folder_.string(), "en");
+        for (const textsources::StaleTranslation& text : textsources::staleTranslations(folder_.string(), en, build()))
+            keys.push_back(text.key + (text.neverConfirmed ? " new" : " changed") + " " + text.english + " " +
+                           std::to_string(text.where.line));
+        return keys;
+    };
+    // Fonts and story texts are each language's own; screen texts and profile cells are translated.
+    EXPECT_EQ(stale(), (std::vector<std::string>{"JOB[0,0] new Florist 5", "OK new Fine 2"}));
+    const textsources::LanguageTexts en = textsources::buildLanguage(folder_.string(), "en");
+    std::ofstream(folder_ / "xx" / textsources::kConfirmationsFile) << textsources::confirmationsText(en, build());
+    EXPECT_TRUE(stale().empty());
+    english("Okay", "Florist");
+    EXPECT_EQ(stale(), (std::vector<std::string>{"OK changed Okay 2"}));
+}
+
 TEST_F(TextSourcesFixture, ALanguageWithoutSourcesIsAnErrorNotAnEmptyFile) {
     const textsources::LanguageTexts texts = textsources::buildLanguage(folder_.string(), "yy");
     ASSERT_EQ(texts.errors.size(), 1u);

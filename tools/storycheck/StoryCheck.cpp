@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
 #include <tinyxml2.h>
 
 #include <filesystem>
@@ -554,6 +556,43 @@ void mergeSharedLines(std::vector<Problem>* problems) {
     *problems = std::move(merged);
 }
 
+void addCounts(const Json& value, TextCount* count) {
+    if (value.IsArray()) {
+        for (const Json& element : value.GetArray()) addCounts(element, count);
+        return;
+    }
+    if (!value.IsString()) return;
+    const std::string text = stage::sanitizeUtf8(value.GetString());
+    bool inWord = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        const std::uint32_t c = stage::decodeUtf8(text, at, length);
+        at += length;
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == 0x3000;
+        if (!space) ++count->characters;
+        if (!space && !inWord) ++count->words;
+        inWord = !space;
+    }
+}
+
+// Words and characters of each contact's messages, answers and mail.
+void countTexts(const std::string& language, const std::string& text, std::vector<TextCount>* counts) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (!document.IsObject()) return;
+    for (int gender = 0; gender < 2; ++gender)
+        for (int contact = 0; contact < conversation::kContactCount; ++contact) {
+            TextCount count;
+            count.language = language;
+            count.contact = conversation::scriptKey("%s%d", gender, contact);
+            for (const char* pattern : {conversation::kQuestionKey, conversation::kAnswerKey, conversation::kMailLinesKey,
+                                        conversation::kMailRepliesKey})
+                if (const Json* value = member(document, conversation::scriptKey(pattern, gender, contact)))
+                    addCounts(*value, &count);
+            counts->push_back(count);
+        }
+}
+
 }  // namespace
 
 std::vector<Problem> checkLanguageText(const std::string& fileName, const std::string& text, const std::string& folder) {
@@ -587,11 +626,18 @@ std::vector<Problem> checkLanguageText(const std::string& fileName, const std::s
 }
 
 std::vector<Problem> checkContent(const std::string& folder, const std::string& sourcesFolder) {
-    std::vector<Problem> problems;
+    return checkContentReport(folder, sourcesFolder).problems;
+}
+
+ContentReport checkContentReport(const std::string& folder, const std::string& sourcesFolder) {
+    ContentReport report;
+    std::vector<Problem>& problems = report.problems;
     if (!fs::is_directory(folder)) {
         problems.push_back({folder, "", "is not a folder", {}, {}});
-        return problems;
+        return report;
     }
+    textsources::LanguageTexts english;
+    if (!sourcesFolder.empty()) english = textsources::buildLanguage(sourcesFolder, "en");
     for (const char* language : textsources::kLanguages) {
         const std::string file = std::string("localized_") + language + ".json";
         std::string text;
@@ -612,12 +658,69 @@ std::vector<Problem> checkContent(const std::string& folder, const std::string& 
                 problem.source = describeLine(*line);
         mergeSharedLines(&found);
         problems.insert(problems.end(), found.begin(), found.end());
+        countTexts(language, text, &report.counts);
+        if (!sourcesFolder.empty() && std::string(language) != "en" && english.errors.empty())
+            for (const textsources::StaleTranslation& stale : textsources::staleTranslations(sourcesFolder, english, built))
+                report.stale.push_back({language, stale.key, describeLine(stale.where), stale.english, stale.neverConfirmed});
     }
     checkManifest(folder, &problems);
     checkIdleIncome(folder, &problems);
     checkOptionalJson(folder, "config/settings.json", &problems);
     checkOptionalJson(folder, std::string(kArtFolder) + "/audio/audio.json", &problems);
-    return problems;
+    return report;
+}
+
+std::string reportJson(const ContentReport& report) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
+    auto text = [&](const char* name, const std::string& value) {
+        json.Key(name);
+        json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    json.StartObject();
+    json.Key("problems");
+    json.StartArray();
+    for (const Problem& problem : report.problems) {
+        json.StartObject();
+        text("file", problem.file);
+        text("key", problem.key);
+        json.Key("at");
+        json.StartArray();
+        for (int index : problem.at) json.Int(index);
+        json.EndArray();
+        text("source", problem.source);
+        text("message", problem.message);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("staleTranslations");
+    json.StartArray();
+    for (const StaleText& stale : report.stale) {
+        json.StartObject();
+        text("language", stale.language);
+        text("key", stale.key);
+        text("source", stale.source);
+        text("english", stale.english);
+        json.Key("neverConfirmed");
+        json.Bool(stale.neverConfirmed);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("counts");
+    json.StartArray();
+    for (const TextCount& count : report.counts) {
+        json.StartObject();
+        text("language", count.language);
+        text("contact", count.contact);
+        json.Key("words");
+        json.Int(count.words);
+        json.Key("characters");
+        json.Int(count.characters);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    return std::string(buffer.GetString()) + "\n";
 }
 
 std::string describe(const Problem& problem) {

@@ -24,6 +24,35 @@ struct Problem {
 /// sources instead of read from the folder, and each problem names its source line.
 std::vector<Problem> checkContent(const std::string& folder, const std::string& sourcesFolder = {});
 
+/// A translated text whose English changed since its translation was confirmed.
+struct StaleText {
+    std::string language;
+    std::string key;     // "GIFT_TAG", "NAME[0,3]"
+    std::string source;  // "file:line" of the translation
+    std::string english;
+    bool neverConfirmed = false;
+};
+
+/// How much one contact's story holds in one language: its messages, answers and mail.
+struct TextCount {
+    std::string language;
+    std::string contact;  // script letter and number, "F0"
+    int words = 0;        // runs of text between spaces
+    int characters = 0;   // every character but spaces
+};
+
+struct ContentReport {
+    std::vector<Problem> problems;
+    std::vector<StaleText> stale;  // only from the text sources
+    std::vector<TextCount> counts;
+};
+
+/// The problems, and the stale translations and the counts, of a content folder.
+ContentReport checkContentReport(const std::string& folder, const std::string& sourcesFolder = {});
+
+/// The whole report as JSON: {"problems": [...], "staleTranslations": [...], "counts": [...]}.
+std::string reportJson(const ContentReport& report);
+
 /// One problem as a line: "source:line: key: what" or "file: key: what".
 std::string describe(const Problem& problem);
 

@@ -1,6 +1,8 @@
 #include "TextSources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,15 @@ const std::set<std::string>& screenKeys() {
         return all;
     }();
     return keys;
+}
+
+// Fonts and pictures are named, not translated.
+bool isTranslatedScreenKey(const std::string& key) {
+    for (const char* name : screens::kFontKeys)
+        if (key == name) return false;
+    for (const char* name : screens::kImageKeys)
+        if (key == name) return false;
+    return true;
 }
 
 class Builder {
@@ -362,7 +373,10 @@ private:
 
     void assemble() {
         std::vector<std::pair<std::string, JsonValue>> out;
-        for (const auto& [key, text] : screen_) out.emplace_back(key, located(key, {}, text));
+        for (const auto& [key, text] : screen_) {
+            out.emplace_back(key, located(key, {}, text));
+            if (isTranslatedScreenKey(key)) texts_.translatable[key] = text.text;
+        }
         if (resourcesAt_)
             for (const std::string& name : localisedNames_)
                 out.emplace_back(name, located(name, {}, {resourcePrefix_ + name, *resourcesAt_}));
@@ -373,6 +387,7 @@ private:
                 for (int contact = 0; contact < conversation::kContactCount; ++contact) {
                     const std::optional<Located>& cell = profiles_[key][static_cast<size_t>(row)][static_cast<size_t>(contact)];
                     cells.items.push_back(cell ? located(key, {row, contact}, *cell) : JsonValue::of(""));
+                    if (cell) texts_.translatable[originKey(key, {row, contact})] = cell->text;
                 }
                 table.items.push_back(cells);
             }
@@ -478,6 +493,48 @@ const SourceLine* findOrigin(const LanguageTexts& texts, const std::string& key,
         if (found != texts.origins.end()) return &found->second;
     }
     return nullptr;
+}
+
+std::string textHash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+    return digits;
+}
+
+std::vector<StaleTranslation> staleTranslations(const std::string& sourcesFolder, const LanguageTexts& english,
+                                                const LanguageTexts& translation) {
+    std::map<std::string, std::string> confirmed;
+    std::vector<std::string> lines;
+    readLines(fs::path(sourcesFolder) / translation.language / kConfirmationsFile, &lines);
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string key, hash;
+        if (!line.empty() && line[0] != '#' && (words >> key >> hash)) confirmed[key] = hash;
+    }
+    std::vector<StaleTranslation> stale;
+    for (const auto& [key, text] : translation.translatable) {
+        const auto source = english.translatable.find(key);
+        if (source == english.translatable.end()) continue;
+        const auto hash = confirmed.find(key);
+        if (hash != confirmed.end() && hash->second == textHash(source->second)) continue;
+        const auto where = translation.origins.find(key);
+        stale.push_back({key, where == translation.origins.end() ? SourceLine{} : where->second, source->second,
+                         hash == confirmed.end()});
+    }
+    return stale;
+}
+
+std::string confirmationsText(const LanguageTexts& english, const LanguageTexts& translation) {
+    std::string text = "# The English each " + translation.language +
+                       " text was translated from, as a hash: velvetine-textgen --confirm " + translation.language +
+                       " writes it.\n";
+    for (const auto& [key, value] : translation.translatable) {
+        const auto source = english.translatable.find(key);
+        if (source != english.translatable.end()) text += key + " " + textHash(source->second) + "\n";
+    }
+    return text;
 }
 
 std::string describe(const SourceError& error) {

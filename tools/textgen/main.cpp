@@ -38,16 +38,33 @@ int main(int argc, char** argv) {
     std::string sources = VELVETINE_SOURCE_DIR "/tools/content";
     std::string out = VELVETINE_SOURCE_DIR "/resources";
     bool check = false;
-    std::vector<std::string> languages;
+    std::vector<std::string> languages, confirm;
     app.add_option("--sources", sources, "folder of the text sources (one subfolder per language)")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
     app.add_option("--out", out, "folder the language files are written to (a writer's own copy: --resources DIR)")
         ->capture_default_str();
     app.add_flag("--check", check, "write nothing; exit 1 when a file in --out differs from what the sources make");
+    app.add_option("--confirm", confirm,
+                   "mark every text of these translations (ja, sh, zh) as translated from the English as it is now")
+        ->check(CLI::IsMember({"ja", "sh", "zh"}));
     app.add_option("languages", languages, "language codes (ja, sh, zh, en); all when none")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(textsources::kLanguages), std::end(textsources::kLanguages))));
     if (const int exit = toolcli::parse(app, argc, argv); exit >= 0) return exit;
+    if (!confirm.empty()) {
+        const textsources::LanguageTexts english = textsources::buildLanguage(sources, "en");
+        for (const std::string& language : confirm) {
+            const textsources::LanguageTexts texts = textsources::buildLanguage(sources, language);
+            const fs::path file = fs::path(sources) / language / textsources::kConfirmationsFile;
+            if (!english.errors.empty() || !texts.errors.empty() ||
+                !writeText(file, textsources::confirmationsText(english, texts))) {
+                std::fprintf(stderr, "%s: not written (fix the sources' mistakes first)\n", file.string().c_str());
+                return 1;
+            }
+            std::printf("wrote %s\n", file.string().c_str());
+        }
+        return 0;
+    }
     if (languages.empty()) languages.assign(std::begin(textsources::kLanguages), std::end(textsources::kLanguages));
 
     int errors = 0, stale = 0;
