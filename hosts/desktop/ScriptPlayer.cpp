@@ -213,6 +213,21 @@ bool ScriptPlayer::tapNode(const std::string& name, std::string* error) {
     return true;
 }
 
+// The first shown node of that name once it is where it was a frame before,
+// frames running until then; null when it is not at rest within kSettleFrames.
+stage::Node* ScriptPlayer::restingNode(const std::string& name) {
+    stage::Vec2 last{-1e9f, -1e9f};
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        services_.frame();
+        stage::Node* found = stage::findByName(shown(), name);
+        if (!found || !shownOnScreen(found)) continue;
+        const stage::Vec2 at = centreOf(found);
+        if (at.x == last.x && at.y == last.y) return found;
+        last = at;
+    }
+    return nullptr;
+}
+
 // Opens the chooser with the message button, lets it come to rest and taps
 // the answer in the slot (or the slot showing the answer of that effect); the
 // answer must then be taken.
@@ -230,22 +245,14 @@ bool ScriptPlayer::answer(const ScriptStep& step, std::string* error) {
         const std::vector<messageManager*> open = watchedConversations(shown());
         slot = slotShowing(*open.front(), static_cast<int>(step.effect));
     }
+    // A conversation just opened is still sliding in: its button is tapped once it is at rest.
+    if (!restingNode(kMessageButton)) {
+        *error = std::string("the message button (") + kMessageButton + ") did not come to rest";
+        return false;
+    }
     if (!tapNode(kMessageButton, error)) return false;
     const std::string answerName = kAnswerPrefix + std::to_string(slot);
-    stage::Vec2 last{-1e9f, -1e9f};
-    stage::Node* button = nullptr;
-    for (int frame = 0; frame < kSettleFrames; ++frame) {
-        services_.frame();
-        stage::Node* found = stage::findByName(shown(), answerName);
-        if (found && shownOnScreen(found)) {
-            const stage::Vec2 at = centreOf(found);
-            if (at.x == last.x && at.y == last.y) {
-                button = found;
-                break;
-            }
-            last = at;
-        }
-    }
+    stage::Node* button = restingNode(answerName);
     if (!button) {
         *error = "the chooser did not show " + answerName;
         return false;

@@ -41,6 +41,8 @@ private:
     bool run(const ScriptStep& step, std::string* error);
     bool answer(const ScriptStep& step, std::string* error);
     bool tapNode(const std::string& name, std::string* error);
+    // The shown node of that name once it stops moving (frames run meanwhile); null when it does not.
+    stage::Node* restingNode(const std::string& name);
     // The first shown node of that name; null with the reason when there is none.
     static stage::Node* shownNamed(const std::string& name, std::string* error);
     // ScriptPlayerStart.cpp: puts a story at a message and opens its conversation.

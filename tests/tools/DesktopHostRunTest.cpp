@@ -163,6 +163,17 @@ TEST_F(DesktopHostRunTest, ProblemsExitNonZeroWithTheReason) {
     EXPECT_NE(runHost("--offscreen --frame 12", {"DISPLAY"}).output.find("--offscreen"), std::string::npos);
 }
 
+// A conversation slides in after its row is tapped; `answer` waits for its
+// message button to stop there instead of tapping where it was.
+TEST_F(DesktopHostRunTest, AnAnswerStraightAfterOpeningTheConversationIsTaken) {
+    const HostRun run = runHost(
+        common() + " --script " +
+        quoted(script("straight.txt", std::string(kFirstRun) +
+                                          "tap-node tabTalk\nwait 0.5\ntap-node talkRow1\nanswer kind\n"
+                                          "expect-store motion_M_0 60\n")));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // How often `part` occurs in `text`.
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
