@@ -21,8 +21,6 @@ constexpr int kKindAnswer = 0;
 
 stage::Scene* sceneOnScreen() { return stage::Director::instance().shownScene(); }
 
-bool waitsForAnswer(const messageManager& m) { return m.messageReadyFlag && !m.isAnswered; }
-
 }  // namespace
 
 bool ScriptPlayer::start(int contact, int message, std::string* error) {
@@ -60,7 +58,7 @@ bool ScriptPlayer::start(int contact, int message, std::string* error) {
         const bool came = moveClockUntil(
             [&] {
                 m->mailRead();
-                return waitsForAnswer(*m) || m->isEnd;
+                return m->questionPending() || m->isEnd;
             },
             kStartMessageBound, services_.frame);
         if (!came) {
@@ -68,7 +66,8 @@ bool ScriptPlayer::start(int contact, int message, std::string* error) {
                      " did not come within 3 days";
             return false;
         }
-        if (m->questionNumber == message && waitsForAnswer(*m)) break;
+        // The closing message takes no answer, but it is the message asked for.
+        if (m->questionNumber == message && (m->questionPending() || m->isEnd)) break;
         if (m->isEnd) {
             *error = "the story ended at message " + std::to_string(m->questionNumber) + " before message " +
                      std::to_string(message);
