@@ -32,8 +32,11 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
     set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
   endif()
 endif()
-# A cross build uses only the headers (jni.h and Linux's jni_md.h serve every
-# processor); the VM library found is this machine's, linked by no cross target.
+# A cross build uses this machine's headers (jni.h and Linux's jni_md.h serve
+# every processor) and the VM library of its own processor where there is one.
+if(VELVETINE_CROSS_JAVA_HOME)
+  set(JAVA_JVM_LIBRARY "${VELVETINE_CROSS_JAVA_HOME}/lib/server/libjvm.so" CACHE FILEPATH "The Java VM library" FORCE)
+endif()
 find_package(JNI REQUIRED)
 
 if(VELVETINE_TESTS)
