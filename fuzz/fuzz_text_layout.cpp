@@ -2,7 +2,8 @@
 // out any bytes in a Latin and a CJK font at any width must never crash, and
 // cleaning invalid UTF-8 twice must change nothing the first pass left.
 // corpus/text_layout/u_ffff once aborted inside libunibreak, which reads
-// U+FFFF as its end mark.
+// U+FFFF as its end mark, and flag_after_replaced_byte in it too: a flag's
+// regional indicators after another character.
 //
 // Input: a width byte, a language byte, then the text.
 #include <cstddef>

@@ -58,16 +58,34 @@ std::size_t validSequence(const std::string& s, std::size_t i) {
     return n;
 }
 
-// libunibreak takes U+FFFF for the end of the text: in the middle it aborts,
-// at the start it leaves the breaks unset. The copy for the library has
-// U+FFFD there instead, the same three bytes long, so the offsets of its
-// breaks are the offsets in the text that is drawn. `text` is valid UTF-8, so
-// EF BF BF can only be U+FFFF.
-std::string withoutEndMark(const std::string& text) {
+// The copy of the text that libunibreak reads, with two kinds of character
+// swapped for others of the same length, so the offsets of its breaks are the
+// offsets in the text that is drawn. `text` is valid UTF-8.
+// - U+FFFF is the library's end of text: in the middle it aborts, at the start
+//   it leaves the breaks unset. It becomes U+FFFD.
+// - Regional indicators (the halves of a flag, U+1F1E6 to U+1F1FF) abort
+//   Debian's libunibreak 1.1 whenever another character comes before one. The
+//   first of each pair becomes an ideograph (U+20000) and the second a
+//   combining mark (U+1D165), so a flag breaks like an ideograph and is never
+//   split in two.
+std::string forLineBreaker(const std::string& text) {
     static const std::string endMark = "\xEF\xBF\xBF";
     std::string out = text;
     for (std::size_t at = out.find(endMark); at != std::string::npos; at = out.find(endMark, at + 3))
         out[at + 2] = '\xBD';
+    bool secondHalf = false;
+    for (std::size_t at = 0; at + 3 < out.size(); ++at) {
+        const bool indicator = out[at] == '\xF0' && out[at + 1] == '\x9F' && out[at + 2] == '\x87' &&
+                               static_cast<unsigned char>(out[at + 3]) >= 0xA6 &&
+                               static_cast<unsigned char>(out[at + 3]) <= 0xBF;
+        if (!indicator) {
+            if ((static_cast<unsigned char>(out[at]) & 0xC0) != 0x80) secondHalf = false;
+            continue;
+        }
+        out.replace(at, 4, secondHalf ? "\xF0\x9D\x85\xA5" : "\xF0\xA0\x80\x80");
+        secondHalf = !secondHalf;
+        at += 3;
+    }
     return out;
 }
 
@@ -186,7 +204,7 @@ TextLayoutResult layoutTextAfresh(const std::string& input, Font& font, float ma
     const std::string text = sanitizeUtf8(input);
     const std::size_t length = text.size();
     std::vector<char> breaks(length);
-    const std::string forBreaks = withoutEndMark(text);
+    const std::string forBreaks = forLineBreaker(text);
     set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(forBreaks.data()), length, language, breaks.data());
     removeForbiddenBreaks(text, breaks);
 

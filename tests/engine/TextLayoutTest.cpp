@@ -167,6 +167,7 @@ TEST_F(TextLayoutTest, DamagedTextsAreLaidOutAtAnyWidth) {
     ASSERT_TRUE(cjk->isLoaded());
     const std::string ffff = "\xEF\xBF\xBF", fffe = "\xEF\xBF\xBE", fffd = "\xEF\xBF\xBD";
     const std::string longWord(5000, 'w');
+    const std::string flagJp = "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5";  // a flag: two regional indicators
     struct Case {
         const char* what;
         std::string text;
@@ -187,6 +188,10 @@ TEST_F(TextLayoutTest, DamagedTextsAreLaidOutAtAnyWidth) {
         {"NUL inside", std::string("a\0b", 3), nullptr, std::string("[a\0b]", 5)},
         {"NUL alone", std::string(1, '\0'), nullptr, "[]"},
         {"very long word", longWord, nullptr, "[" + longWord + "]"},
+        {"flag after a letter", "a" + flagJp, nullptr, "[a" + flagJp + "]"},
+        {"flags after a replaced byte", "\xAF" + flagJp + flagJp, nullptr, "[" + fffd + flagJp + flagJp + "]"},
+        {"half a flag after an ideograph", "\xE4\xBB\x8A" + flagJp.substr(0, 4), nullptr,
+         "[\xE4\xBB\x8A" + flagJp.substr(0, 4) + "]"},
     };
     for (const Case& c : cases) {
         float wrap = c.widthOfThis ? widthOf(*latin, c.widthOfThis) : 0.0f;
