@@ -1,11 +1,9 @@
 #include "ContentWatch.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "HostLog.h"
 #include "LanguageFileText.h"
 #include "TextSources.h"
+#include "WholeFile.h"
 #include "app/Game.h"
 #include "screens/GameScene.h"
 #include "screens/OpeningScene.h"
@@ -37,25 +35,6 @@ constexpr size_t kShownMistakes = 3;
 constexpr float kErrorBandHeight = 150.0f;
 constexpr float kErrorFontSize = 18.0f;
 constexpr int kErrorZ = 100000;
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Written beside the old file and renamed over it: the watch never reads half a file.
-bool replaceFile(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary);
-        if (!(out << text) || !out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
-}
 
 template <typename T>
 T* layerIn(stage::Node* scene) {
@@ -105,8 +84,8 @@ void ContentWatch::regenerate() {
     sourceError_.clear();
     for (const textsources::LanguageTexts& texts : built) {
         const fs::path file = root_ / ("localized_" + texts.language + ".json");
-        if (readWhole(file) == texts.json) continue;
-        if (replaceFile(file, texts.json))
+        if (textsources::readWholeFile(file) == texts.json) continue;
+        if (textsources::replaceWholeFile(file, texts.json))
             hostLine(LogLevel::Info, "built " + file.string() + " from the text sources");
         else
             hostLine(LogLevel::Error, file.string() + ": cannot be written");
@@ -152,7 +131,7 @@ bool ContentWatch::reloadTexts() {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(root_, error)) {
         if (!isLanguageFile(entry.path())) continue;
-        const std::string problem = storycheck::unreadableLanguageText(readWhole(entry.path()));
+        const std::string problem = storycheck::unreadableLanguageText(textsources::readWholeFile(entry.path()));
         if (problem.empty()) continue;
         fileError_ = entry.path().string() + ": " + problem + "\nThe last good texts stay until it is fixed.";
         hostLine(LogLevel::Error, entry.path().string() + ": " + problem);

@@ -2,36 +2,12 @@
 // sources, or with --check says which committed files differ from them.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "TextSources.h"
 #include "ToolCommandLine.h"
-
-namespace {
+#include "WholeFile.h"
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Written beside the old file, then renamed over it, so a reader never sees half a file.
-bool writeText(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary);
-        if (!(out << text) || !out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds the language files from the text sources; every mistake is reported as file:line."};
@@ -57,7 +33,7 @@ int main(int argc, char** argv) {
             const textsources::LanguageTexts texts = textsources::buildLanguage(sources, language);
             const fs::path file = fs::path(sources) / language / textsources::kConfirmationsFile;
             if (!english.errors.empty() || !texts.errors.empty() ||
-                !writeText(file, textsources::confirmationsText(english, texts))) {
+                !textsources::replaceWholeFile(file, textsources::confirmationsText(english, texts))) {
                 std::fprintf(stderr, "%s: not written (fix the sources' mistakes first)\n", file.string().c_str());
                 return 1;
             }
@@ -75,11 +51,11 @@ int main(int argc, char** argv) {
         if (!texts.errors.empty()) continue;
         const fs::path target = fs::path(out) / ("localized_" + language + ".json");
         if (check) {
-            if (readText(target) != texts.json) {
+            if (textsources::readWholeFile(target) != texts.json) {
                 std::printf("%s differs from its sources in %s\n", target.string().c_str(), (fs::path(sources) / language).string().c_str());
                 ++stale;
             }
-        } else if (!writeText(target, texts.json)) {
+        } else if (!textsources::replaceWholeFile(target, texts.json)) {
             std::fprintf(stderr, "%s: cannot be written\n", target.string().c_str());
             ++errors;
         } else {
