@@ -80,7 +80,7 @@ const char* usageText() {
            "  --offscreen            run without a window\n"
            "  --renderer NAME        draw with software or gles (default gles where OpenGL ES can be had)\n"
            "  --purchases OUTCOME    purchases succeed (the default), fail or are cancelled\n"
-           "  --seconds S            run S seconds of game time, then quit\n"
+           "  --seconds S            run S seconds of frames, then quit\n"
            "  --first-frame          quit once the first frame is drawn (off screen: drawn in memory)\n"
            "  --screenshot FILE.png  write a PNG of the screen when the run ends\n"
            "  --script FILE          run the steps of FILE (hosts/desktop/README.md lists them)\n"
