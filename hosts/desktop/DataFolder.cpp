@@ -1,7 +1,5 @@
 #include "DataFolder.h"
 
-#include <algorithm>
-
 #include "DataFolderLock.h"
 
 #include <algorithm>

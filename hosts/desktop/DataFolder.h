@@ -16,12 +16,13 @@ namespace desktop {
 std::string setDataAside(const std::string& folder, std::time_t when, std::string* error,
                          const std::function<void()>& afterStep = {});
 
-/// Every key of the settings store with its deciphered value, one
-/// "key = value" line each, sorted by key; values that are not enciphered are
-/// shown as stored and marked.
 /// The deciphered text of one stored key ("(not enciphered)" values as stored);
 /// false when the key is not stored.
 bool storedValue(const std::string& key, std::string* plain);
+
+/// Every key of the settings store with its deciphered value, one
+/// "key = value" line each, sorted by key; values that are not enciphered are
+/// shown as stored and marked.
 std::string storeListing();
 
 }  // namespace desktop
