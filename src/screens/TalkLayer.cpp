@@ -76,7 +76,8 @@ bool TalkLayer::init(int tag, const std::string& name, messageManager* contactMa
 
     setuptalkNode();
     scrollView->setInnerContainerPosition({0.0f, 0.0f});
-    saveNotice = stage::make<SaveFailedNotice>(headerBottom);
+    // Under the heart meter, which hangs below the header.
+    saveNotice = stage::make<SaveFailedNotice>(heartFrame->boundingBox().minY());
     addChild(saveNotice, kTalkSaveNoticeZ);
     saveNotice->refresh();
 

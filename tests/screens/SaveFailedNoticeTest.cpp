@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "OverlayFixture.h"
 #include "StoreFaults.h"
 #include "TalkLayerSupport.h"
 #include "screens/SaveFailedNotice.h"
@@ -80,6 +81,26 @@ TEST_F(SaveFailedNoticeTest, TheConversationScreenShowsItsOwnNoticeOverTheMainSc
     support::disarmStoreFaults();
     app().step(SaveWatch::kRetryFrames + 1, 0.0f);
     EXPECT_FALSE(own->isVisible());
+}
+
+// The heart meter hangs below the conversation's header: the notice starts
+// under it, so neither the affection nor the notice's text is hidden.
+TEST_F(SaveFailedNoticeTest, TheConversationNoticeLeavesTheHeartMeterInView) {
+    for (const overlays::Screen& shape : {overlays::kPhone, overlays::kNotch}) {
+        SCOPED_TRACE(shape.name);
+        begin(overlays::configFor(shape));
+        TalkLayer& talk = openTalk();
+        support::armStoreFault(support::StoreFault::DiskFull, 1);
+        saveInt("probe", 1);
+        app().step(2, 0.0f);
+        stage::Node* own = support::findByName(&talk, SaveFailedNotice::kName);
+        stage::Node* meter = support::findByName(&talk, "heartFrame");
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(meter, nullptr);
+        ASSERT_TRUE(own->isVisible());
+        EXPECT_LE(own->worldBoundingBox().maxY(), meter->worldBoundingBox().minY() + 0.01f);
+        support::disarmStoreFaults();
+    }
 }
 
 }  // namespace
