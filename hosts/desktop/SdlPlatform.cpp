@@ -177,14 +177,20 @@ double SdlPlatform::frameSeconds() {
     return std::clamp(seconds, 0.0, 0.25);
 }
 
-void SdlPlatform::drawFrame() {
+void SdlPlatform::drawFrame(bool wakeOnEvents) {
     renderer_->renderFrame();
-    // Until the next frame is due the host sleeps, woken early by any event;
-    // a still screen then costs the game's own step and nothing more.
+    // Until the next frame is due the host sleeps; a still screen then costs
+    // the game's own step and nothing more.
     const Uint64 now = SDL_GetPerformanceCounter();
     const double spent = static_cast<double>(now - frameStart_) / static_cast<double>(SDL_GetPerformanceFrequency());
     const double rest = stage::Director::instance().frameInterval() - spent;
-    if (rest > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest * 1000.0));
+    const auto ms = static_cast<int>(rest * 1000.0);
+    if (rest > 0.0) {
+        if (wakeOnEvents)
+            SDL_WaitEventTimeout(nullptr, ms);
+        else
+            SDL_Delay(static_cast<Uint32>(ms));
+    }
     frameStart_ = SDL_GetPerformanceCounter();
 }
 

@@ -41,8 +41,9 @@ public:
     /// stall does not jump the game).
     double frameSeconds();
     /// Draws the running scene when it changed, then waits out the rest of
-    /// the frame interval or until the next event.
-    void drawFrame();
+    /// the frame interval; with `wakeOnEvents`, only until the next event (a
+    /// run whose clock moves a fixed step a frame keeps whole intervals).
+    void drawFrame(bool wakeOnEvents);
     /// Frames drawn, and frames skipped as they would have shown the same pixels.
     std::uint64_t framesDrawn() const;
     std::uint64_t framesSkipped() const;

@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
         if (platform) {
             platform->setTitle(desktop::windowTitle(frameDriven ? 1.0 : options.timeScale,
                                                     stage::SettingsStore::instance().savesChanges()));
-            platform->drawFrame();
+            platform->drawFrame(!frameDriven);
         }
         if (options.firstFrame) {
             if (offscreen && !offscreen->draw()) exitCode = failWith("could not draw off screen");
