@@ -171,6 +171,8 @@ struct SettingsStore::Impl {
 
     // A write failed and was logged; cleared once nothing waits to be saved.
     bool writeFailing = false;
+    // Opening again after the first try failed: its failures were said then.
+    bool quietOpen = false;
 
     void savedAgain() {
         if (unsaved.empty()) writeFailing = false;
@@ -202,7 +204,7 @@ struct SettingsStore::Impl {
         std::string message = describe(rc);
         bool damaged = damageCode(rc) || (formatStep && (rc & 0xff) == SQLITE_ERROR);
         OpenResult result = damaged ? OpenResult::Damaged : OpenResult::Failed;
-        if (result == OpenResult::Failed)
+        if (result == OpenResult::Failed && !quietOpen)
             log("SettingsStore: cannot open %s (%s: %s)", path.c_str(), step, message.c_str());
         close();
         return result;
@@ -433,6 +435,7 @@ struct SettingsStore::Impl {
     }
 
     void open() {
+        const bool existed = pathExists(path);
         OpenResult result = OpenResult::Damaged;
         // An empty file is what a broken disk or a cut-short copy leaves; with
         // a journal beside it, the journal holds pages of a file that is gone
@@ -449,6 +452,10 @@ struct SettingsStore::Impl {
             result = isFolder(path) || isSpecialFile(path) ? OpenResult::Failed : tryOpen(path);
         }
         if (result != OpenResult::Ok) {
+            // A file SQLite made before it failed (a full disk) holds
+            // nothing; left, it would look damaged at the next start.
+            if (!existed && isEmptyFile(path))
+                for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
             // Keep the game running on a store that lives only as long as the
             // process, starting from whatever the file still lets us read.
             cache.clear();
@@ -458,6 +465,38 @@ struct SettingsStore::Impl {
             for (auto& [key, value] : readable) cache.emplace(key, value);
             log("SettingsStore: %s is not writable; progress is kept in memory and not saved", path.c_str());
         }
+    }
+
+    // A store that could not open its file (a disk full at launch) tries
+    // again, quietly, at each flush; once the file opens, every value held is
+    // written to it. A file that is there but does not open stays as it is
+    // for the next start to deal with.
+    bool reopen() {
+        if (!memoryOnly || inMemory || path.empty() || groupDepth > 0) return false;
+        if (isFolder(path) || isSpecialFile(path) || isEmptyFile(path)) return false;
+        std::unordered_map<std::string, Value> held;
+        held.swap(cache);
+        close();
+        quietOpen = true;
+        if (!pathExists(path)) createFresh();
+        const OpenResult result = pathExists(path) ? tryOpen(path) : OpenResult::Failed;
+        quietOpen = false;
+        if (result != OpenResult::Ok) {
+            cache = std::move(held);
+            tryOpen(":memory:");
+            return false;
+        }
+        memoryOnly = false;
+        writeFailing = false;
+        std::vector<std::string> keys;
+        for (auto& [key, value] : held) {
+            keys.push_back(key);
+            cache[key] = std::move(value);
+        }
+        changedSinceFlush = true;
+        log("SettingsStore: %s can be written again; the progress kept in memory is saved there", path.c_str());
+        writeAsGroup(keys);
+        return true;
     }
 
     // The values of a file this process cannot write: a read-only folder,
@@ -829,6 +868,7 @@ bool SettingsStore::Impl::flush() {
         flushWanted = true;
         return false;
     }
+    reopen();
     if (!db) return false;
     if (!unsaved.empty()) {
         // Failed writes are retried as one group: the keys of a failed group

@@ -90,6 +90,33 @@ TEST(SettingsStoreJournal, ADiskAFewTimesTheDataKeepsEverySaveAndASmallerOneCatc
     EXPECT_EQ(support::storeRows(smallPath).at("progress"), "2:199");
 }
 
+// A disk full at launch: the store cannot even make its file and keeps the
+// progress in memory. Each flush tries again, without a line each time, and
+// once room is made everything held reaches a new file.
+TEST(SettingsStoreJournal, AStoreThatCouldNotOpenItsFileSavesOnceRoomIsMade) {
+    support::installStoreFaults();
+    TempFolder folder;
+    const std::string path = folder.file("s.db");
+    support::limitStoreDisk(4 * 1024);
+    stage::LogCapture capture;
+    auto store = SettingsStore::open(path);
+    EXPECT_TRUE(capture.contains("not writable")) << capture.text();
+    EXPECT_FALSE(store->savesChanges());
+    EXPECT_EQ(fileSize(path), -1) << "what failed to be made must not look like a damaged store later";
+    playAnswers(*store, 10);
+    capture.clear();
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(capture.text(), "") << "a retry that fails again says nothing";
+
+    support::limitStoreDisk(0);
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->savesChanges());
+    EXPECT_EQ(capture.count("can be written again"), 1) << capture.text();
+    EXPECT_EQ(support::storeRows(path).at("progress"), "2:9");
+    store.reset();
+    EXPECT_EQ(SettingsStore::open(path)->getString("answer3"), std::string(60, 'a') + "3");
+}
+
 // The file (or the file and its journal) deleted while the game runs: the
 // next group or checkpoint notices, says so, and writes a new file holding
 // every value, so the next start is not a first run.
