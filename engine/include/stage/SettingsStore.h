@@ -30,7 +30,8 @@ namespace stage {
 /// byte for byte with its journal as "<file>.broken-wal", with one log line,
 /// and a fresh store starts. A file that can be read but not
 /// written (a read-only folder, another user's file, a full disk) is read and
-/// play goes on with changes kept in memory, said once on the log.
+/// play goes on with changes kept in memory, said once on the log; each
+/// flush() tries the file again, and once it opens everything held is saved.
 ///
 /// Values that only make sense together are set inside a Group: its sets and
 /// removes commit as one transaction when the outermost Group ends, so after a
