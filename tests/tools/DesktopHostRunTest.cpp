@@ -399,7 +399,8 @@ TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
         EXPECT_EQ(run.exitCode, 0) << shape.name << "\n" << run.output;
         for (const char* stored : {"isEnd_M_0 = 1\n", "motion_M_0 = 100\n", "giftSee_M_0 = 0\n"})
             EXPECT_NE(run.output.find(stored), std::string::npos) << shape.name << ": no " << stored << run.output;
-        for (const char* picture : {"contact0-first.png", "contact0-answered.png", "contact0-ending.png", "contact0-list.png"})
+        for (const char* picture : {"contact0-first.png", "contact0-answered.png", "contact0-06.png", "contact0-12.png",
+                                    "contact0-ending.png", "contact0-list.png"})
             EXPECT_EQ(pngSize(folder / picture), shape.pixels) << shape.name << ": " << picture;
         // The tree after `back`: the talk list without the conversation.
         const size_t list = run.output.find("contact0-list.png");
@@ -408,6 +409,18 @@ TEST_F(DesktopHostRunTest, TheExampleScriptPlaysContactZeroToItsEnding) {
         EXPECT_NE(after.find("\"talkRow1\""), std::string::npos) << after;
         EXPECT_EQ(after.find("TalkLayer"), std::string::npos) << "back left the conversation open\n" << after;
     }
+    // Both shapes' pictures on one sheet, as scripts/run makes it: a row each, every picture 420 high.
+    std::string pictures;
+    for (const Shape& shape : shapes)
+        for (const char* step : {"first", "answered", "06", "12", "ending", "list"})
+            pictures += " " + quoted(dir_ / shape.name / (std::string("contact0-") + step + ".png"));
+    const ToolRun sheet =
+        runTool("velvetine-contactsheet", "--columns 6 --height 420 " + quoted(dir_ / "sheet.png") + pictures);
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.output;
+    const std::pair<int, int> size = pngSize(dir_ / "sheet.png");
+    EXPECT_EQ(size.second, 12 + 2 * (420 + 26 + 12));
+    EXPECT_EQ(size.first, 12 + 6 * (280 + 12)) << "six cells as wide as a 640x960 picture at 420 high";
+    EXPECT_NE(runTool("velvetine-contactsheet", quoted(dir_ / "bad.png") + " " + quoted(dir_ / "phone/data")).exitCode, 0);
 }
 
 // The bad ending by effect, not by slot, and its retry, with every check a
