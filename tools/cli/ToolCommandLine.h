@@ -23,10 +23,24 @@ inline int parse(CLI::App& app, int argc, char** argv) {
     return -1;
 }
 
-/// The languages by the code of their file ("localized_<code>.json"), to the
-/// value of the stored choice "mySelectLanguage".
+/// The languages by the code of their file ("localized_<code>.json"), in the
+/// order of the stored choice "mySelectLanguage" (0 ja ... 3 en).
+inline constexpr const char* kLanguageCodes[] = {"ja", "sh", "zh", "en"};
+
+/// The value of the stored choice for a language code, or -1 for none.
+inline int languageChoice(const std::string& code) {
+    for (int i = 0; i < 4; ++i)
+        if (code == kLanguageCodes[i]) return i;
+    return -1;
+}
+
+/// The codes to the values of the stored choice.
 inline const std::map<std::string, int>& languageCodes() {
-    static const std::map<std::string, int> codes = {{"ja", 0}, {"sh", 1}, {"zh", 2}, {"en", 3}};
+    static const std::map<std::string, int> codes = [] {
+        std::map<std::string, int> all;
+        for (int i = 0; i < 4; ++i) all[kLanguageCodes[i]] = i;
+        return all;
+    }();
     return codes;
 }
 

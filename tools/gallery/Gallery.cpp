@@ -19,6 +19,7 @@
 #include "GalleryStates.h"
 #include "HeadlessApp.h"
 #include "PngWriter.h"
+#include "ToolCommandLine.h"
 #include "app/Game.h"
 #include "monetisation/AdsManager.h"
 #include "services/BuildSettings.h"
@@ -110,7 +111,11 @@ const std::vector<Shape>& shapes() {
 }
 
 const std::vector<std::pair<std::string, int>>& languages() {
-    static const std::vector<std::pair<std::string, int>> list = {{"ja", 0}, {"sh", 1}, {"zh", 2}, {"en", 3}};
+    static const std::vector<std::pair<std::string, int>> list = [] {
+        std::vector<std::pair<std::string, int>> codes;
+        for (const char* code : toolcli::kLanguageCodes) codes.emplace_back(code, toolcli::languageChoice(code));
+        return codes;
+    }();
     return list;
 }
 

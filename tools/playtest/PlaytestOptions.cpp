@@ -1,5 +1,7 @@
 #include "PlaytestOptions.h"
 
+#include "ToolCommandLine.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -135,7 +137,7 @@ std::string usageText() {
            "  --check            exit 1 when an ending cannot be reached or a story gets stuck\n"
            "  --max-days D       a story running D virtual days is stuck (default 30)\n"
            "  --start HH:MM      every story starts at this time, UTC (default: spread by seed)\n"
-           "  --language L       0 Japanese, 1 Chinese sh, 2 Chinese zh, 3 English (default 0)\n";
+           "  --language CODE    ja, sh, zh or en (default ja, the game's fallback language)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, int cores) {
@@ -205,8 +207,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, int cores)
         } else if (argument == "--start") {
             if (!parseStart(value, options)) return fail("expects a local time HH:MM");
         } else if (argument == "--language") {
-            if (!parseWhole(value, 0, 3, number)) return fail("expects 0, 1, 2 or 3");
-            options.language = static_cast<int>(number);
+            options.language = toolcli::languageChoice(value);
+            if (options.language < 0) return fail("expects a language code: ja, sh, zh or en");
         } else {
             return fail("unknown option");
         }

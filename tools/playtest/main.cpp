@@ -13,6 +13,7 @@
 #include "Playtest.h"
 #include "PlaytestOptions.h"
 #include "Report.h"
+#include "ToolCommandLine.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ void showProgress(size_t done, size_t total) {
 // The game reads a file it cannot parse as empty, and a missing one as the
 // Japanese file: either way the players would play texts nobody wrote.
 std::string languageFileProblem(const std::string& contentDir, int language) {
-    static const char* const kCodes[] = {"ja", "sh", "zh", "en"};
-    const std::string name = std::string("localized_") + kCodes[language] + ".json";
+    const std::string name = std::string("localized_") + toolcli::kLanguageCodes[language] + ".json";
     FILE* file = std::fopen((contentDir + "/" + name).c_str(), "rb");
     if (!file) return name + ": missing; expected the language file of --language";
     std::string text;
