@@ -5,9 +5,11 @@
 #include "monetisation/CommonFunction.h"
 #include "services/LanguageIndex.h"
 #include "stage/Device.h"
+#include "stage/Geometry.h"
 
 class SmartButton;
 namespace stage {
+class Label;
 class Ref;
 }
 
@@ -28,6 +30,17 @@ inline std::string languageFolder(int language) {
         default: return "";
     }
 }
+
+// The player's text size (the host's font scale) as far as the game follows
+// it: from 1 up to 1.3 times the designed sizes.
+float textScale();
+
+// Sets `label` to the largest size from baseSize x textScale() down to
+// baseSize at which its text still fits `room`: no wider than room.width
+// (a label with a box wraps at its own width) and, when room.height is above
+// 0, no taller than it, with at most `maxLines` lines when that is above 0.
+// Texts grow only where the layout has room. Returns the scale kept.
+float growText(stage::Label* label, float baseSize, stage::Size room, int maxLines = 0);
 
 // A cover of the whole screen, centred, that takes every touch under a
 // dialog; the caller names, dims and adds it. Autoreleased.

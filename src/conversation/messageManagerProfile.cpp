@@ -167,6 +167,7 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     const stage::Vec2 namePosition(icon->position().x, icon->boundingBox().minY() - 30.0f);
     stage::Label* nameLabel = blackLabel(name, kNameSize, {0.5f, 0.5f}, namePosition);
     nameLabel->setName("profileName");
+    layout::growText(nameLabel, kNameSize, {std::max(1.0f, frameSize.width - 60.0f), 0.0f});
     root->addChild(nameLabel, kCardPartZ);
     stage::describe(root, stage::SemanticRole::Dialog, name);
 

@@ -21,6 +21,7 @@
 #include "stage/Key.h"
 #include "stage/Log.h"
 #include "stage/Semantics.h"
+#include "stage/View.h"
 
 int32_t checkPage = 0;
 
@@ -176,7 +177,17 @@ void GameScene::countNendStep() {
 }
 
 void GameScene::setTitle(const char* key) {
-    if (headerLabel != nullptr) headerLabel->setString(LocaleManager::getInstance()->getString(key, ""));
+    if (headerLabel == nullptr) return;
+    headerLabel->setString(LocaleManager::getInstance()->getString(key, ""));
+    // Grows with the player's text size, clear of the header's ends and below
+    // the safe top (a notched screen centres the header on it).
+    float scale = layout::growText(headerLabel, kHeaderTitleSize, {kHeaderTitleRoom, 0.0f});
+    const stage::View* view = stage::View::current();
+    const float safeTop = view ? view->safeArea().maxY() : Game::SCREEN_SAFE_TOP;
+    while (scale > 1.0f && headerLabel->worldBoundingBox().maxY() > safeTop) {
+        scale = std::max(1.0f, scale - 0.03f);
+        headerLabel->setFontSize(kHeaderTitleSize * scale);
+    }
 }
 
 void GameScene::ChangeNodeBtnCallback(stage::Ref*, int tab) {

@@ -42,6 +42,9 @@ extern int32_t checkPage;
 class GameScene : public stage::Layer, public dialogListener, public AdsVideoListener, public InAppPurchaseListener {
 public:
     static constexpr int kTabs = 4;
+    // The header's title: its designed size, and the width it may take when it grows.
+    static constexpr float kHeaderTitleSize = 30.0f;
+    static constexpr float kHeaderTitleRoom = 400.0f;
     static constexpr int kNativeSlots = 3;
     static constexpr int kContentZ = 3005;
     static constexpr int kFooterZ = 3010;

@@ -86,7 +86,7 @@ void GameScene::setupFooterNode() {
     footerNode->addChild(header, kFooterZ);
     headerBottom = header->position().y - header->boundingBox().size.height * 0.5f;
 
-    headerLabel = stage::make<stage::Label>("", localised("TEXT_FILE_B"), 30.0f, stage::Size(),
+    headerLabel = stage::make<stage::Label>("", localised("TEXT_FILE_B"), kHeaderTitleSize, stage::Size(),
                                             stage::TextHAlign::Center, stage::TextVAlign::Center);
     headerLabel->setName("headerLabel");
     headerLabel->setPosition(header->position().x, header->position().y - 8.0f);

@@ -175,6 +175,9 @@ void TalkLayer::buildHeader() {
     title->setName("talkTitle");
     title->setPosition(center.x, y - 8.0f);
     title->semantics().role = stage::SemanticRole::Heading;
+    // Grows with the player's text size between the back button and the heart
+    // meter, and below the safe top.
+    layout::growText(title, 25.0f, {360.0f, std::max(1.0f, 2.0f * (Game::SCREEN_SAFE_TOP - title->position().y))});
     talkNode->addChild(title, kFixedZ);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ConversationKeys.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
@@ -114,6 +115,7 @@ void TalkLayer::setuptalkchooseNode() {
                                                 stage::Size(std::max(0.0f, size.width - 50.0f), 70.0f),
                                                 stage::TextHAlign::Left, stage::TextVAlign::Center);
         label->setName("talkAnswerText" + std::to_string(slot));
+        layout::growText(label, 20.0f, label->dimensions());
         label->setColor(stage::Color(0, 0, 0));
         label->setAnchorPoint({0.0f, 0.5f});
         label->setPosition(button->position().x - size.width * 0.5f + 30.0f, button->position().y);

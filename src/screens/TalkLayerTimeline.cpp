@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "conversation/ScriptTables.h"
 #include "conversation/messageManager.h"
 #include "screens/BubbleText.h"
@@ -216,6 +217,9 @@ TalkLayer::Bubble TalkLayer::addBubble(TimelinePass& pass, int item, const std::
     out.label->setColor(kTextColor);
     out.label->setLineSpacing(-5.0f);
     out.label->setAlignment(stage::TextHAlign::Left, stage::TextVAlign::Center);
+    // A larger text size keeps the bubble's picture: the same lines, inside what shows of it.
+    layout::growText(out.label, kTimelineTextSize,
+                     {std::max(1.0f, textWidth - out.narrowing), out.size.height - kBubbleMargin}, lines);
     out.label->setPosition(out.balloon->position() +
                            stage::Vec2(out.narrowing * 0.5f + (player ? -5.0f : 5.0f), -4.0f));
     scrollView->addChild(out.label, kTimelineItemZ);
