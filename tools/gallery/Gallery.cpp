@@ -25,6 +25,7 @@
 #include "services/BuildSettings.h"
 #include "services/DataManager.h"
 #include "services/LocaleManager.h"
+#include "stage/Device.h"
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
 #include "stage/Image.h"
@@ -97,16 +98,26 @@ int defaultJobs() { return std::clamp(static_cast<int>(std::thread::hardware_con
 
 const std::vector<Shape>& shapes() {
     // Bands in design units at 640 across: a notch of about 163 pixels on a
-    // 1080 phone, the status area and gesture bar of a 1440 one.
-    static const std::vector<Shape> list = {
-        {"640x960", 640, 960},
-        {"750x1334", 750, 1334},
-        {"1080x1920", 1080, 1920},
-        {"1080x2340", 1080, 2340, 96.7f, 0.0f},
-        {"1440x3200", 1440, 3200, 100.0f, 40.0f},
-        {"1536x2048", 1536, 2048, 0.0f, 0.0f, true},
-        {"2048x2732", 2048, 2732, 0.0f, 0.0f, true},
-    };
+    // 1080 phone, the status area and gesture bar of a 1440 one. Every shape
+    // comes again at the largest text size the game follows.
+    static const std::vector<Shape> list = [] {
+        const std::vector<Shape> designed = {
+            {"640x960", 640, 960},
+            {"750x1334", 750, 1334},
+            {"1080x1920", 1080, 1920},
+            {"1080x2340", 1080, 2340, 96.7f, 0.0f},
+            {"1440x3200", 1440, 3200, 100.0f, 40.0f},
+            {"1536x2048", 1536, 2048, 0.0f, 0.0f, true},
+            {"2048x2732", 2048, 2732, 0.0f, 0.0f, true},
+        };
+        std::vector<Shape> all = designed;
+        for (Shape larger : designed) {
+            larger.name += "@1.3";
+            larger.textScale = 1.3f;
+            all.push_back(larger);
+        }
+        return all;
+    }();
     return list;
 }
 
@@ -225,8 +236,11 @@ bool pathMatches(const std::string& pattern, const std::string& path) {
 }
 
 bool isAllowed(const Located& found, const std::vector<Allowed>& allowed) {
+    // What is allowed on a shape is allowed on it at every text size.
+    const std::string designedShape = found.shape.substr(0, found.shape.find('@'));
     for (const Allowed& a : allowed)
-        if (matches(a.state, found.state) && matches(a.shape, found.shape) && matches(a.language, found.language) &&
+        if (matches(a.state, found.state) && (matches(a.shape, found.shape) || matches(a.shape, designedShape)) &&
+            matches(a.language, found.language) &&
             a.kind == kindName(found.finding.kind) && pathMatches(a.path, found.finding.path))
             return true;
     return false;
@@ -272,6 +286,7 @@ Part renderScreens(const Options& options, const State& state, const std::string
         BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
         DataManager::getInstance()->setStorageMode(StorageMode::Local);
         DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
+        stage::Device::setFontScale(shape.textScale);
         std::shared_ptr<void> keep = state.build(*app, choice);
 
         if (options.pictures) {

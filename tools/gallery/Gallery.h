@@ -9,10 +9,11 @@
 namespace gallery {
 
 struct Shape {
-    std::string name;   // "1080x2340"
+    std::string name;   // "1080x2340", or "1080x2340@1.3" at a larger text size
     int width, height;  // pixels
     float topBand = 0, bottomBand = 0;  // unsafe bands in design units
     bool tablet = false;
+    float textScale = 1.0f;  // the host's font scale the screens are built at
 };
 
 const std::vector<Shape>& shapes();
