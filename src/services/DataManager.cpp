@@ -148,9 +148,29 @@ bool DataManager::loadData(const char* key, bool defaultValue, bool encrypt) {
     return parseBool(loadDataSwitch(keyText(key), toText(defaultValue), encrypt));
 }
 
+const std::string& DataManager::enciphered(const std::string& key, const std::string& value) {
+    CipherPair& pair = ciphers_[key];
+    if (pair.plain != value || pair.cipher.empty() || pair.cipherKey != cipherKey()) {
+        pair.cipherKey = cipherKey();
+        pair.plain = value;
+        pair.cipher = DataEncryptor::getInstance()->encrypt(value, pair.cipherKey);
+    }
+    return pair.cipher;
+}
+
+const std::string& DataManager::deciphered(const std::string& key, const std::string& stored) {
+    CipherPair& pair = ciphers_[key];
+    if (pair.cipher != stored || pair.cipher.empty() || pair.cipherKey != cipherKey()) {
+        pair.cipherKey = cipherKey();
+        pair.cipher = stored;
+        pair.plain = DataEncryptor::getInstance()->decrypt(stored, pair.cipherKey);
+    }
+    return pair.plain;
+}
+
 void DataManager::saveDataLocal(const std::string& key, const std::string& value, bool encrypt) {
     stage::SettingsStore& store = stage::SettingsStore::instance();
-    store.setString(key, encrypt ? DataEncryptor::getInstance()->encrypt(value, cipherKey()) : value);
+    store.setString(key, encrypt ? enciphered(key, value) : value);
     store.flush();
 }
 
@@ -158,7 +178,7 @@ std::string DataManager::loadDataLocal(const std::string& key, const std::string
     std::string stored = stage::SettingsStore::instance().getString(key, defaultValue);
     // The store hands back the default itself for an absent key: nothing to decipher.
     if (!encrypt || stored == defaultValue) return stored;
-    return DataEncryptor::getInstance()->decrypt(stored, cipherKey());
+    return deciphered(key, stored);
 }
 
 void DataManager::saveDataCloud(const std::string& key, const std::string& value) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include <rapidjson/document.h>
 
@@ -79,7 +80,19 @@ public:
 
 private:
     DataManager();
+    // The cipher of a key's value, and the value of its stored cipher: the
+    // game stores and reads the same values again and again (every frame,
+    // every answer), and a text enciphers the same under the same key, so
+    // each key keeps the last pair it met.
+    const std::string& enciphered(const std::string& key, const std::string& value);
+    const std::string& deciphered(const std::string& key, const std::string& stored);
 
+    struct CipherPair {
+        std::string cipherKey;
+        std::string plain;
+        std::string cipher;
+    };
     StorageMode mode_ = StorageMode::Local;
     rapidjson::Document cloud_;
+    std::unordered_map<std::string, CipherPair> ciphers_;
 };

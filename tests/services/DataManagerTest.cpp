@@ -244,6 +244,21 @@ TEST_F(DataManagerStore, LoadedGameDataReplacesTheCloudDocumentOnlyWhenValid) {
     EXPECT_EQ(plugin.savedGame("TestCloud"), R"({"k":"v"})");
 }
 
+TEST_F(DataManagerStore, AValueChangedInTheStoreBehindItsBackIsWhatLoadsAndSavesAgain) {
+    data().saveData("count", 50, true);
+    EXPECT_EQ(data().loadData("count", 0, true), 50);
+    // Another writer (a restored backup) puts its own text under the key.
+    store().setString("count", enciphered("51"));
+    EXPECT_EQ(data().loadData("count", 0, true), 51);
+    // Saving the earlier value again really stores it.
+    data().saveData("count", 50, true);
+    EXPECT_EQ(store().getString("count"), enciphered("50"));
+    store().setString("count", enciphered("52"));
+    data().saveData("count", 50, true);
+    EXPECT_EQ(store().getString("count"), enciphered("50"));
+    EXPECT_EQ(data().loadData("count", 0, true), 50);
+}
+
 TEST_F(DataManagerStore, CipherKeyComesFromTheBuildSettings) {
     ASSERT_TRUE(BuildSettings::getInstance()->loadFromText(R"({"cipherKey":"Lilac=sun%3!"})", "test"));
     data().saveData("gift", 3, true);
