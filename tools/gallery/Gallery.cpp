@@ -29,6 +29,7 @@
 #include "stage/Director.h"
 #include "stage/FileLookup.h"
 #include "stage/Image.h"
+#include "stage/Log.h"
 #include "stage/Renderer.h"
 #include "stage/Sprite.h"
 #include "stage/View.h"
@@ -157,6 +158,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.jobs = std::atoi(argv[++i]);
+        } else if (arg == "--content") {
+            if (i + 1 >= argc) {
+                error = "--content needs a content folder (such as build/resources or a copy of your own)";
+                return false;
+            }
+            options.contentDir = argv[++i];
         } else if (arg == "--allow") {
             if (i + 1 >= argc) {
                 error = "--allow needs a file";
@@ -177,6 +184,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "an output folder is needed";
         return false;
     }
+    if (!options.contentDir.empty() && !std::filesystem::exists(options.contentDir + "/localized_ja.json")) {
+        error = "--content " + options.contentDir + " is no content folder (it has no localized_ja.json)";
+        return false;
+    }
     auto known = [&](const std::vector<std::string>& asked, const std::vector<std::string>& names, const char* what) {
         for (const std::string& name : asked)
             if (std::find(names.begin(), names.end(), name) == names.end()) {
@@ -195,7 +206,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 std::string helpText() {
     std::string out = "usage: velvetine-gallery OUT_DIR [--shapes LIST] [--languages LIST] [--states LIST] [--check] "
-                      "[--no-pictures] [--jobs N] [--allow FILE]\nstates:";
+                      "[--no-pictures] [--jobs N] [--allow FILE] [--content DIR]\n"
+                      "--content DIR draws that content folder's texts and pictures (default: the build's "
+                      "resources); the findings are printed last, the game's log lines are left out\nstates:";
     for (const State& s : states()) out += std::string(" ") + s.name;
     out += "\nshapes:";
     for (const Shape& s : shapes()) out += " " + s.name;
@@ -281,9 +294,10 @@ Part renderScreens(const Options& options, const State& state, const std::string
         app.emplace(config);
         // Pictures stay cached across screens: their names, not the screen, say what they hold.
         stage::FileLookup::setSearchPaths({});
-        stage::FileLookup::setResourceRoot(VELVETINE_BUILD_RESOURCES_DIR);
+        const std::string content = options.contentDir.empty() ? VELVETINE_BUILD_RESOURCES_DIR : options.contentDir;
+        stage::FileLookup::setResourceRoot(content);
         stage::FileLookup::addSearchPath("artworks");
-        BuildSettings::getInstance()->load(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/config/settings.json");
+        BuildSettings::getInstance()->load(content + "/config/settings.json");
         DataManager::getInstance()->setStorageMode(StorageMode::Local);
         DataManager::getInstance()->saveData("mySelectLanguage", choice, true);
         stage::Device::setFontScale(shape.textScale);
@@ -413,6 +427,8 @@ Part runTasks(int count, int jobs, const std::string& folder, const std::functio
 
 int runGallery(const Options& options) {
     const auto started = std::chrono::steady_clock::now();
+    // The game logs as it builds each screen; a run's findings are what is printed.
+    stage::setLogSink([](const std::string&) {});
     std::error_code ignored;
     std::filesystem::create_directories(options.outDir, ignored);
     const std::string out = options.outDir + "/";

@@ -29,6 +29,7 @@ struct Options {
     bool check = false;
     bool pictures = true;  // false: the check alone, no PNG files or sheets
     std::string allowFile;  // the allow list beside the sample content
+    std::string contentDir;  // the content folder drawn; empty: the build's resources
     int jobs = defaultJobs();  // processes drawing states side by side
     bool help = false;  // --help: list the states, shapes and languages instead
 };
