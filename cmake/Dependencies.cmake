@@ -1,16 +1,16 @@
 # Every dependency is a Debian package installed by scripts/setup; nothing is downloaded.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(RapidJSON REQUIRED)
-# Debian's RapidJSON config sets only a variable; give it a target.
-if(NOT TARGET RapidJSON::RapidJSON)
-  add_library(RapidJSON::RapidJSON INTERFACE IMPORTED GLOBAL)
-  set_target_properties(RapidJSON::RapidJSON PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIRS}")
-endif()
 if(VELVETINE_PHONE)
   # The same targets, linked statically into the self-contained phone library.
   include(cmake/phone/PhoneDependencies.cmake)
 else()
+  find_package(RapidJSON REQUIRED)
+  # Debian's RapidJSON config sets only a variable; give it a target.
+  if(NOT TARGET RapidJSON::RapidJSON)
+    add_library(RapidJSON::RapidJSON INTERFACE IMPORTED GLOBAL)
+    set_target_properties(RapidJSON::RapidJSON PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIRS}")
+  endif()
   find_package(SQLite3 REQUIRED)
   find_package(CURL REQUIRED)
   find_package(tinyxml2 REQUIRED)

@@ -124,6 +124,12 @@ foreach(phone_target SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
   endif()
 endforeach()
 
+# RapidJSON is headers alone, from its source package: Android's toolchain
+# must not see this machine's /usr/include.
+velvetine_phone_unpack(rapidjson 1.1.0+dfsg2-7.1 phone_rapidjson)
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED GLOBAL)
+set_target_properties(RapidJSON::RapidJSON PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${phone_rapidjson}/include")
+
 # tinyxml2 and libunibreak are a few plain sources each: built in this tree.
 velvetine_phone_unpack(tinyxml2 9.0.0+dfsg-3.1 phone_tinyxml2)
 add_library(velvetine_phone_tinyxml2 STATIC ${phone_tinyxml2}/tinyxml2.cpp)
