@@ -58,8 +58,8 @@ protected:
     }
 
     // Replaces one text of the English file, as a writer's rebuild would.
-    void edit(const std::string& from, const std::string& to) {
-        const fs::path file = resources_ / "localized_en.json";
+    void edit(const std::string& from, const std::string& to) { editFile(resources_ / "localized_en.json", from, to); }
+    void editFile(const fs::path& file, const std::string& from, const std::string& to) {
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
         std::string content = text.str();
@@ -117,16 +117,7 @@ TEST_F(ContentWatchTest, BrokenEditsShowTheirMistakeWhileTheLastGoodTextsStay) {
     const fs::path sources = resources_.parent_path() / "sources";
     fs::copy(fs::path(VELVETINE_SOURCE_DIR) / "tools/content", sources, fs::copy_options::recursive);
     const fs::path cast = sources / "en/cast_F_0_4.txt";
-    auto editSource = [&](const std::string& from, const std::string& to) {
-        std::stringstream text;
-        text << std::ifstream(cast).rdbuf();
-        std::string content = text.str();
-        const size_t at = content.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        content.replace(at, from.size(), to);
-        std::ofstream(cast, std::ios::trunc) << content;
-        fs::last_write_time(cast, fs::last_write_time(cast) + std::chrono::seconds(2));
-    };
+    auto editSource = [&](const std::string& from, const std::string& to) { editFile(cast, from, to); };
     app().run(3.5f);
     app().tap(app().find("language3"));
     app().run(0.5f);
