@@ -328,22 +328,26 @@ double bareDurableWrite(const std::string& folder) {
 void BM_PlayedAnswerTap(benchmark::State& state) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const int first = static_cast<int>(state.range(0));
+    // Every play's taps and floors together: a shared disk stalls now and then.
+    std::vector<double> taps, floors;
     for (auto _ : state) {
         PlayedGame game;
-        std::vector<double> taps, floors;
+        std::vector<double> played;
         for (int answer = first; answer < first + 5; ++answer) {
             if (!game.ready() || !game.playUntilAnswer(answer)) return state.SkipWithError("the script did not play");
             floors.push_back(bareDurableWrite(game.app().writablePath()));
             const double tap = game.timedAnswer();
             if (tap < 0.0) return state.SkipWithError("the chooser did not show");
-            taps.push_back(tap);
+            played.push_back(tap);
         }
-        const double tap = percentile(taps, 0.5), floor = percentile(floors, 0.5);
-        state.SetIterationTime(tap);
-        state.counters["tap_us"] = tap * 1e6;
-        state.counters["pwrite_fdatasync_us"] = floor * 1e6;
-        state.counters["ratio"] = floor > 0.0 ? tap / floor : 0.0;
+        taps.insert(taps.end(), played.begin(), played.end());
+        state.SetIterationTime(percentile(played, 0.5));
     }
+    const double tap = percentile(taps, 0.5), floor = percentile(floors, 0.5);
+    state.counters["tap_us"] = tap * 1e6;
+    state.counters["pwrite_fdatasync_us"] = floor * 1e6;
+    state.counters["ratio"] = floor > 0.0 ? tap / floor : 0.0;
+    state.counters["taps"] = static_cast<double>(taps.size());
     state.SetLabel(first == 0 ? "early" : "late");
 }
 BENCHMARK(BM_PlayedAnswerTap)
@@ -351,7 +355,7 @@ BENCHMARK(BM_PlayedAnswerTap)
     ->Arg(13)
     ->ArgName("first_answer")
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(4)
     ->Unit(benchmark::kMicrosecond);
 
 // The host's loop over `frames` frames of 1/60 s: the game's step, then the
