@@ -2,17 +2,17 @@
 
 namespace stage {
 namespace {
-std::unique_ptr<HostFacts>& installedHost() {
+std::unique_ptr<HostFacts>& installedHostFacts() {
     static std::unique_ptr<HostFacts> host;
     return host;
 }
 }  // namespace
 
-HostFacts* HostFacts::current() { return installedHost().get(); }
+HostFacts* HostFacts::current() { return installedHostFacts().get(); }
 
 HostFacts* HostFacts::install(std::unique_ptr<HostFacts> host) {
-    installedHost() = std::move(host);
-    return installedHost().get();
+    installedHostFacts() = std::move(host);
+    return installedHostFacts().get();
 }
 
 }  // namespace stage

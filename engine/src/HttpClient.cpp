@@ -42,7 +42,7 @@ bool carriesCredentials(const HttpRequest& request) {
                        [](const auto& header) { return isCredentialHeader(header.first); });
 }
 
-std::string lowerCase(std::string text) {
+std::string lowerCaseAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
@@ -78,8 +78,8 @@ UrlOrigin originOf(const std::string& url, const char* base = nullptr) {
                     curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     if (ok) {
         origin.parsed = true;
-        origin.scheme = lowerCase(urlPart(parsed, CURLUPART_SCHEME));
-        origin.host = lowerCase(urlPart(parsed, CURLUPART_HOST));
+        origin.scheme = lowerCaseAscii(urlPart(parsed, CURLUPART_SCHEME));
+        origin.host = lowerCaseAscii(urlPart(parsed, CURLUPART_HOST));
         origin.port = urlPart(parsed, CURLUPART_PORT, CURLU_DEFAULT_PORT);
         origin.hasUser = !urlPart(parsed, CURLUPART_USER).empty();
     }
@@ -123,7 +123,7 @@ size_t watchRedirect(char* data, size_t size, size_t count, void* userData) {
     }
     static const std::string kLocation = "location:";
     if (watch->status < 300 || watch->status >= 400 || line.size() < kLocation.size() ||
-        lowerCase(line.substr(0, kLocation.size())) != kLocation)
+        lowerCaseAscii(line.substr(0, kLocation.size())) != kLocation)
         return bytes;
     std::string target = line.substr(kLocation.size());
     target.erase(0, target.find_first_not_of(" \t"));

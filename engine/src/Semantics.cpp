@@ -153,7 +153,7 @@ Description describeNode(const Node* node) {
     return d;
 }
 
-struct Entry {
+struct WalkedItem {
     SemanticItem item;
     Node* node = nullptr;
     Rect design;  // clipped bounds in design units
@@ -166,7 +166,7 @@ struct Entry {
 // drawn before it.
 class SemanticsWalk {
 public:
-    std::vector<Entry> entries;
+    std::vector<WalkedItem> entries;
 
     void walk(Node* node, const Rect& clip, int parentEntry) {
         if (!node->isVisible()) return;
@@ -183,7 +183,7 @@ public:
         if (d.role == SemanticRole::Dialog && emptyRect(box)) box = clip;
         if (d.role != SemanticRole::None) {
             if (emptyRect(box) || (readWhole(d.role) && node->displayedOpacity() == 0)) return;
-            Entry entry;
+            WalkedItem entry;
             entry.node = node;
             entry.design = box;
             entry.order = d.order;
@@ -229,14 +229,14 @@ Rect toPixels(const Rect& design) {
 
 // Reading order inside each list or dialog: order, then top to bottom, then
 // left to right.
-void appendInReadingOrder(const std::vector<Entry>& entries, int parentEntry, int parentId,
+void appendInReadingOrder(const std::vector<WalkedItem>& entries, int parentEntry, int parentId,
                           std::vector<SemanticItem>* out) {
     std::vector<std::size_t> children;
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].dropped && entries[i].parentEntry == parentEntry) children.push_back(i);
     std::stable_sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
-        const Entry& x = entries[a];
-        const Entry& y = entries[b];
+        const WalkedItem& x = entries[a];
+        const WalkedItem& y = entries[b];
         if (x.order != y.order) return x.order < y.order;
         if (std::fabs(x.design.maxY() - y.design.maxY()) >= 1.0f) return x.design.maxY() > y.design.maxY();
         return x.design.minX() < y.design.minX();
@@ -250,21 +250,21 @@ void appendInReadingOrder(const std::vector<Entry>& entries, int parentEntry, in
     }
 }
 
-std::vector<Entry> walkShownScene() {
+std::vector<WalkedItem> walkShownScene() {
     Scene* scene = Director::instance().shownScene();
     SemanticsWalk walk;
     if (!scene) return {};
     const Director& director = Director::instance();
     walk.walk(scene, Rect(director.visibleOrigin(), director.visibleSize()), -1);
     // An entry dropped by a modal node drops what it holds too.
-    for (Entry& entry : walk.entries)
+    for (WalkedItem& entry : walk.entries)
         if (entry.parentEntry >= 0 && walk.entries[static_cast<std::size_t>(entry.parentEntry)].dropped)
             entry.dropped = true;
     return std::move(walk.entries);
 }
 
-const Entry* entryWithId(const std::vector<Entry>& entries, int id) {
-    for (const Entry& entry : entries)
+const WalkedItem* entryWithId(const std::vector<WalkedItem>& entries, int id) {
+    for (const WalkedItem& entry : entries)
         if (!entry.dropped && entry.item.id == id) return &entry;
     return nullptr;
 }
@@ -313,7 +313,7 @@ bool SemanticItem::operator==(const SemanticItem& other) const {
 }
 
 std::vector<SemanticItem> semanticItems() {
-    const std::vector<Entry> entries = walkShownScene();
+    const std::vector<WalkedItem> entries = walkShownScene();
     std::vector<SemanticItem> items;
     appendInReadingOrder(entries, -1, 0, &items);
     return items;
@@ -343,8 +343,8 @@ std::uint64_t semanticsChangeCount() {
 }
 
 bool performSemanticAction(int id, SemanticAction action) {
-    const std::vector<Entry> entries = walkShownScene();
-    const Entry* entry = entryWithId(entries, id);
+    const std::vector<WalkedItem> entries = walkShownScene();
+    const WalkedItem* entry = entryWithId(entries, id);
     if (!entry || (entry->item.actions & action) == 0) return false;
     switch (action) {
         case kActivate: {

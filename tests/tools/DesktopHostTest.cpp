@@ -319,7 +319,7 @@ TEST(DesktopRendererChoiceTest, GlesWhereItCanBeHadSoftwareOtherwiseSaidInOneLin
     }
 }
 
-std::string readText(const fs::path& file) {
+std::string readDataFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -361,7 +361,7 @@ TEST_F(DataFolderTest, AResetStoppedAtAnyStepLeavesTheStoreWholeInOneFolder) {
             if (entry.path().filename().string().rfind("reset-", 0) == 0) aside = entry.path();
         ASSERT_FALSE(aside.empty());
         const auto whole = [](const fs::path& at) {
-            return readText(at / "settings.db") == "store" && readText(at / "settings.db-wal") == "journal";
+            return readDataFile(at / "settings.db") == "store" && readDataFile(at / "settings.db-wal") == "journal";
         };
         EXPECT_TRUE(whole(folder_) || whole(aside)) << "the store was split";
         if (!stopped) {
