@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace playtest {
@@ -140,35 +141,42 @@ std::string usageText() {
            "  --language CODE    ja, sh, zh or en (default ja, the game's fallback language)\n";
 }
 
+// The command line is read by the tools' shared parser; the values are then
+// checked here, each with the reason a bad one is refused.
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, int cores) {
     ParsedOptions parsed;
     Options& options = parsed.options;
     options.jobs = cores > 0 ? cores : 1;
+    CLI::App app{"velvetine-playtest"};
+    app.set_help_flag();  // the usage text is the tool's own
+    bool help = false;
     std::vector<std::string> positional;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
+    std::map<std::string, std::string> values;
+    app.add_flag("-h,--help", help);
+    app.add_flag("--double-speed", options.doubleSpeed);
+    app.add_flag("--check", options.check);
+    app.add_option("--json", options.jsonPath);
+    app.add_option("--chart", options.chartPath);
+    for (const char* name : {"--players", "--seed", "--strategy", "--habit", "--contacts", "--gender", "--jobs",
+                             "--max-days", "--start", "--language"})
+        app.add_option(name, values[name]);
+    app.add_option("CONTENT_DIR", positional);
+    try {
+        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    } catch (const CLI::ParseError& error) {
+        parsed.error = error.what();
+        return parsed;
+    }
+    if (help) {
+        parsed.help = true;
+        return parsed;
+    }
+    for (const auto& [argument, value] : values) {
+        if (app.count(argument) == 0) continue;
         auto fail = [&](const std::string& why) {
             parsed.error = argument + ": " + why;
             return parsed;
         };
-        if (argument == "--help" || argument == "-h") {
-            parsed.help = true;
-            return parsed;
-        }
-        if (argument == "--double-speed") {
-            options.doubleSpeed = true;
-            continue;
-        }
-        if (argument == "--check") {
-            options.check = true;
-            continue;
-        }
-        if (argument.rfind("--", 0) != 0) {
-            positional.push_back(argument);
-            continue;
-        }
-        if (i + 1 >= arguments.size()) return fail("needs a value");
-        const std::string& value = arguments[++i];
         long long number = 0;
         if (argument == "--players") {
             if (!parseWhole(value, 1, 10000000, number)) return fail("expects a number of players from 1");
@@ -193,24 +201,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, int cores)
         } else if (argument == "--jobs") {
             if (!parseWhole(value, 1, 1024, number)) return fail("expects a number of jobs from 1 to 1024");
             options.jobs = static_cast<int>(number);
-        } else if (argument == "--json") {
-            options.jsonPath = value;
-        } else if (argument == "--chart") {
-            options.chartPath = value;
         } else if (argument == "--max-days") {
             char* end = nullptr;
             const double days = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(days > 0.0 && days <= 3650.0)) {
+            if (value.empty() || *end != '\0' || !(days > 0.0 && days <= 3650.0))
                 return fail("expects a number of days above 0 and up to 3650");
-            }
             options.maxDays = days;
         } else if (argument == "--start") {
             if (!parseStart(value, options)) return fail("expects a local time HH:MM");
         } else if (argument == "--language") {
             options.language = toolcli::languageChoice(value);
             if (options.language < 0) return fail("expects a language code: ja, sh, zh or en");
-        } else {
-            return fail("unknown option");
         }
     }
     if (positional.size() != 1) {
