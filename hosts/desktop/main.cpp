@@ -213,6 +213,8 @@ int main(int argc, char** argv) {
         store->deliverAnswers();  // the store answers between frames, never during one
         if (frameDriven) stage::Clock::advance(seconds);
         director.mainLoop(static_cast<float>(seconds));
+        // The reader's view is polled once a frame, as a phone's host does: a dialog that appears takes the focus.
+        stage::semanticsChangeCount();
         // What a screen reader would speak politely after the frame: new messages, as news in the log.
         for (const std::string& text : stage::takeAnnouncements()) desktop::hostLine(desktop::LogLevel::Info, "say: " + text);
     };
