@@ -274,7 +274,7 @@ void messageManager::addCardButtons(stage::Node* root, stage::Vec2 frameCenter, 
     SmartButton* retry = button(localised("profile/btn_retry_off.png"), localised("profile/btn_retry_on.png"),
                                 [this, tag](stage::Ref* sender) { retryBtnCallback(sender, tag); });
     retry->setName("profileRetry");
-    stage::describe(retry, stage::SemanticRole::Button, localText("RETRY_TAG"));
+    stage::describe(retry, stage::SemanticRole::Button, localText("READER_RETRY"));
 
     const float step = first->contentSize().width;
     float x = bar->position().x - step;

@@ -42,7 +42,7 @@ inline constexpr KeyPattern kScreenTextKeys[] = {
     {"TEXT_NOTIFICATION_DAY_1_%d", 1, 3}, {"TEXT_NOTIFICATION_DAY_2_%d", 1, 3}, {"TEXT_NOTIFICATION_DAY_3_%d", 1, 3},
     // What a screen reader says of pictures and of rows, bubbles and the heart meter ("%d" is a number).
     {"READER_UNREAD"}, {"READER_YOU"}, {"READER_READ"}, {"READER_AFFECTION"}, {"READER_BACK"}, {"READER_REPLY"},
-    {"READER_START"}, {"READER_CLOSE"}, {"READER_PROFILE"}, {"READER_SHARE"},
+    {"READER_START"}, {"READER_CLOSE"}, {"READER_PROFILE"}, {"READER_SHARE"}, {"READER_RETRY"},
     // Consent form.
     {"TEXT_CONSENT_WHY"}, {"TEXT_CONSENT_ASK"}, {"TEXT_CONSENT_DESC"}, {"TEXT_CONSENT_YES"}, {"TEXT_CONSENT_NO"},
 };
