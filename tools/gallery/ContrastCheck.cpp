@@ -43,8 +43,12 @@ Frame drawn(stage::OffscreenRenderer& renderer) {
     frame.width = surface->w;
     frame.height = surface->h;
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = renderer.pixel(x, y);
+    // The output is RGBA32 (bytes R, G, B, A): read row by row, not a call a pixel.
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < frame.width; ++x, row += 4)
+            frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = stage::Color(row[0], row[1], row[2], row[3]);
+    }
     return frame;
 }
 
