@@ -1,5 +1,7 @@
 #include "ContentWatch.h"
 
+#include <algorithm>
+
 #include "HostLog.h"
 #include "LanguageFileText.h"
 #include "TextSources.h"
@@ -35,6 +37,17 @@ constexpr size_t kShownMistakes = 3;
 constexpr float kErrorBandHeight = 150.0f;
 constexpr float kErrorFontSize = 18.0f;
 constexpr int kErrorZ = 100000;
+constexpr float kErrorBandPadding = 6.0f;
+constexpr const char* kErrorTextName = "contentErrorText";
+
+// At the top of the screen, at least kErrorBandHeight and as tall as its text.
+void fitErrorBand(stage::Node* band, const stage::Label& label) {
+    const stage::Vec2 origin = stage::Director::instance().visibleOrigin();
+    const stage::Size size = stage::Director::instance().visibleSize();
+    const float height = std::max(kErrorBandHeight, label.contentSize().height + 2.0f * kErrorBandPadding);
+    band->setContentSize(stage::Size(size.width, height));
+    band->setPosition(origin.x, origin.y + size.height - height);
+}
 
 template <typename T>
 T* layerIn(stage::Node* scene) {
@@ -154,23 +167,26 @@ void ContentWatch::showError() {
         return;
     }
     if (band) {
-        if (auto* label = dynamic_cast<stage::Label*>(stage::findByName(band, "contentErrorText")))
-            if (label->string() != error_) label->setString(error_);
+        if (auto* label = dynamic_cast<stage::Label*>(stage::findByName(band, kErrorTextName)))
+            if (label->string() != error_) {
+                label->setString(error_);
+                fitErrorBand(band, *label);
+            }
         return;
     }
-    const stage::Vec2 origin = stage::Director::instance().visibleOrigin();
     const stage::Size size = stage::Director::instance().visibleSize();
     auto* layer = stage::make<stage::ColorLayer>(stage::Color(150, 20, 30, 235), size.width, kErrorBandHeight);
     layer->setName(kErrorNodeName);
-    layer->setPosition(origin.x, origin.y + size.height - kErrorBandHeight);
     const std::string font = LocaleManager::getInstance()->getString("TEXT_FILE", "fonts/DejaVuSans.ttf");
-    auto* label = stage::make<stage::Label>(error_, font, kErrorFontSize, stage::Size(size.width - 24.0f, kErrorBandHeight - 12.0f),
+    // Free height: the band grows to the text, whose long paths wrap.
+    auto* label = stage::make<stage::Label>(error_, font, kErrorFontSize, stage::Size(size.width - 24.0f, 0.0f),
                                             stage::TextHAlign::Left, stage::TextVAlign::Top);
-    label->setName("contentErrorText");
+    label->setName(kErrorTextName);
     label->setColor(stage::Color(255, 255, 255));
     label->setAnchorPoint({0.0f, 0.0f});
-    label->setPosition(12.0f, 6.0f);
+    label->setPosition(12.0f, kErrorBandPadding);
     layer->addChild(label);
+    fitErrorBand(layer, *label);
     shown->addChild(layer, kErrorZ);
 }
 

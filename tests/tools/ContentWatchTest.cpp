@@ -17,8 +17,10 @@
 #include "monetisation/AdsManager.h"
 #include "services/LocaleManager.h"
 #include "stage/Application.h"
+#include "stage/Director.h"
 #include "stage/EditBox.h"
 #include "stage/FileLookup.h"
+#include "stage/Label.h"
 
 namespace {
 
@@ -172,6 +174,34 @@ TEST_F(ContentWatchTest, BrokenEditsShowTheirMistakeWhileTheLastGoodTextsStay) {
     std::stringstream built;
     built << std::ifstream(resources_ / "localized_en.json").rdbuf();
     EXPECT_EQ(built.str().size(), 4000u) << "the cut file is the writer's to fix, not the watch's";
+}
+
+// Mistakes with long paths wrap to several lines each: the band grows to
+// hold every line instead of spilling white text over the screen below it.
+TEST_F(ContentWatchTest, TheMistakeBandHoldsEveryLineOfItsText) {
+    const fs::path sources = resources_.parent_path() / "sources";
+    fs::copy(fs::path(VELVETINE_SOURCE_DIR) / "tools/content", sources, fs::copy_options::recursive);
+    app().run(3.5f);
+    desktop::ContentWatch watch(resources_.string(), 30, sources.string());
+    watch.check();
+    // One stray line: it and the three answers after it are four mistakes.
+    editFile(sources / "en/cast_F_0_4.txt", "\nQ ", "\nX a line that is no step\n");
+    watch.check();
+    app().step(2);
+    watch.check();
+    auto* band = app().find(desktop::ContentWatch::kErrorNodeName);
+    ASSERT_NE(band, nullptr) << watch.shownError();
+    const stage::Label* text = nullptr;
+    for (const stage::Node* child : band->children())
+        if (auto* label = dynamic_cast<const stage::Label*>(child)) text = label;
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->lineCount(), 6) << watch.shownError();
+    EXPECT_LE(text->renderedSize().height, text->contentSize().height) << "every line inside the text's box";
+    const stage::Rect bandBox = band->worldBoundingBox(), textBox = text->worldBoundingBox();
+    EXPECT_GE(textBox.minY(), bandBox.minY());
+    EXPECT_LE(textBox.maxY(), bandBox.maxY());
+    EXPECT_LE(bandBox.maxY(), stage::Director::instance().visibleOrigin().y + stage::Director::instance().visibleSize().height + 0.01f)
+        << "the band stays at the top of the screen";
 }
 
 }  // namespace
