@@ -447,4 +447,46 @@ void BM_PlayedDeliveryWhileStill(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedDeliveryWhileStill)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The conversation frame of BM_PlayedConversationFrame as the hosts draw it:
+// recorded, then replayed with what a later opaque picture covers left out
+// (the talk list under the conversation). Every frame is drawn.
+void BM_PlayedConversationFrameAsHostsDrawIt(benchmark::State& state) {
+    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
+    const stage::RendererKind kind = kindOf(state);
+    PlayedGame game;
+    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
+    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
+    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
+    const float scale = stage::sceneScaleFor(kWidth, kHeight);
+    stage::FrameGate gate;
+    auto frame = [&] {
+        stage::Director::instance().mainLoop(1.0f / 60.0f);
+        gate.forget();
+        gate.changed(kWidth, kHeight, scale, stage::Color(0, 0, 0));
+        gate.draw(*out.canvas().backend());
+        finish(kind);
+    };
+    frame();
+    FullScreenQuad quad(kind);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        frame();
+        const double seconds = secondsSince(start);
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    const double median = percentile(times, 0.5), floor = quad.median(60);
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["quad_ms"] = floor * 1e3;
+    state.counters["ratio"] = median / floor;
+    state.SetLabel(stage::rendererName(kind));
+}
+BENCHMARK(BM_PlayedConversationFrameAsHostsDrawIt)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("gles")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

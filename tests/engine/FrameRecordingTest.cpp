@@ -89,6 +89,43 @@ TEST_F(FrameRecordingTest, WhatPixelsShowDecidesWhetherTheNextFrameDraws) {
     EXPECT_TRUE(gate_.changed(kGateWidth, kGateHeight, kGateScale, stage::Color(1, 1, 1))) << "another background";
 }
 
+// Counts what reaches the output.
+struct CountingBackend : stage::DrawBackend {
+    void clear(stage::Color) override {}
+    void fill(const stage::PixelRect& target, stage::Color) override { fills.push_back(target); }
+    void drawImage(stage::Image&, const stage::Rect&, const stage::PixelRect&, stage::Color, std::uint8_t) override {
+        ++pictures;
+    }
+    void setClip(const stage::PixelRect*) override {}
+    int drawCalls() const override { return 0; }
+    std::vector<stage::PixelRect> fills;
+    int pictures = 0;
+};
+
+TEST(FrameRecordingReplay, WhatALaterOpaqueCallCoversWholeIsLeftOut) {
+    stage::FrameRecording frame;
+    stage::RefPtr<stage::Image> picture = solidPicture(stage::Color(0, 0, 255));
+    frame.setClip(nullptr);
+    frame.fill({10, 10, 20, 20}, stage::Color(9, 9, 9));            // under the cover: left out
+    frame.drawImage(*picture, stage::Rect(0, 0, 40, 40), {0, 0, 40, 40}, stage::Color(), 255);  // left out
+    const stage::PixelRect inside{0, 0, 50, 50}, across{50, 50, 100, 100};
+    frame.setClip(&inside);
+    frame.fill({0, 0, 200, 200}, stage::Color(6, 6, 6));            // shows only inside its clip, covered: left out
+    frame.setClip(&across);
+    frame.fill({0, 0, 200, 200}, stage::Color(7, 7, 7));            // its clip reaches past the cover: kept
+    frame.setClip(nullptr);
+    frame.fill({90, 90, 40, 40}, stage::Color(8, 8, 8));            // half outside the cover: kept
+    frame.fill({0, 0, 100, 100}, stage::Color(1, 2, 3));            // the cover
+    frame.fill({20, 20, 10, 10}, stage::Color(4, 4, 4, 128));       // over the cover: kept
+    frame.fill({0, 0, 100, 100}, stage::Color(1, 2, 3, 200));       // not opaque: covers nothing
+    CountingBackend out;
+    frame.replay(out, 200, 200);
+    EXPECT_EQ(out.pictures, 0);
+    ASSERT_EQ(out.fills.size(), 5u);
+    EXPECT_EQ(out.fills[0], (stage::PixelRect{0, 0, 200, 200}));
+    EXPECT_EQ(out.fills[1], (stage::PixelRect{90, 90, 40, 40}));
+}
+
 TEST_F(FrameRecordingTest, AFrameDrawnFromItsRecordingHasThePixelsOfTheSceneDrawnDirectly) {
     box_->setOpacity(100);
     stage::OffscreenRenderer direct(kGateWidth, kGateHeight, kGateScale, stage::RendererKind::Software);

@@ -25,8 +25,11 @@ public:
 
     /// Forgets every call and lets go of the pictures.
     void reset() { calls_.clear(); }
-    /// Makes the recorded calls again, in order, on a back end that draws.
-    void replay(DrawBackend& target) const;
+    /// Makes the recorded calls again, in order, on a back end that draws, for
+    /// an output of `width` x `height` pixels. A fill or picture that a later
+    /// opaque one covers whole (a screen under a full-screen one) is left out:
+    /// the pixels are the same.
+    void replay(DrawBackend& target, int width, int height) const;
     /// True when both make the same calls with the same values.
     bool sameAs(const FrameRecording& other) const;
     /// Number of calls recorded.
