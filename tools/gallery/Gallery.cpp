@@ -132,54 +132,37 @@ const std::vector<std::pair<std::string, int>>& languages() {
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::vector<std::string>& into) {
-            if (i + 1 >= argc) return false;
-            into = splitList(argv[++i]);
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return true;
-        } else if (arg == "--check") {
-            options.check = true;
-        } else if (arg == "--no-pictures") {
-            options.pictures = false;
-        } else if (arg == "--shapes" || arg == "--languages" || arg == "--states") {
-            auto& into = arg == "--shapes" ? options.shapes : arg == "--languages" ? options.languages : options.states;
-            if (!value(into)) {
-                error = arg + " needs a comma-separated list";
-                return false;
-            }
-        } else if (arg == "--jobs") {
-            if (i + 1 >= argc || std::atoi(argv[i + 1]) < 1) {
-                error = "--jobs needs a number of processes";
-                return false;
-            }
-            options.jobs = std::atoi(argv[++i]);
-        } else if (arg == "--content") {
-            if (i + 1 >= argc) {
-                error = "--content needs a content folder (such as build/resources or a copy of your own)";
-                return false;
-            }
-            options.contentDir = argv[++i];
-        } else if (arg == "--allow") {
-            if (i + 1 >= argc) {
-                error = "--allow needs a file";
-                return false;
-            }
-            options.allowFile = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else if (options.outDir.empty()) {
-            options.outDir = arg;
-        } else {
-            error = "one output folder only";
-            return false;
-        }
+    CLI::App app{"velvetine-gallery"};
+    app.set_help_flag();  // the help text lists the states, shapes and languages
+    std::string shapesList, languagesList, statesList;
+    std::vector<std::string> positional;
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("--check", options.check);
+    bool noPictures = false;
+    app.add_flag("--no-pictures", noPictures);
+    app.add_option("--shapes", shapesList);
+    app.add_option("--languages", languagesList);
+    app.add_option("--states", statesList);
+    app.add_option("--jobs", options.jobs)->check(CLI::PositiveNumber);
+    app.add_option("--allow", options.allowFile);
+    app.add_option("--content", options.contentDir);
+    app.add_option("OUT_DIR", positional);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
+        return false;
     }
+    if (options.help) return true;
+    options.pictures = !noPictures;
+    if (app.count("--shapes")) options.shapes = splitList(shapesList);
+    if (app.count("--languages")) options.languages = splitList(languagesList);
+    if (app.count("--states")) options.states = splitList(statesList);
+    if (positional.size() > 1) {
+        error = "one output folder only";
+        return false;
+    }
+    if (!positional.empty()) options.outDir = positional[0];
     if (options.outDir.empty()) {
         error = "an output folder is needed";
         return false;

@@ -28,7 +28,9 @@ TEST(GalleryOptionsTest, AContentFolderIsTakenAndANonFolderRefused) {
         const char* says;
     } refused[] = {
         {{"out", "--content", "/no/such/folder"}, "is no content folder"},
-        {{"out", "--content"}, "--content needs a content folder"},
+        {{"out", "--content"}, "--content"},
+        {{"out", "--jobs", "0"}, "--jobs"},
+        {{"out", "other"}, "one output folder only"},
         {{"out", "--languages", "jp"}, "unknown language jp"},
     };
     for (const auto& c : refused) {
