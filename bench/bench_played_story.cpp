@@ -254,7 +254,8 @@ BENCHMARK(BM_PlayedConversationFrame)->Arg(0)->Arg(1)->ArgName("gles")->UseManua
 
 // The played timeline scrolled through 600 frames, top to bottom and back,
 // each frame moved and drawn whole.
-void BM_PlayedConversationScroll(benchmark::State& state) {
+// Each frame drawn by `draw` on the output.
+void scrollTheTimeline(benchmark::State& state, const std::function<void(stage::OffscreenRenderer&)>& draw) {
     if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
     const stage::RendererKind kind = kindOf(state);
     PlayedGame game;
@@ -277,7 +278,7 @@ void BM_PlayedConversationScroll(benchmark::State& state) {
             const Clock::time_point start = Clock::now();
             timeline->setInnerContainerPosition({0.0f, low + (high - low) * t});
             stage::Director::instance().mainLoop(1.0f / 60.0f);
-            out.renderScene();
+            draw(out);
             finish(kind);
             times.push_back(secondsSince(start));
         }
@@ -293,6 +294,10 @@ void BM_PlayedConversationScroll(benchmark::State& state) {
     state.counters["p95_ratio"] = percentile(times, 0.95) / floor;
     state.counters["scroll_range"] = high - low;
     state.SetLabel(stage::rendererName(kind));
+}
+
+void BM_PlayedConversationScroll(benchmark::State& state) {
+    scrollTheTimeline(state, [](stage::OffscreenRenderer& out) { out.renderScene(); });
 }
 BENCHMARK(BM_PlayedConversationScroll)
     ->Arg(0)
@@ -487,6 +492,24 @@ BENCHMARK(BM_PlayedConversationFrameAsHostsDrawIt)
     ->Arg(1)
     ->ArgName("gles")
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The scrolling of BM_PlayedConversationScroll as the hosts draw it: each
+// frame recorded and replayed (every frame changes, so every frame draws).
+void BM_PlayedConversationScrollAsHostsDrawIt(benchmark::State& state) {
+    stage::FrameGate gate;
+    scrollTheTimeline(state, [&gate](stage::OffscreenRenderer& out) {
+        if (gate.changed(kWidth, kHeight, stage::sceneScaleFor(kWidth, kHeight), stage::Color(0, 0, 0)))
+            gate.draw(*out.canvas().backend());
+    });
+    state.counters["frames_drawn"] = static_cast<double>(gate.framesDrawn());
+}
+BENCHMARK(BM_PlayedConversationScrollAsHostsDrawIt)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("gles")
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
