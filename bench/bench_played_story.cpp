@@ -179,6 +179,11 @@ stage::RendererKind kindOf(const benchmark::State& state) {
     return state.range(0) == 1 ? stage::RendererKind::Gles : stage::RendererKind::Software;
 }
 
+// Software (gles:0) and GLES (gles:1), each frame's time measured by the benchmark itself.
+void onBothBackEnds(benchmark::internal::Benchmark* bench) {
+    bench->Arg(0)->Arg(1)->ArgName("gles")->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void finish(stage::RendererKind kind) {
     if (kind == stage::RendererKind::Gles) glFinish();
 }
@@ -250,7 +255,7 @@ void BM_PlayedConversationFrame(benchmark::State& state) {
     state.counters["ratio"] = frame / floor;
     state.SetLabel(stage::rendererName(kind));
 }
-BENCHMARK(BM_PlayedConversationFrame)->Arg(0)->Arg(1)->ArgName("gles")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayedConversationFrame)->Apply(onBothBackEnds);
 
 // The played timeline scrolled through 600 frames, top to bottom and back,
 // each frame moved and drawn whole.
@@ -299,13 +304,7 @@ void scrollTheTimeline(benchmark::State& state, const std::function<void(stage::
 void BM_PlayedConversationScroll(benchmark::State& state) {
     scrollTheTimeline(state, [](stage::OffscreenRenderer& out) { out.renderScene(); });
 }
-BENCHMARK(BM_PlayedConversationScroll)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("gles")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayedConversationScroll)->Apply(onBothBackEnds)->Iterations(1);
 
 // A bare durable 4 KB write in `folder`: the disk's floor under one answer's save.
 double bareDurableWrite(const std::string& folder) {
@@ -487,12 +486,7 @@ void BM_PlayedConversationFrameAsHostsDrawIt(benchmark::State& state) {
     state.counters["ratio"] = median / floor;
     state.SetLabel(stage::rendererName(kind));
 }
-BENCHMARK(BM_PlayedConversationFrameAsHostsDrawIt)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("gles")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayedConversationFrameAsHostsDrawIt)->Apply(onBothBackEnds);
 
 // The scrolling of BM_PlayedConversationScroll as the hosts draw it: each
 // frame recorded and replayed (every frame changes, so every frame draws).
@@ -504,12 +498,6 @@ void BM_PlayedConversationScrollAsHostsDrawIt(benchmark::State& state) {
     });
     state.counters["frames_drawn"] = static_cast<double>(gate.framesDrawn());
 }
-BENCHMARK(BM_PlayedConversationScrollAsHostsDrawIt)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("gles")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayedConversationScrollAsHostsDrawIt)->Apply(onBothBackEnds)->Iterations(1);
 
 }  // namespace
