@@ -208,7 +208,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, int cores)
                 return fail("expects a number of days above 0 and up to 3650");
             options.maxDays = days;
         } else if (argument == "--start") {
-            if (!parseStart(value, options)) return fail("expects a local time HH:MM");
+            if (!parseStart(value, options)) return fail("expects a time of day HH:MM, UTC");
         } else if (argument == "--language") {
             options.language = toolcli::languageChoice(value);
             if (options.language < 0) return fail("expects a language code: ja, sh, zh or en");
