@@ -223,16 +223,35 @@ private:
     stage::RefPtr<stage::Node> root_;
 };
 
+// The conversation after 12 answers, its next question pending, and an
+// output of the phone's size for the benchmark's back end; null (the
+// benchmark skipped with the reason) when either cannot be had.
+std::unique_ptr<stage::OffscreenRenderer> playedScreen(benchmark::State& state, std::optional<PlayedGame>& game) {
+    if (!bench::sampleContentBuilt()) {
+        state.SkipWithError("the sample content is not built");
+        return nullptr;
+    }
+    game.emplace();
+    if (!game->ready() || !game->playUntilAnswer(12)) {
+        state.SkipWithError("the script did not play");
+        return nullptr;
+    }
+    auto out = std::make_unique<stage::OffscreenRenderer>(kWidth, kHeight, 0.0f, kindOf(state));
+    if (out->isReady()) return out;
+    state.SkipWithError("this back end is not available here");
+    return nullptr;
+}
+
 // The conversation after 12 answers, its next question pending: the screen a
-// player looks at most, redrawn whole each frame (median of the frames).
-void BM_PlayedConversationFrame(benchmark::State& state) {
-    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
-    const stage::RendererKind kind = kindOf(state);
-    PlayedGame game;
-    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
-    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
-    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
-    out.renderScene();
+// player looks at most, each frame stepped and drawn whole by `draw` (median
+// of the frames).
+void drawTheConversation(benchmark::State& state, const std::function<void(stage::OffscreenRenderer&)>& draw) {
+    std::optional<PlayedGame> game;
+    const std::unique_ptr<stage::OffscreenRenderer> output = playedScreen(state, game);
+    if (!output) return;
+    stage::OffscreenRenderer& out = *output;
+    const stage::RendererKind kind = out.kind();
+    draw(out);
     finish(kind);
     FullScreenQuad quad(kind);
     std::vector<double> times, steps;
@@ -241,7 +260,7 @@ void BM_PlayedConversationFrame(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         stage::Director::instance().mainLoop(1.0f / 60.0f);
         steps.push_back(secondsSince(start));
-        out.renderScene();
+        draw(out);
         finish(kind);
         const double seconds = secondsSince(start);
         times.push_back(seconds);
@@ -255,20 +274,22 @@ void BM_PlayedConversationFrame(benchmark::State& state) {
     state.counters["ratio"] = frame / floor;
     state.SetLabel(stage::rendererName(kind));
 }
+
+void BM_PlayedConversationFrame(benchmark::State& state) {
+    drawTheConversation(state, [](stage::OffscreenRenderer& out) { out.renderScene(); });
+}
 BENCHMARK(BM_PlayedConversationFrame)->Apply(onBothBackEnds);
 
 // The played timeline scrolled through 600 frames, top to bottom and back,
-// each frame moved and drawn whole.
-// Each frame drawn by `draw` on the output.
+// each frame moved and drawn whole by `draw`.
 void scrollTheTimeline(benchmark::State& state, const std::function<void(stage::OffscreenRenderer&)>& draw) {
-    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
-    const stage::RendererKind kind = kindOf(state);
-    PlayedGame game;
-    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
-    stage::ScrollView* timeline = game.timeline();
+    std::optional<PlayedGame> game;
+    const std::unique_ptr<stage::OffscreenRenderer> output = playedScreen(state, game);
+    if (!output) return;
+    stage::OffscreenRenderer& out = *output;
+    const stage::RendererKind kind = out.kind();
+    stage::ScrollView* timeline = game->timeline();
     if (!timeline) return state.SkipWithError("no timeline");
-    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
-    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
     out.renderScene();
     finish(kind);
     FullScreenQuad quad(kind);
@@ -455,36 +476,12 @@ BENCHMARK(BM_PlayedDeliveryWhileStill)->UseManualTime()->Iterations(1)->Unit(ben
 // recorded, then replayed with what a later opaque picture covers left out
 // (the talk list under the conversation). Every frame is drawn.
 void BM_PlayedConversationFrameAsHostsDrawIt(benchmark::State& state) {
-    if (!bench::sampleContentBuilt()) return state.SkipWithError("the sample content is not built");
-    const stage::RendererKind kind = kindOf(state);
-    PlayedGame game;
-    if (!game.ready() || !game.playUntilAnswer(12)) return state.SkipWithError("the script did not play");
-    stage::OffscreenRenderer out(kWidth, kHeight, 0.0f, kind);
-    if (!out.isReady()) return state.SkipWithError("this back end is not available here");
-    const float scale = stage::sceneScaleFor(kWidth, kHeight);
     stage::FrameGate gate;
-    auto frame = [&] {
-        stage::Director::instance().mainLoop(1.0f / 60.0f);
+    drawTheConversation(state, [&gate](stage::OffscreenRenderer& out) {
         gate.forget();
-        gate.changed(kWidth, kHeight, scale, stage::Color(0, 0, 0));
+        gate.changed(kWidth, kHeight, stage::sceneScaleFor(kWidth, kHeight), stage::Color(0, 0, 0));
         gate.draw(*out.canvas().backend());
-        finish(kind);
-    };
-    frame();
-    FullScreenQuad quad(kind);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        frame();
-        const double seconds = secondsSince(start);
-        times.push_back(seconds);
-        state.SetIterationTime(seconds);
-    }
-    const double median = percentile(times, 0.5), floor = quad.median(60);
-    state.counters["median_ms"] = median * 1e3;
-    state.counters["quad_ms"] = floor * 1e3;
-    state.counters["ratio"] = median / floor;
-    state.SetLabel(stage::rendererName(kind));
+    });
 }
 BENCHMARK(BM_PlayedConversationFrameAsHostsDrawIt)->Apply(onBothBackEnds);
 
