@@ -38,6 +38,8 @@ constexpr int kLargePictureZ = 3013;
 constexpr int kTabletBackingZ = 3002;
 constexpr int kLargeShareZ = 3010;
 constexpr float kCaptionSize = 20.0f;
+// The least room between a caption and the value beside it.
+constexpr float kCaptionGap = 20.0f;
 constexpr float kNameSize = 25.0f;
 constexpr float kIntroSize = 23.0f;
 constexpr float kSlideSeconds = 0.25f;
@@ -213,7 +215,9 @@ void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float 
         stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, leftMiddle, at);
         caption->setName("profileCaption" + std::to_string(index));
         root->addChild(caption, kCardPartZ);
-        const stage::Vec2 valueAt = english ? stage::Vec2(at.x, at.y - 20.0f) : stage::Vec2(at.x + fact.valueOffset, at.y);
+        // A caption longer than its column's offset (Japanese "血液型") pushes its value on, never into it.
+        const float offset = std::max(fact.valueOffset, caption->contentSize().width + kCaptionGap);
+        const stage::Vec2 valueAt = english ? stage::Vec2(at.x, at.y - 20.0f) : stage::Vec2(at.x + offset, at.y);
         stage::Label* value = blackLabel(fact.value, fact.valueSize, leftMiddle, valueAt);
         value->setName("profileValue" + std::to_string(index));
         root->addChild(value, kCardPartZ);

@@ -1,6 +1,8 @@
 // The profile card of a contact and of the player, the large picture and the
 // card's dialogs, on a plain scene with the sample content.
 
+#include <algorithm>
+
 #include "OverlayFixture.h"
 #include "conversation/YesNoDialog.h"
 #include "stage/Action.h"
@@ -87,9 +89,14 @@ TEST_F(ProfileCardTest, FactsFollowTheColumnRulesOfTheLanguage) {
             stage::Node* value = find("profileValue" + std::to_string(i));
             EXPECT_EQ(caption->anchorPoint(), stage::Vec2(0, 0.5f));
             EXPECT_EQ(caption->position(), stage::Vec2(rows[i].x, name.y - rows[i].below));
+            // A caption wider than its offset keeps a gap before its value.
+            const float offset = std::max(rows[i].valueOffset, caption->contentSize().width + 20);
             const stage::Vec2 expected = english ? caption->position() - stage::Vec2(0, 20)
-                                                 : caption->position() + stage::Vec2(rows[i].valueOffset, 0);
+                                                 : caption->position() + stage::Vec2(offset, 0);
             EXPECT_EQ(value->position(), expected);
+            if (!english) {
+                EXPECT_GE(value->boundingBox().minX(), caption->boundingBox().maxX() + 19.99f);
+            }
         }
         EXPECT_EQ(labelText("profileCaption2"), text(c.jobCaption));
         EXPECT_EQ(labelText("profileValue2"), manager(c.contact).profileJobs[c.contact]);
