@@ -231,6 +231,11 @@ void GameScene::describeTabs() {
 
 void GameScene::update(float dt) {
     SaveWatch::getInstance()->update();
+    if (SaveWatch::getInstance()->failing() != listsUnderNotice) {
+        listsUnderNotice = !listsUnderNotice;
+        setupTalkSelectNode(true);
+        setupFriendNode(true);
+    }
     ads->update(dt, this);
     game->imobileWithDelate(dt);
     stepManagers(dt);
@@ -252,6 +257,8 @@ void GameScene::update(float dt) {
     // The conversation screen shows its own notice over this one.
     if (saveNotice != nullptr) saveNotice->refresh(!talkOpen);
 }
+
+float GameScene::listTop() const { return headerBottom - (listsUnderNotice ? SaveFailedNotice::kHeight : 0.0f); }
 
 void GameScene::setupSaveNotice() {
     saveNotice = stage::make<SaveFailedNotice>(headerBottom);

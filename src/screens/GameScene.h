@@ -103,6 +103,9 @@ public:
     void setupGiftNode(bool rebuild);
     void updateGiftNumLabel();
     void setupSaveNotice();
+    // The top edge of the talk list and the friend tab: under the header, and
+    // under the not-saved notice while it shows, so that it hides no row.
+    float listTop() const;
     // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing, a
     // number that is no contact's is refused and logged.
     void presentBtnCallback(stage::Ref* ref, int contact);
@@ -148,6 +151,8 @@ public:
     std::vector<SmartButton*> nativeSlots;
     float statusBarHeight = 0.0f;
     float headerBottom = 0.0f;
+    // The talk list and the friend tab were laid out under the not-saved notice.
+    bool listsUnderNotice = false;
     AdsManager* ads = nullptr;
     Game* game = nullptr;
     std::array<std::unique_ptr<messageManager>, 10> managers;

@@ -2,6 +2,7 @@
 #include "app/Game.h"
 #include "screens/GameScene.h"
 #include "services/LocaleManager.h"
+#include "services/SaveWatch.h"
 #include "stage/Log.h"
 #include "stage/Semantics.h"
 
@@ -85,6 +86,7 @@ void GameScene::setupFooterNode() {
     header->setPosition(center.x, headerY);
     footerNode->addChild(header, kFooterZ);
     headerBottom = header->position().y - header->boundingBox().size.height * 0.5f;
+    listsUnderNotice = SaveWatch::getInstance()->failing();
 
     headerLabel = stage::make<stage::Label>("", localised("TEXT_FILE_B"), kHeaderTitleSize, stage::Size(),
                                             stage::TextHAlign::Center, stage::TextVAlign::Center);

@@ -77,7 +77,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     bar->setName("friendProfileBar");
     const float barWidth = bar->contentSize().width;
     bar->setScale(barWidth > 0.0f ? screen.width / barWidth : 1.0f, 50.0f);
-    bar->setPosition(center.x, headerBottom - bar->boundingBox().size.height * 0.5f);
+    bar->setPosition(center.x, listTop() - bar->boundingBox().size.height * 0.5f);
     friendNode->addChild(bar, kRowZ);
     auto* profileTag =
         stage::make<stage::Label>(LocaleManager::getInstance()->getString("PROFILE_TAG", ""), textFont(), 23.0f);

@@ -145,7 +145,7 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
     // The list fills the space between the header and the tab bar.
     const stage::MenuItemImage* friendItem = tabItems[0];
     const stage::Rect friendBox = friendItem != nullptr ? friendItem->boundingBox() : stage::Rect();
-    const float viewHeight = std::max(0.0f, headerBottom - (friendItem != nullptr ? friendBox.maxY() : 0.0f));
+    const float viewHeight = std::max(0.0f, listTop() - (friendItem != nullptr ? friendBox.maxY() : 0.0f));
     float innerHeight = static_cast<float>(n + placeholders) * talklist::kRowHeight;
     if (videoOfferShown) innerHeight += talklist::kRowHeight;
     if (innerHeight < viewHeight) innerHeight = viewHeight;

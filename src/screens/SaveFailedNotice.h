@@ -8,6 +8,7 @@
 class SaveFailedNotice : public stage::Node {
 public:
     static constexpr const char* kName = "saveFailedNotice";
+    static constexpr float kHeight = 64.0f;
 
     // Hidden until the first refresh finds saves failing; `top` is the y of its top edge.
     explicit SaveFailedNotice(float top);

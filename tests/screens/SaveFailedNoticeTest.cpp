@@ -103,4 +103,35 @@ TEST_F(SaveFailedNoticeTest, TheConversationNoticeLeavesTheHeartMeterInView) {
     }
 }
 
+// On the main scene the notice hangs under the header; the talk list and the
+// friend tab start under it while it shows, so no row's name or badge is
+// hidden, and go back under the header once saves work again.
+TEST_F(SaveFailedNoticeTest, TheMainSceneListsStartUnderTheNoticeWhileItShows) {
+    struct Case {
+        int page;
+        const char* firstItem;
+    };
+    const Case cases[] = {{1, "talkRow1"}, {0, "friendProfileBar"}};
+    for (const overlays::Screen& shape : {overlays::kPhone, overlays::kNotch}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << c.firstItem);
+            begin(overlays::configFor(shape));
+            open(1, c.page);
+            app().step(1, 0.0f);
+            const float underHeader = find(c.firstItem)->worldBoundingBox().maxY();
+
+            support::armStoreFault(support::StoreFault::DiskFull, 1);
+            saveInt("probe", 1);
+            app().step(2, 0.0f);
+            ASSERT_TRUE(noticeShown());
+            EXPECT_LE(find(c.firstItem)->worldBoundingBox().maxY(), notice()->worldBoundingBox().minY() + 0.01f);
+
+            support::disarmStoreFaults();
+            app().step(SaveWatch::kRetryFrames + 1, 0.0f);
+            ASSERT_FALSE(noticeShown());
+            EXPECT_FLOAT_EQ(find(c.firstItem)->worldBoundingBox().maxY(), underHeader);
+        }
+    }
+}
+
 }  // namespace
