@@ -202,14 +202,14 @@ void playOnThePhone(const std::map<std::string, stage::Vec2>& pixels, const std:
     activity("destroy", "()V");
 }
 
-std::string desktopScript(int answerSlot) {
+std::string desktopScript(const std::string& answer) {
     std::ostringstream script;
     for (const Step& step : firstRunAndOneAnswer()) {
         switch (step.kind) {
             case Step::Wait: script << "wait " << step.seconds << "\n"; break;
             case Step::TapNode: script << "tap-node " << step.text << "\n"; break;
             case Step::Type: script << "type " << step.text << "\n"; break;
-            case Step::Answer: script << "answer " << answerSlot << "\n"; break;
+            case Step::Answer: script << "answer " << answer << "\n"; break;
             case Step::Shot: script << "shot " << shotPath("desktop", step.text) << "\n"; break;
             case Step::LoseContext: break;  // a desktop window keeps its context
         }
@@ -217,9 +217,9 @@ std::string desktopScript(int answerSlot) {
     return script.str();
 }
 
-ToolRun playOnTheDesktop(const std::string& folder, int answerSlot) {
+ToolRun playOnTheDesktop(const std::string& folder, const std::string& answer) {
     const std::string scriptFile = folder + "script.txt";
-    std::ofstream(scriptFile) << desktopScript(answerSlot);
+    std::ofstream(scriptFile) << desktopScript(answer);
     // The desktop host takes the device's locale from the environment, as the
     // phone's comes from the Java host (--language would also pick it on the picker).
     return runTool("velvetine", "--offscreen --reset --data-dir '" + folder + "data' --safe-insets " + std::to_string(kSafeTopPixels) + "," +
@@ -273,14 +273,15 @@ TEST(ConformanceTest, TheDesktopHostAndTheReferencePhoneHostPlayTheSameFirstRunA
     const std::string phoneValues = storedValues(phoneData);
     EXPECT_NE(phoneValues.find("myname = Kai"), std::string::npos) << phoneValues;
 
-    // The answers sit in an order the game draws at random, so the desktop
-    // plays each slot until it has taken the answer the phone took.
+    // The answers sit in an order each run draws at random, so the desktop
+    // takes each answer by its effect until it has taken the one the phone took.
     std::string desktopValues;
     ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    for (int slot = 0; slot < 3 && desktopValues != phoneValues; ++slot) {
-        const std::string folder = engine.writablePath() + "desktop" + std::to_string(slot) + "/";
+    for (const std::string answer : {"kind", "neutral", "bad"}) {
+        if (desktopValues == phoneValues) break;
+        const std::string folder = engine.writablePath() + "desktop-" + answer + "/";
         fs::create_directories(folder);
-        const ToolRun run = playOnTheDesktop(folder, slot);
+        const ToolRun run = playOnTheDesktop(folder, answer);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         desktopValues = storedValues(folder + "data");
     }

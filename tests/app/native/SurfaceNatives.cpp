@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,6 +43,16 @@ jstring JNICALL saveTestFrame(JNIEnv* env, jclass, jstring path, jint width, jin
     return env->NewStringUTF(failure.c_str());
 }
 
+// FNV-1a over the pixels.
+jlong JNICALL testFrameDigest(JNIEnv*, jclass, jint width, jint height) {
+    std::uint64_t digest = 14695981039346656037ull;
+    for (std::uint8_t byte : stage::GlesContext::readPixels(width, height)) {
+        digest ^= byte;
+        digest *= 1099511628211ull;
+    }
+    return static_cast<jlong>(digest);
+}
+
 }  // namespace
 
 bool registerSurfaceNatives(JNIEnv* env) {
@@ -55,8 +66,9 @@ bool registerSurfaceNatives(JNIEnv* env) {
         {const_cast<char*>("destroy"), const_cast<char*>("()V"), reinterpret_cast<void*>(destroyTestSurface)},
         {const_cast<char*>("saveFrame"), const_cast<char*>("(Ljava/lang/String;II)Ljava/lang/String;"),
          reinterpret_cast<void*>(saveTestFrame)},
+        {const_cast<char*>("frameDigest"), const_cast<char*>("(II)J"), reinterpret_cast<void*>(testFrameDigest)},
     };
-    const bool ok = env->RegisterNatives(host, methods, 3) == JNI_OK;
+    const bool ok = env->RegisterNatives(host, methods, sizeof methods / sizeof methods[0]) == JNI_OK;
     env->DeleteLocalRef(host);
     return ok;
 }

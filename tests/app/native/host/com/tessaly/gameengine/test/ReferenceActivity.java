@@ -117,10 +117,33 @@ public final class ReferenceActivity {
         queueEvent(ReferenceActivity::surfaceUp);
     }
 
-    /** Lets the render thread draw for that long. */
+    /**
+     * Lets the render thread draw for that long, then on until two frames
+     * 50 ms apart are the same (10 s at most). On a busy machine fewer frames
+     * come in the time and the game's step a frame is capped, so a transition
+     * may still be moving when the time is up; a player would wait for it too.
+     */
     public static void waitSeconds(float seconds) throws InterruptedException {
         Thread.sleep((long) (seconds * 1000));
-        onRenderThread(() -> {});
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(10);
+        long previous = frameDigest();
+        while (System.nanoTime() < deadline) {
+            Thread.sleep(50);
+            long next = frameDigest();
+            if (next == previous) return;
+            previous = next;
+        }
+    }
+
+    // A digest of a frame drawn now, or 0 without a surface.
+    private static long frameDigest() {
+        long[] digest = {0};
+        onRenderThread(() -> {
+            if (!drawing) return;
+            NativeRenderer.nativeDrawFrame();
+            digest[0] = TestSurface.frameDigest(width, height);
+        });
+        return digest[0];
     }
 
     /** A finger down and up at a pixel of the surface, top-left origin. */

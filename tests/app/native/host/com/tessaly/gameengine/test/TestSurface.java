@@ -14,4 +14,6 @@ final class TestSurface {
     static native void destroy();
     /** Writes the current frame of that size as PNG; empty on success, else what went wrong. */
     static native String saveFrame(String path, int width, int height);
+    /** A digest of the current frame's pixels: equal frames, equal digests. */
+    static native long frameDigest(int width, int height);
 }
