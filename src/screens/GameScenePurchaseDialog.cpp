@@ -63,6 +63,8 @@ void GameScene::setupIapDialog(bool starterPack) {
     description->setPosition(popup->position());
     if (game->selectLanguage > 0) description->setScale(1.2f);
     iapDialogNode->addChild(description);
+    stage::describe(description, stage::SemanticRole::Text,
+                    localText(starterPack ? "READER_NO_ADS_DOUBLE_SPEED" : "READER_NO_ADS"));
 
     // The price sits in the lower part of the text picture, the digits just right of the mark.
     const Price& price = priceFor(game->selectLanguage);

@@ -43,6 +43,7 @@ inline constexpr KeyPattern kScreenTextKeys[] = {
     // What a screen reader says of pictures and of rows, bubbles and the heart meter ("%d" is a number).
     {"READER_UNREAD"}, {"READER_YOU"}, {"READER_READ"}, {"READER_AFFECTION"}, {"READER_BACK"}, {"READER_REPLY"},
     {"READER_START"}, {"READER_CLOSE"}, {"READER_PROFILE"}, {"READER_SHARE"}, {"READER_RETRY"},
+    {"READER_REVIEW"}, {"READER_WRITE_TO_US"}, {"READER_WATCH_VIDEO"}, {"READER_NO_ADS"}, {"READER_NO_ADS_DOUBLE_SPEED"},
     // Consent form.
     {"TEXT_CONSENT_WHY"}, {"TEXT_CONSENT_ASK"}, {"TEXT_CONSENT_DESC"}, {"TEXT_CONSENT_YES"}, {"TEXT_CONSENT_NO"},
 };

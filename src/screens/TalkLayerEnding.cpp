@@ -86,19 +86,20 @@ void TalkLayer::setupReview(int step) {
     struct Choice {
         const char* stem;
         const char* name;
+        const char* readerKey;  // what the button's picture says
         int tag;
         float side;  // -1 left of the centre line, 1 right of it, 0 on it
     };
     const Choice steps[3][2] = {
-        {{"btn_valuation_yes", "reviewYes", 0, -1.0f}, {"btn_valuation_no", "reviewNo", 1, 1.0f}},
-        {{"btn_valuation", "reviewValuation", 2, 0.0f}, {nullptr, nullptr, 0, 0.0f}},
-        {{"btn_valuation_info", "reviewInfo", 3, 0.0f}, {nullptr, nullptr, 0, 0.0f}},
+        {{"btn_valuation_yes", "reviewYes", "YES_TAG", 0, -1.0f}, {"btn_valuation_no", "reviewNo", "NO_TAG", 1, 1.0f}},
+        {{"btn_valuation", "reviewValuation", "READER_REVIEW", 2, 0.0f}, {nullptr, nullptr, nullptr, 0, 0.0f}},
+        {{"btn_valuation_info", "reviewInfo", "READER_WRITE_TO_US", 3, 0.0f}, {nullptr, nullptr, nullptr, 0, 0.0f}},
     };
     for (const Choice& choice : steps[step]) {
         if (choice.stem == nullptr) continue;
         SmartButton* button = reviewButton(choice.stem);
         button->setName(choice.name);
-        if (choice.tag <= 1) stage::describe(button, stage::SemanticRole::Button, localText(choice.tag == 0 ? "YES_TAG" : "NO_TAG"));
+        stage::describe(button, stage::SemanticRole::Button, localText(choice.readerKey));
         button->setTag(choice.tag);
         const int tag = choice.tag;
         button->setClickListener([this, tag](stage::Ref* sender) { reviewNodeCallback(sender, tag); });

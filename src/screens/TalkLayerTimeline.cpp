@@ -342,6 +342,7 @@ void TalkLayer::addRecoveryOffer(TimelinePass& pass, float rowY) {
     const stage::Size frameSize = frame->contentSize();
     frame->setPosition(icon->position().x + frameSize.width * 0.5f + 10.0f + iconSize.width * 0.5f, rowY - 35.0f);
     scrollView->addChild(frame, kTimelineItemZ);
+    stage::describe(frame, stage::SemanticRole::Button, localText("READER_WATCH_VIDEO"));
 
     auto* movie = stage::make<stage::Sprite>(localised("TL/btn_tl_movie.png"));
     movie->setName("talkVideoButton");

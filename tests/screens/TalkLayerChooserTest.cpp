@@ -220,6 +220,7 @@ TEST_F(TalkLayerChooserTest, RecoveryVideoGivesThirtyAndTheOfferGoes) {
     TalkLayer& layer = atSecondQuestion(10);
     stage::Node* offer = find(TalkLayer::kVideoOfferName);
     ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(readAs(offer), "button \"Watch a video\"");
     // The offer sits one row under the newest answer and pushes the question below it down by 200.
     EXPECT_FLOAT_EQ(find("talkVideoIcon")->position().y, find("talkBubble1")->position().y - 120.0f);
     EXPECT_FLOAT_EQ(find("talkIcon2")->position().y, find("talkBubble1")->position().y - 120.0f - 200.0f);

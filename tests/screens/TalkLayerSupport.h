@@ -9,10 +9,20 @@
 #include "screens/TalkLayer.h"
 #include "stage/Clock.h"
 #include "stage/FileLookup.h"
+#include "stage/Semantics.h"
 
 namespace talkscreen {
 
 using mainscene::adsRecord;
+
+// How a screen reader reads `node` on the shown scene: `button "Close"`, or
+// "<not read>" when it is no item of its own.
+inline std::string readAs(stage::Node* node) {
+    if (node == nullptr) return "<no node>";
+    for (const stage::SemanticItem& item : stage::semanticItems())
+        if (item.id == node->semantics().id) return std::string(stage::roleName(item.role)) + " \"" + item.label + "\"";
+    return "<not read>";
+}
 
 inline bool sampleContent() {
     return std::filesystem::exists(std::string(VELVETINE_BUILD_RESOURCES_DIR) + "/artworks/TL/tl_fukidashi_1.png") &&
