@@ -235,6 +235,7 @@ void GameScene::update(float dt) {
         listsUnderNotice = !listsUnderNotice;
         setupTalkSelectNode(true);
         setupFriendNode(true);
+        setupGiftNode(true);
     }
     ads->update(dt, this);
     game->imobileWithDelate(dt);

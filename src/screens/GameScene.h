@@ -103,7 +103,7 @@ public:
     void setupGiftNode(bool rebuild);
     void updateGiftNumLabel();
     void setupSaveNotice();
-    // The top edge of the talk list and the friend tab: under the header, and
+    // The top edge of the talk list, the friend tab and the album: under the header, and
     // under the not-saved notice while it shows, so that it hides no row.
     float listTop() const;
     // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing, a
@@ -151,7 +151,7 @@ public:
     std::vector<SmartButton*> nativeSlots;
     float statusBarHeight = 0.0f;
     float headerBottom = 0.0f;
-    // The talk list and the friend tab were laid out under the not-saved notice.
+    // The talk list, the friend tab and the album were laid out under the not-saved notice.
     bool listsUnderNotice = false;
     AdsManager* ads = nullptr;
     Game* game = nullptr;

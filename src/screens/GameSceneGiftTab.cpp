@@ -2,6 +2,7 @@
 // contact's name, "new" until opened and "complete" after a good ending; the
 // tab's badge; opening and closing the gift viewer; the sequel promotion once
 // every story of a gender has ended.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,6 +32,8 @@ constexpr int kGoodEndingMotion = 80;
 // rows of two sit between the columns of the rows of three), and their rows.
 constexpr float kCellColumn[kSlots] = {-1.0f, 0.0f, 1.0f, -0.5f, 0.5f, -1.0f, 0.0f, 1.0f, -0.5f, 0.5f};
 constexpr int kCellRow[kSlots] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3};
+// Below a cell: its name, 20 under the edge, and a gap.
+constexpr float kGiftNameRoom = 45.0f;
 
 std::string giftSeenKey(int gender, int contact) {
     return conversation::keys::contactKey(conversation::keys::kGiftSee, conversation::playerLetter(gender), contact);
@@ -127,8 +130,15 @@ void GameScene::placeGiftCells(stage::Menu* menu) {
     const float h = std::floor(first.height);
     const bool tablet = hostIsTablet();
     const float dx = std::floor((tablet ? 1.6f : 1.5f) * w);
-    const float dy = std::floor((tablet ? 1.1f : 1.5f) * h);
-    const float top = headerBottom - 15.0f - h * 0.5f;
+    float dy = std::floor((tablet ? 1.1f : 1.5f) * h);
+    const float top = listTop() - 15.0f - h * 0.5f;
+    if (listsUnderNotice) {
+        // Under the not-saved notice the rows close up to keep the last one
+        // where it was, as far as a name stays clear of the cell under it.
+        const float cellHeight = menu->childByName("giftCell0")->boundingBox().size.height;
+        const float closest = cellHeight + kGiftNameRoom;
+        dy = std::max(std::min(dy, closest), dy - SaveFailedNotice::kHeight / static_cast<float>(kCellRow[kSlots - 1]));
+    }
     for (int i = 0; i < kSlots; ++i) {
         stage::Node* cell = menu->childByName("giftCell" + std::to_string(i));
         cell->setPosition(Game::SCREEN_CENTER.x + kCellColumn[i] * dx, top - static_cast<float>(kCellRow[i]) * dy);

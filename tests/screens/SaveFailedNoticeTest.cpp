@@ -103,15 +103,17 @@ TEST_F(SaveFailedNoticeTest, TheConversationNoticeLeavesTheHeartMeterInView) {
     }
 }
 
-// On the main scene the notice hangs under the header; the talk list and the
-// friend tab start under it while it shows, so no row's name or badge is
-// hidden, and go back under the header once saves work again.
+// On the main scene the notice hangs under the header; the talk list, the
+// friend tab and the album start under it while it shows, so no row's name or
+// badge is hidden, and go back under the header once saves work again. The
+// album's rows close up rather than push its last row under the tab bar.
 TEST_F(SaveFailedNoticeTest, TheMainSceneListsStartUnderTheNoticeWhileItShows) {
     struct Case {
         int page;
         const char* firstItem;
+        const char* lastItem;
     };
-    const Case cases[] = {{1, "talkRow1"}, {0, "friendProfileBar"}};
+    const Case cases[] = {{1, "talkRow1", nullptr}, {0, "friendProfileBar", nullptr}, {2, "giftCell0", "giftName9"}};
     for (const overlays::Screen& shape : {overlays::kPhone, overlays::kNotch}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << shape.name << " " << c.firstItem);
@@ -125,6 +127,9 @@ TEST_F(SaveFailedNoticeTest, TheMainSceneListsStartUnderTheNoticeWhileItShows) {
             app().step(2, 0.0f);
             ASSERT_TRUE(noticeShown());
             EXPECT_LE(find(c.firstItem)->worldBoundingBox().maxY(), notice()->worldBoundingBox().minY() + 0.01f);
+            if (c.lastItem != nullptr) {
+                EXPECT_GE(find(c.lastItem)->worldBoundingBox().minY(), find("tabFriend")->worldBoundingBox().maxY());
+            }
 
             support::disarmStoreFaults();
             app().step(SaveWatch::kRetryFrames + 1, 0.0f);
