@@ -8,5 +8,6 @@ function(velvetine_add_jni_test_host target folder)
       ${host}/gameengine/CommonFunction.java
       ${host}/gameengine/test/NativeEntryMain.java
       ${host}/stage/WebViewHost.java
+      ${host}/stage/AudioHost.java
     OUTPUT_DIR ${folder})
 endfunction()

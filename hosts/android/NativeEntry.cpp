@@ -7,6 +7,7 @@
 #include "monetisation/CommonFunction.h"
 #include "stage/Application.h"
 #include "stage/Jni.h"
+#include "stage/JniAudioEngine.h"
 #include "stage/JniWebViewHost.h"
 #include "stage/Log.h"
 
@@ -14,6 +15,8 @@ namespace native_entry {
 namespace {
 // The Java class of the host's web views (contract in stage/JniWebViewHost.h and the README).
 constexpr const char* kWebViewHostClass = "com/tessaly/stage/WebViewHost";
+// The Java class that plays the sounds (contract in stage/JniAudioEngine.h and the README).
+constexpr const char* kAudioHostClass = "com/tessaly/stage/AudioHost";
 }  // namespace
 
 jint start(JavaVM* vm) {
@@ -24,6 +27,8 @@ jint start(JavaVM* vm) {
         stage::Jni::setJavaVM(vm, CommonFunction::kHostClass);
         // Web pages show in the host's own views; without its class they stay placeholders.
         stage::JniWebViewHost::install(kWebViewHostClass);
+        // Sound plays through the host; without its class the game is silent.
+        stage::JniAudioEngine::install(kAudioHostClass);
     }
     // Platform Android from the start; the rest comes with nativeSetDeviceFacts.
     PhoneHostFacts::installed();

@@ -23,6 +23,7 @@
 #include "monetisation/CommonFunction.h"
 #include "stage/EditBox.h"
 #include "stage/Jni.h"
+#include "stage/JniAudioEngine.h"
 #include "stage/JniWebViewHost.h"
 
 namespace {
@@ -118,6 +119,25 @@ void driveEveryHostCall() {
     views.setBounces(1, false);
     views.setFocusable(1, true);
     views.remove(1);
+
+    ASSERT_TRUE(stage::JniAudioEngine::install("com/tessaly/stage/AudioHost"));
+    stage::AudioEngine& audio = stage::AudioEngine::current();
+    audio.preload("a.m4a", nullptr);
+    const stage::AudioId sound = audio.play("a.m4a", false, 1.0f);
+    audio.pause(sound);
+    audio.resume(sound);
+    audio.pauseAll();
+    audio.resumeAll();
+    audio.setVolume(sound, 0.5f);
+    audio.setCurrentTime(sound, 1.0f);
+    audio.currentTime(sound);
+    audio.duration(sound);
+    audio.state(sound);
+    audio.stop(sound);
+    audio.stopAll();
+    audio.uncache("a.m4a");
+    audio.uncacheAll();
+    stage::AudioEngine::install(nullptr);  // ends it
 
     ASSERT_TRUE(render_entry::registerNatives(stage::Jni::env()));
     ASSERT_TRUE(semantics_entry::registerNatives(stage::Jni::env()));
