@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "HostReportQueue.h"
 #include "stage/Director.h"
 #include "stage/Jni.h"
 #include "stage/Log.h"
@@ -20,20 +20,12 @@ struct PreloadReport {
     bool loaded;
 };
 
-// The one place the host's threads and the engine's thread share.
-struct PreloadInbox {
-    std::mutex mutex;
-    std::vector<PreloadReport> reports;
-};
-PreloadInbox& preloadInbox() {
-    static PreloadInbox inbox;
+HostReportQueue<PreloadReport>& preloadInbox() {
+    static HostReportQueue<PreloadReport> inbox;
     return inbox;
 }
 
-void postPreloadReport(int request, bool loaded) {
-    std::lock_guard<std::mutex> lock(preloadInbox().mutex);
-    preloadInbox().reports.push_back({request, loaded});
-}
+void postPreloadReport(int request, bool loaded) { preloadInbox().push({request, loaded}); }
 
 void JNICALL onAudioPreloaded(JNIEnv*, jclass, jint request, jboolean loaded) {
     postPreloadReport(static_cast<int>(request), loaded != JNI_FALSE);
@@ -84,10 +76,7 @@ bool JniAudioEngine::install(const std::string& classPath) {
     return true;
 }
 
-std::size_t JniAudioEngine::pendingReports() {
-    std::lock_guard<std::mutex> lock(preloadInbox().mutex);
-    return preloadInbox().reports.size();
-}
+std::size_t JniAudioEngine::pendingReports() { return preloadInbox().size(); }
 
 JniAudioEngine::JniAudioEngine(std::string classPath) : classPath_(std::move(classPath)) { ensureStepped(); }
 
@@ -126,12 +115,7 @@ void JniAudioEngine::ensureStepped() {
 }
 
 void JniAudioEngine::frame() {
-    std::vector<PreloadReport> reports;
-    {
-        std::lock_guard<std::mutex> lock(preloadInbox().mutex);
-        reports.swap(preloadInbox().reports);
-    }
-    for (const PreloadReport& report : reports) {
+    for (const PreloadReport& report : preloadInbox().take()) {
         auto found = waiting_.find(report.request);
         if (found == waiting_.end()) continue;  // ended, or a second report
         PreloadDone done = std::move(found->second);

@@ -1,10 +1,10 @@
 #include "stage/JniWebViewHost.h"
 
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "HostReportQueue.h"
 #include "stage/Jni.h"
 #include "stage/Log.h"
 #include "stage/WebView.h"
@@ -20,20 +20,13 @@ struct Report {
     std::string url;
 };
 
-// The one place the host's threads and the engine's thread share.
-struct Inbox {
-    std::mutex mutex;
-    std::vector<Report> reports;
-};
-Inbox& inbox() {
-    static Inbox queue;
+HostReportQueue<Report>& inbox() {
+    static HostReportQueue<Report> queue;
     return queue;
 }
 
 void post(JNIEnv* env, Report::Kind kind, jint viewId, jstring url) {
-    Report report{kind, static_cast<int>(viewId), Jni::toString(env, url)};
-    std::lock_guard<std::mutex> lock(inbox().mutex);
-    inbox().reports.push_back(std::move(report));
+    inbox().push(Report{kind, static_cast<int>(viewId), Jni::toString(env, url)});
 }
 
 jboolean JNICALL onShouldStartLoading(JNIEnv* env, jclass, jint viewId, jstring url) {
@@ -113,12 +106,7 @@ void JniWebViewHost::setFocusable(int viewId, bool focusable) {
 }
 
 void JniWebViewHost::frame() {
-    std::vector<Report> reports;
-    {
-        std::lock_guard<std::mutex> lock(inbox().mutex);
-        reports.swap(inbox().reports);
-    }
-    for (const Report& report : reports) {
+    for (const Report& report : inbox().take()) {
         // A callback may remove any view: look each one up when its turn comes.
         WebView* view = WebView::findByHostId(report.viewId);
         if (view == nullptr) continue;
@@ -130,9 +118,6 @@ void JniWebViewHost::frame() {
     }
 }
 
-std::size_t JniWebViewHost::pendingReports() {
-    std::lock_guard<std::mutex> lock(inbox().mutex);
-    return inbox().reports.size();
-}
+std::size_t JniWebViewHost::pendingReports() { return inbox().size(); }
 
 }  // namespace stage
