@@ -17,22 +17,27 @@ constexpr float kLargestTextScale = 1.3f;
 
 float textScale() { return std::clamp(stage::Device::fontScale(), 1.0f, kLargestTextScale); }
 
-float growText(stage::Label* label, float baseSize, stage::Size room, int maxLines) {
-    if (label == nullptr) return 1.0f;
+float largestFittingScale(const std::function<bool(float scale)>& fits) {
     const float most = textScale();
     for (int step = kTextScaleSteps; step > 0 && most > 1.0f; --step) {
         const float scale = 1.0f + (most - 1.0f) * static_cast<float>(step) / kTextScaleSteps;
+        if (fits(scale)) return scale;
+    }
+    fits(1.0f);
+    return 1.0f;
+}
+
+float growText(stage::Label* label, float baseSize, stage::Size room, int maxLines) {
+    if (label == nullptr) return 1.0f;
+    return largestFittingScale([&](float scale) {
         label->setFontSize(baseSize * scale);
         // A free label's box is its text's size with the lines' leading, which is what shows.
         const stage::Size rendered = label->renderedSize();
         const stage::Size box = label->dimensions().height > 0.0f ? rendered : label->contentSize();
-        const bool fits = std::max(rendered.width, box.width) <= room.width + 0.5f &&
-                          (room.height <= 0.0f || std::max(rendered.height, box.height) <= room.height + 0.5f) &&
-                          (maxLines <= 0 || label->lineCount() <= maxLines);
-        if (fits) return scale;
-    }
-    label->setFontSize(baseSize);
-    return 1.0f;
+        return std::max(rendered.width, box.width) <= room.width + 0.5f &&
+               (room.height <= 0.0f || std::max(rendered.height, box.height) <= room.height + 0.5f) &&
+               (maxLines <= 0 || label->lineCount() <= maxLines);
+    });
 }
 
 SmartButton* coverButton(const std::string& picture, std::function<void(stage::Ref*)> onClick,

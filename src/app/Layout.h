@@ -42,6 +42,12 @@ float textScale();
 // Texts grow only where the layout has room. Returns the scale kept.
 float growText(stage::Label* label, float baseSize, stage::Size room, int maxLines = 0);
 
+// The largest scale from textScale() down to 1, in tenths of the growth, for
+// which `fits` holds; 1 when none does. `fits` lays its texts out at the
+// scale (and is called once more at 1 when nothing larger fits), so a group
+// of texts that share their room grows together.
+float largestFittingScale(const std::function<bool(float scale)>& fits);
+
 // A cover of the whole screen, centred, that takes every touch under a
 // dialog; the caller names, dims and adds it. Autoreleased.
 SmartButton* coverButton(const std::string& picture, std::function<void(stage::Ref*)> onClick,
