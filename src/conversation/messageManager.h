@@ -173,8 +173,8 @@ private:
     int contactDelay() const;
     int storedAnswerIndex(int question);
     // Profile card parts (messageManagerProfile.cpp).
-    void addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth);
-    void addPlayerFacts(stage::Node* root, stage::Vec2 name);
+    void addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth, float bottom);
+    void addPlayerFacts(stage::Node* root, stage::Vec2 name, float bottom);
     void addCardButtons(stage::Node* root, stage::Vec2 frameCenter, bool playerCard, int tag);
     void removeLargePicture();
 

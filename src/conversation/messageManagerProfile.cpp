@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/Layout.h"
@@ -42,6 +44,10 @@ constexpr float kCaptionSize = 20.0f;
 constexpr float kCaptionGap = 20.0f;
 constexpr float kNameSize = 25.0f;
 constexpr float kIntroSize = 23.0f;
+// The least room between the facts' two columns.
+constexpr float kColumnGap = 8.0f;
+// How far under the frame's centre the bar under the card begins.
+constexpr float kBarTopBelowCentre = 215.0f;
 constexpr float kSlideSeconds = 0.25f;
 constexpr float kSlidAwayY = -370.0f;
 constexpr const char* kCaptureFile = "capscreen.png";
@@ -173,17 +179,21 @@ void messageManager::ShowProfileNode(stage::Node* parent, bool playerCard) {
     root->addChild(nameLabel, kCardPartZ);
     stage::describe(root, stage::SemanticRole::Dialog, name);
 
+    // The facts keep a little clear of the bar under the card.
+    const float factsBottom = frameCenter.y - kBarTopBelowCentre + 4.0f;
     if (playerCard) {
-        addPlayerFacts(root, namePosition);
+        addPlayerFacts(root, namePosition, factsBottom);
     } else {
-        addContactFacts(root, namePosition, frameSize.width);
+        addContactFacts(root, namePosition, frameSize.width, factsBottom);
     }
     addCardButtons(root, frameCenter, playerCard, tag);
 }
 
 // Five captions with their values in two columns under the name; in English
-// the values go under their captions, which need the room.
-void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth) {
+// the values go under their captions, which need the room. The facts grow
+// together with the player's text size as far as both columns and the room
+// above the bar allow.
+void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float frameWidth, float bottom) {
     const int c = contactNo;
     const bool english = Game::getInstance()->selectLanguage == languages::kEnglish;
     float jobValueSize = kCaptionSize;
@@ -193,40 +203,66 @@ void messageManager::addContactFacts(stage::Node* root, stage::Vec2 name, float 
 
     const float leftX = name.x - frameWidth * 0.5f + 60.0f;
     const float rightX = english ? name.x - 30.0f : name.x + 10.0f;
+    const float leftEnd = rightX - kColumnGap;
+    const float rightEnd = name.x + frameWidth * 0.5f - 30.0f;
     struct Fact {
         const char* caption;
         const std::string& value;
         float x;
+        float end;
         float below;
         float valueOffset;
         float valueSize;
     };
     const Fact facts[] = {
-        {"AGE_TAG", profileAges[c], leftX, 50.0f, 60.0f, kCaptionSize},
-        {"HEIGHT_TAG", profileHeights[c], leftX, 90.0f, 60.0f, kCaptionSize},
-        {jobCaption, profileJobs[c], rightX, 40.0f, 80.0f, jobValueSize},
-        {"BLOOD_TAG", profileBloods[c], rightX, english ? 90.0f : 80.0f, 60.0f, kCaptionSize},
-        {"STAR_TAG", profileStars[c], rightX, english ? 140.0f : 120.0f, 60.0f, kCaptionSize},
+        {"AGE_TAG", profileAges[c], leftX, leftEnd, 50.0f, 60.0f, kCaptionSize},
+        {"HEIGHT_TAG", profileHeights[c], leftX, leftEnd, 90.0f, 60.0f, kCaptionSize},
+        {jobCaption, profileJobs[c], rightX, rightEnd, 40.0f, 80.0f, jobValueSize},
+        {"BLOOD_TAG", profileBloods[c], rightX, rightEnd, english ? 90.0f : 80.0f, 60.0f, kCaptionSize},
+        {"STAR_TAG", profileStars[c], rightX, rightEnd, english ? 140.0f : 120.0f, 60.0f, kCaptionSize},
     };
     const stage::Vec2 leftMiddle(0.0f, 0.5f);
+    std::vector<std::pair<stage::Label*, stage::Label*>> rows;
     int index = 0;
     for (const Fact& fact : facts) {
-        const stage::Vec2 at(fact.x, name.y - fact.below);
-        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, leftMiddle, at);
+        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, leftMiddle, {fact.x, 0.0f});
         caption->setName("profileCaption" + std::to_string(index));
         root->addChild(caption, kCardPartZ);
-        // A caption longer than its column's offset (Japanese "血液型") pushes its value on, never into it.
-        const float offset = std::max(fact.valueOffset, caption->contentSize().width + kCaptionGap);
-        const stage::Vec2 valueAt = english ? stage::Vec2(at.x, at.y - 20.0f) : stage::Vec2(at.x + offset, at.y);
-        stage::Label* value = blackLabel(fact.value, fact.valueSize, leftMiddle, valueAt);
+        stage::Label* value = blackLabel(fact.value, fact.valueSize, leftMiddle, {fact.x, 0.0f});
         value->setName("profileValue" + std::to_string(index));
         root->addChild(value, kCardPartZ);
+        rows.emplace_back(caption, value);
         ++index;
     }
+    layout::largestFittingScale([&](float scale) {
+        bool fits = true;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Fact& fact = facts[i];
+            stage::Label* caption = rows[i].first;
+            stage::Label* value = rows[i].second;
+            caption->setFontSize(kCaptionSize * scale);
+            value->setFontSize(fact.valueSize * scale);
+            const stage::Vec2 at(fact.x, name.y - fact.below * scale);
+            caption->setPosition(at);
+            // A caption longer than its column's offset (Japanese "血液型", or any
+            // grown one) pushes its value on, never into it.
+            value->setPosition(english ? stage::Vec2(at.x, at.y - 20.0f * scale)
+                                       : stage::Vec2(at.x + std::max(fact.valueOffset,
+                                                                     caption->contentSize().width + kCaptionGap),
+                                                     at.y));
+            for (const stage::Label* label : {caption, value}) {
+                const stage::Rect box = label->boundingBox();
+                fits = fits && box.maxX() <= fact.end && box.minY() >= bottom;
+            }
+        }
+        return fits;
+    });
 }
 
-// The player's statistics: captions on the left, values against the right.
-void messageManager::addPlayerFacts(stage::Node* root, stage::Vec2 name) {
+// The player's statistics: captions on the left, values against the right,
+// growing together while each row keeps its caption and value apart and the
+// last stays above the bar.
+void messageManager::addPlayerFacts(stage::Node* root, stage::Vec2 name, float bottom) {
     const int unlocked = Game::getInstance()->_contectNum;
     char secret[16];
     std::snprintf(secret, sizeof secret, "%02d/20", 2 * unlocked);
@@ -241,19 +277,33 @@ void messageManager::addPlayerFacts(stage::Node* root, stage::Vec2 name) {
         {"COLLECTION_TAG", collection},
         {"GAME_TIME_TAG", gameTime()},
     };
-    float below = 50.0f;
+    std::vector<std::pair<stage::Label*, stage::Label*>> rows;
     int index = 0;
     for (const auto& fact : facts) {
-        const float y = name.y - below;
-        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, {0.0f, 0.5f}, {name.x - 200.0f, y});
+        stage::Label* caption = blackLabel(localText(fact.caption), kCaptionSize, {0.0f, 0.5f}, {name.x - 200.0f, 0.0f});
         caption->setName("profileCaption" + std::to_string(index));
         root->addChild(caption, kCardPartZ);
-        stage::Label* value = blackLabel(fact.value, kCaptionSize, {1.0f, 0.5f}, {name.x + 200.0f, y});
+        stage::Label* value = blackLabel(fact.value, kCaptionSize, {1.0f, 0.5f}, {name.x + 200.0f, 0.0f});
         value->setName("profileValue" + std::to_string(index));
         root->addChild(value, kCardPartZ);
-        below += 35.0f;
+        rows.emplace_back(caption, value);
         ++index;
     }
+    layout::largestFittingScale([&](float scale) {
+        bool fits = true;
+        float below = 50.0f * scale;
+        for (const auto& [caption, value] : rows) {
+            const float y = name.y - below;
+            caption->setFontSize(kCaptionSize * scale);
+            value->setFontSize(kCaptionSize * scale);
+            caption->setPosition(caption->position().x, y);
+            value->setPosition(value->position().x, y);
+            fits = fits && caption->boundingBox().maxX() + kCaptionGap <= value->boundingBox().minX() &&
+                   caption->boundingBox().minY() >= bottom && value->boundingBox().minY() >= bottom;
+            below += 35.0f * scale;
+        }
+        return fits;
+    });
 }
 
 // The bar under the card: picture (or gender switch), share, retry.
@@ -261,7 +311,7 @@ void messageManager::addCardButtons(stage::Node* root, stage::Vec2 frameCenter, 
     auto* bar = stage::make<stage::Sprite>("profile/wall/profile_frame_02.png");
     bar->setName("profileBar");
     const stage::Size barSize = bar->contentSize();
-    bar->setPosition(frameCenter.x, frameCenter.y - barSize.height * 0.5f - 215.0f);
+    bar->setPosition(frameCenter.x, frameCenter.y - barSize.height * 0.5f - kBarTopBelowCentre);
     root->addChild(bar, kCardTopZ);
 
     SmartButton* first =

@@ -18,6 +18,10 @@ protected:
         return {size.width * 0.5f, size.height * 0.5f};
     }
     stage::Rect box(const std::string& name) { return find(name)->worldBoundingBox(); }
+    static bool overlap(const stage::Rect& a, const stage::Rect& b) {
+        return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) + 0.5f &&
+               std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY()) + 0.5f;
+    }
 };
 
 TEST_F(ProfileCardTest, ContactCardStacksPictureIconAndNameOnTheFrame) {
@@ -131,6 +135,51 @@ TEST_F(ProfileCardTest, PlayerCardCountsSecretsAndGoodEndingsOfBothGenders) {
     EXPECT_EQ(find("profileSee"), nullptr);
     ASSERT_NE(find("profileSwitch"), nullptr);
     EXPECT_EQ(find("profileRetry")->tag(), 0);
+}
+
+// At the largest text size the facts grow as far as the card allows: no two of
+// its texts overlap, and all stay inside the frame and above the bar. English
+// contact facts, stacked caption over value, already reach the bar and keep
+// their designed size.
+TEST_F(ProfileCardTest, FactsGrowWithTheTextSizeWithoutOverlapOrLeavingTheCard) {
+    struct FontScaleReset {
+        ~FontScaleReset() { stage::Device::setFontScale(1.0f); }
+    } reset;
+    const struct {
+        int gender;
+        int contact;
+        int language;
+        bool playerCard;
+        bool grows;
+    } cases[] = {
+        {kMalePlayer, 0, kJapanese, false, true},  {kFemalePlayer, 6, kJapanese, false, true},
+        {kFemalePlayer, 9, kEnglish, false, false}, {kMalePlayer, 0, kJapanese, true, true},
+        {kMalePlayer, 0, kEnglish, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gender " << c.gender << " contact " << c.contact << " language "
+                                        << c.language << (c.playerCard ? " player card" : ""));
+        stage::Device::setFontScale(1.3f);
+        start(c.gender, c.language);
+        manager(c.contact).ShowProfileNode(&layer(), c.playerCard);
+        std::vector<std::string> texts{"profileName"};
+        for (int i = 0; i < (c.playerCard ? 4 : 5); ++i) {
+            texts.push_back("profileCaption" + std::to_string(i));
+            texts.push_back("profileValue" + std::to_string(i));
+        }
+        const stage::Rect frame = box("profileFrame");
+        const float barTop = box("profileBar").maxY();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const stage::Rect a = box(texts[i]);
+            EXPECT_TRUE(frame.minX() <= a.minX() && a.maxX() <= frame.maxX() && a.maxY() <= frame.maxY())
+                << texts[i] << " leaves the frame";
+            EXPECT_GE(a.minY(), barTop) << texts[i] << " reaches the bar";
+            for (std::size_t j = i + 1; j < texts.size() && c.grows; ++j)
+                EXPECT_FALSE(overlap(a, box(texts[j]))) << texts[i] << " overlaps " << texts[j];
+        }
+        const float size = dynamic_cast<stage::Label*>(find("profileCaption0"))->fontSize();
+        EXPECT_EQ(size > 20.5f, c.grows) << "caption size " << size;
+    }
 }
 
 TEST_F(ProfileCardTest, UnreadableFirstPlayShowsNoGameTime) {
