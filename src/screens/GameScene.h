@@ -248,7 +248,7 @@ private:
     void resumeDoubleSpeed();
     void registerVideoListener();
     void setTitle(const char* key);
-    void addContactRow(int position, float rowY);
+    void addContactRow(int position, float rowY, float rowHeight);
     // What a screen reader says of a contact's row: its parts, read as one.
     void describeTalkRow(int position);
     // What it says of the tabs: the title, the talk tab's unread count, the tab shown.

@@ -1,9 +1,11 @@
 // The friend tab of the main scene: the player's row and one row per unlocked
 // contact in unlock order, each opening its profile card; and the two actions
 // a card confirms, the gender switch and the story retry.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "screens/GameScene.h"
 #include "services/DataManager.h"
 #include "services/GameKeys.h"
@@ -20,18 +22,23 @@ constexpr int kBackgroundZ = 3001;
 constexpr int kRowZ = 3005;
 constexpr int kTextZ = 3006;
 constexpr float kIconScale = 0.6f;
+constexpr float kNameSize = 23.0f;
+constexpr float kHeadingSize = 25.0f;
 // The profile card's retry target that asks for a gender switch.
 constexpr int kSwitchGenderTarget = -1;
 
 // Both go by the icon picture's own width, not its width drawn at 0.6: by the
 // drawn width the name would start on the icon's very edge.
 
-// A black name from its left middle, beside an icon.
-stage::Label* makeName(const std::string& text, const stage::Sprite* icon) {
-    auto* label = stage::make<stage::Label>(text, textFont(), 23.0f);
+// A black name from its left middle, beside an icon, grown with the player's
+// text size as far as its row of `rowHeight` and the screen's edge allow.
+stage::Label* makeName(const std::string& text, const stage::Sprite* icon, float rowHeight) {
+    auto* label = stage::make<stage::Label>(text, textFont(), kNameSize);
     label->setColor(stage::Color(0, 0, 0));
     label->setAnchorPoint({0.0f, 0.5f});
     label->setPosition(icon->position() + stage::Vec2(icon->contentSize().width * 0.5f, 0.0f));
+    layout::growText(label, kNameSize,
+                     {std::max(1.0f, Game::SCREEN_SIZE.width - 20.0f - label->position().x), rowHeight - 4.0f});
     return label;
 }
 
@@ -104,7 +111,7 @@ void GameScene::setupFriendNode(bool rebuild) {
     playerIcon->setName("friendPlayerIcon");
     friendNode->addChild(playerIcon, kRowZ);
     stage::Label* playerName =
-        makeName(gamekeys::load(gamekeys::kPlayerName), playerIcon);
+        makeName(gamekeys::load(gamekeys::kPlayerName), playerIcon, playerHeight);
     playerName->setName("friendPlayerName");
     friendNode->addChild(playerName, kTextZ);
     stage::describe(player, stage::SemanticRole::Row, playerName->string());
@@ -116,12 +123,14 @@ void GameScene::setupFriendNode(bool rebuild) {
     char heading[256];
     std::snprintf(heading, sizeof heading, "%s%s%03d%s",
                   LocaleManager::getInstance()->getString("FRIEND_TAG", "").c_str(), "(", game->_contectNum, ")");
-    auto* friendsTag = stage::make<stage::Label>(heading, textFont(), 25.0f);
+    auto* friendsTag = stage::make<stage::Label>(heading, textFont(), kHeadingSize);
     friendsTag->setName("friendHeading");
     friendsTag->semantics().role = stage::SemanticRole::Heading;
     friendsTag->setColor(stage::Color(102, 102, 102));
     friendsTag->setAnchorPoint({0.0f, 0.5f});
     friendsTag->setPosition(30.0f, firstLine->position().y - 30.0f);
+    // Centred 20 above the lower line: it keeps a few units clear of it.
+    layout::growText(friendsTag, kHeadingSize, {Game::SCREEN_SIZE.width - 60.0f, 32.0f});
     friendNode->addChild(friendsTag, kTextZ);
     stage::Sprite* secondLine = makeSeparator(firstLine->position().y - 50.0f);
     friendNode->addChild(secondLine, kRowZ);
@@ -160,7 +169,7 @@ void GameScene::setupFriendNode(bool rebuild) {
         stage::Sprite* icon = makeIcon(iconFile, rowY);
         icon->setName("friendIcon" + std::to_string(index));
         friendScroll->addChild(icon, kTextZ);
-        stage::Label* name = makeName(friendNames[contact], icon);
+        stage::Label* name = makeName(friendNames[contact], icon, rowHeight);
         name->setName("friendName" + std::to_string(index));
         friendScroll->addChild(name, kTextZ);
         stage::describe(row, stage::SemanticRole::Row, name->string());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "app/Layout.h"
 #include "screens/GameScene.h"
 #include "screens/ReaderLabels.h"
 #include "screens/TalkListLayout.h"
@@ -26,22 +27,36 @@ constexpr int kRowBadgeZ = 3007;
 constexpr float kNativeHalfHeight = 59.0f;
 const stage::Color kNameColor(0, 0, 0);
 const stage::Color kPreviewColor(102, 102, 102);
+constexpr float kNameSize = 23.0f;
+constexpr float kPreviewSize = 20.0f;
+constexpr float kPreviewBoxHeight = 50.0f;
+// The name's baseline above the row's middle.
+constexpr float kNameRise = 10.0f;
 
-stage::Label* makeNameLabel(const std::string& text) {
-    auto* label = stage::make<stage::Label>(text, textFont(), 23.0f);
+stage::Label* makeNameLabel(const std::string& text, float scale = 1.0f) {
+    auto* label = stage::make<stage::Label>(text, textFont(), kNameSize * scale);
     label->setColor(kNameColor);
     label->setAnchorPoint({0.0f, 0.0f});
     return label;
 }
 
 // Grey text in a box, from its top-left corner, lines drawn together a little.
-stage::Label* makePreviewLabel(const std::string& text, float boxWidth) {
-    auto* label = stage::make<stage::Label>(text, textFont(), 20.0f, stage::Size(boxWidth, 50.0f));
+stage::Label* makePreviewLabel(const std::string& text, float boxWidth, float scale = 1.0f, float boxHeight = 0.0f) {
+    const float height = boxHeight > 0.0f ? boxHeight : kPreviewBoxHeight * scale;
+    auto* label = stage::make<stage::Label>(text, textFont(), kPreviewSize * scale, stage::Size(boxWidth, height));
     label->setColor(kPreviewColor);
     label->setAnchorPoint({0.0f, 1.0f});
-    label->setLineSpacing(-5.0f);
-    label->setLineHeight(label->lineHeight() + 10.0f);
+    label->setLineSpacing(-5.0f * scale);
+    label->setLineHeight(label->lineHeight() + 10.0f * scale);
     return label;
+}
+
+// How many lines wholly fit inside a preview label's box; at least one.
+int previewLinesShown(const stage::Label* label) {
+    const float step = label->lineHeight() + label->lineSpacing();
+    if (step <= 0.0f) return 1;
+    const float room = label->dimensions().height - label->lineHeight();
+    return 1 + std::max(0, static_cast<int>(std::floor(room / step)));
 }
 
 // Shows `text` in a preview label, keeping only the lines that fit wholly
@@ -51,8 +66,7 @@ void setPreviewText(stage::Label* label, const std::string& text) {
     label->setString(text);
     const float step = label->lineHeight() + label->lineSpacing();
     if (step <= 0.0f) return;
-    const float room = label->dimensions().height - label->lineHeight();
-    const int fit = 1 + std::max(0, static_cast<int>(std::floor(room / step)));
+    const int fit = previewLinesShown(label);
     if (label->lineCount() <= fit) return;
     std::string kept;
     for (int i = 0; i + 1 < fit; ++i) kept += label->lines()[i].text + "\n";
@@ -65,6 +79,34 @@ void setPreviewText(stage::Label* label, const std::string& text) {
         last.erase(cut);
         label->setString(kept + last + "...");
     } while (label->lineCount() > fit && !last.empty());
+}
+
+struct RowTextSize {
+    float scale = 1.0f;
+    float previewBox = kPreviewBoxHeight;
+};
+
+// The text size of a row's name and preview: as large as the player's text
+// size allows while the name keeps within `nameRoom` and under the row's top,
+// and the preview's box, kept inside the row, shows as many lines as at the
+// designed size. The preview's top is `previewDrop` under the name's baseline.
+RowTextSize rowTextSize(const std::string& name, float nameRoom, float previewWidth, float previewDrop, float rowHeight) {
+    const int designedLines = previewLinesShown(makePreviewLabel("", previewWidth));
+    const float boxRoom = kNameRise - previewDrop + rowHeight * 0.5f - 2.0f;
+    const float nameHeightRoom = rowHeight * 0.5f - kNameRise - 2.0f;
+    RowTextSize size;
+    size.scale = layout::largestFittingScale([&](float scale) {
+        if (scale <= 1.0f) return true;
+        const stage::Label* trialName = makeNameLabel(name, scale);
+        const float box = std::min(kPreviewBoxHeight * scale, boxRoom);
+        const bool fits = trialName->contentSize().width <= nameRoom &&
+                          trialName->contentSize().height <= nameHeightRoom &&
+                          previewLinesShown(makePreviewLabel("", previewWidth, scale, box)) >= designedLines;
+        if (fits) size.previewBox = box;
+        return fits;
+    });
+    if (size.scale <= 1.0f) size.previewBox = kPreviewBoxHeight;
+    return size;
 }
 
 // The line under a row, stretched across the screen by a whole factor.
@@ -206,13 +248,13 @@ void GameScene::setupTalkSelectNode(bool rebuild) {
             const int listRow = talklist::contactRow(rank[position], videoOfferShown);
             row->setPosition(center.x, innerHeight - (static_cast<float>(listRow) + 0.5f) * rowHeight);
             addSeparator(talkScroll, row->position().y - rowHeight * 0.5f);
-            addContactRow(position, row->position().y);
+            addContactRow(position, row->position().y, rowHeight);
         }
     }
     listBuilding = false;
 }
 
-void GameScene::addContactRow(int position, float rowY) {
+void GameScene::addContactRow(int position, float rowY, float rowHeight) {
     const stage::Size screen = Game::SCREEN_SIZE;
     const int contact = contactOrder[position];
 
@@ -222,26 +264,30 @@ void GameScene::addContactRow(int position, float rowY) {
     icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
     talkScroll->addChild(icon, kRowContentZ);
 
-    stage::Label* name = makeNameLabel(talkNames[contact]);
-    name->setName("talkName" + std::to_string(position));
-    name->setPosition(icon->position() + stage::Vec2(iconSize.width * 0.5f + 10.0f, 10.0f));
-    talkScroll->addChild(name, kRowContentZ);
-
-    const std::string text = previewFor(position);
-    stage::logDebug("lastMessage:%s", text.c_str());
-    stage::Label* preview = makePreviewLabel("", screen.width - 210.0f);
-    setPreviewText(preview, text);
-    preview->setName("talkPreview" + std::to_string(position));
-    preview->setPosition(name->position().x, name->position().y - 10.0f);
-    talkScroll->addChild(preview, kRowContentZ);
-    talkPreviews[position] = preview;
-
     auto* badge = stage::make<stage::Sprite>("talk/talk_batch.png");
     badge->setName("talkRowBadge" + std::to_string(position));
     badge->setPosition(screen.width - 30.0f - badge->contentSize().width * 0.5f, rowY);
     badge->setVisible(false);
     talkScroll->addChild(badge, kRowBadgeZ);
     talkBadges[position] = badge;
+
+    const float nameX = icon->position().x + iconSize.width * 0.5f + 10.0f;
+    const float previewWidth = screen.width - 210.0f;
+    const RowTextSize size =
+        rowTextSize(talkNames[contact], badge->boundingBox().minX() - 10.0f - nameX, previewWidth, 10.0f, rowHeight);
+    stage::Label* name = makeNameLabel(talkNames[contact], size.scale);
+    name->setName("talkName" + std::to_string(position));
+    name->setPosition(nameX, rowY + kNameRise);
+    talkScroll->addChild(name, kRowContentZ);
+
+    const std::string text = previewFor(position);
+    stage::logDebug("lastMessage:%s", text.c_str());
+    stage::Label* preview = makePreviewLabel("", previewWidth, size.scale, size.previewBox);
+    setPreviewText(preview, text);
+    preview->setName("talkPreview" + std::to_string(position));
+    preview->setPosition(name->position().x, name->position().y - 10.0f);
+    talkScroll->addChild(preview, kRowContentZ);
+    talkPreviews[position] = preview;
 
     auto* number = stage::make<stage::CharMapLabel>("0", "talk/nam_talk_batch.png", 17, 26, '0');
     number->setName("talkRowBadgeNumber" + std::to_string(position));
@@ -297,11 +343,19 @@ void GameScene::addOfferRow(float innerHeight) {
     icon->setPosition(iconSize.width * 0.5f + 10.0f, rowY);
     talkScroll->addChild(icon, kRowContentZ);
 
-    stage::Label* name = makeNameLabel(talkNames[9]);
-    name->setPosition(icon->position() + stage::Vec2(iconSize.width * 0.5f + 10.0f, 10.0f));
+    auto* mark = stage::make<stage::Sprite>("video/btn_movie.png");
+    mark->setPosition(screen.width - 30.0f - mark->contentSize().width * 0.5f, rowY);
+    talkScroll->addChild(mark, kRowBadgeZ);
+
+    const float nameX = icon->position().x + iconSize.width * 0.5f + 10.0f;
+    const float previewWidth = screen.width - 250.0f;
+    const RowTextSize size = rowTextSize(talkNames[9], mark->boundingBox().minX() - 10.0f - nameX, previewWidth, 5.0f,
+                                         row->contentSize().height);
+    stage::Label* name = makeNameLabel(talkNames[9], size.scale);
+    name->setPosition(nameX, rowY + kNameRise);
     talkScroll->addChild(name, kRowContentZ);
 
-    stage::Label* message = makePreviewLabel("", screen.width - 250.0f);
+    stage::Label* message = makePreviewLabel("", previewWidth, size.scale, size.previewBox);
     setPreviewText(message, LocaleManager::getInstance()->getString("2XSPEED_MSG", ""));
     message->setPosition(name->position().x, name->position().y - 5.0f);
     talkScroll->addChild(message, kRowContentZ);
@@ -309,10 +363,6 @@ void GameScene::addOfferRow(float innerHeight) {
     stage::hideFromReader(icon);
     stage::hideFromReader(name);
     stage::hideFromReader(message);
-
-    auto* mark = stage::make<stage::Sprite>("video/btn_movie.png");
-    mark->setPosition(screen.width - 30.0f - mark->contentSize().width * 0.5f, rowY);
-    talkScroll->addChild(mark, kRowBadgeZ);
 
     addSeparator(talkScroll, rowY - row->contentSize().height * 0.5f);
 }

@@ -67,6 +67,25 @@ TEST_F(FriendTabTest, ListsThePlayerAndTheContactsInUnlockOrder) {
     }
 }
 
+TEST_F(FriendTabTest, NamesGrowWithTheTextSizeInsideTheirRows) {
+    struct FontScaleReset {
+        ~FontScaleReset() { stage::Device::setFontScale(1.0f); }
+    } reset;
+    stage::Device::setFontScale(1.3f);
+    start({});
+    saveText("myname", "Robin");
+    open(3, 0);
+    for (const auto& [row, name] : std::vector<std::pair<std::string, std::string>>{
+             {"friendPlayerRow", "friendPlayerName"}, {"friendRow1", "friendName1"}, {"friendRow3", "friendName3"}}) {
+        SCOPED_TRACE(name);
+        const stage::Rect rowBox = find(row)->worldBoundingBox();
+        const stage::Rect nameBox = label(name)->worldBoundingBox();
+        EXPECT_GT(label(name)->fontSize(), 23.5f);
+        EXPECT_TRUE(rowBox.minY() <= nameBox.minY() && nameBox.maxY() <= rowBox.maxY() &&
+                    nameBox.maxX() <= rowBox.maxX());
+    }
+}
+
 TEST_F(FriendTabTest, ListScrollsClearOfTheTabBar) {
     GameScene& main = open(10, 0);
     auto* list = dynamic_cast<stage::ScrollView*>(find("friendScroll"));

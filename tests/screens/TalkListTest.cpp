@@ -222,6 +222,47 @@ TEST_F(MainSceneTest, LongPreviewKeepsTheLinesThatFitInItsBox) {
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
 }
 
+// At the largest text size names and previews grow as far as their rows
+// allow: each stays inside its row, the name clear of the badge, and the
+// preview's box shows as many lines as at the designed size.
+TEST_F(MainSceneTest, RowTextsGrowWithTheTextSizeInsideTheirRows) {
+    struct FontScaleReset {
+        ~FontScaleReset() { stage::Device::setFontScale(1.0f); }
+    } reset;
+    const auto linesShown = [](const stage::Label* preview) {
+        return 1 + static_cast<int>((preview->dimensions().height - preview->lineHeight()) /
+                                    (preview->lineHeight() + preview->lineSpacing()));
+    };
+    int designedLines = 0;
+    for (const float scale : {1.0f, 1.3f}) {
+        SCOPED_TRACE(scale);
+        stage::Device::setFontScale(scale);
+        start({});
+        saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 100000));
+        GameScene& main = open(3);
+        main.videoOfferShown = true;
+        main.setupTalkSelectNode(true);
+        for (int position = 0; position < 3; ++position) {
+            const std::string p = std::to_string(position);
+            const stage::Rect row = find("talkRow" + std::to_string(position + 1))->worldBoundingBox();
+            auto* name = dynamic_cast<stage::Label*>(find("talkName" + p));
+            auto* preview = main.talkPreviews[position];
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(name->fontSize() > 23.5f, scale > 1.0f) << "name size " << name->fontSize();
+            EXPECT_EQ(preview->fontSize() > 20.5f, scale > 1.0f) << "preview size " << preview->fontSize();
+            const stage::Rect nameBox = name->worldBoundingBox();
+            const stage::Rect previewBox = preview->worldBoundingBox();
+            EXPECT_LE(nameBox.maxY(), row.maxY());
+            EXPECT_LE(nameBox.maxX(), find("talkRowBadge" + p)->worldBoundingBox().minX());
+            EXPECT_GE(previewBox.minY(), row.minY());
+            EXPECT_LE(previewBox.maxX(), row.maxX());
+            if (scale == 1.0f) designedLines = linesShown(preview);
+            EXPECT_EQ(linesShown(preview), designedLines);
+        }
+    }
+}
+
 TEST_F(MainSceneTest, ASecondRowTappedWhileAConversationSlidesInOpensNothing) {
     saveText("FirstPlayTime", std::to_string(stage::Clock::now() - 100));
     GameScene& main = open(2);
