@@ -236,6 +236,7 @@ void GameScene::update(float dt) {
         setupTalkSelectNode(true);
         setupFriendNode(true);
         setupGiftNode(true);
+        fitOtherList();
     }
     ads->update(dt, this);
     game->imobileWithDelate(dt);

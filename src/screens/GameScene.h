@@ -106,6 +106,8 @@ public:
     // The top edge of the talk list, the friend tab and the album: under the header, and
     // under the not-saved notice while it shows, so that it hides no row.
     float listTop() const;
+    // The other tab's list reaches from the tab bar to listTop() again, scrolled to its top.
+    void fitOtherList();
     // An album cell of contact number `contact`; locked cells and taps while a viewer is open do nothing, a
     // number that is no contact's is refused and logged.
     void presentBtnCallback(stage::Ref* ref, int contact);

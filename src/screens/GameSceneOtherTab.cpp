@@ -58,6 +58,12 @@ float screenWidthScale(const stage::Node* node) {
 
 }  // namespace
 
+void GameScene::fitOtherList() {
+    const float tabTop = tabItems[0] != nullptr ? tabItems[0]->boundingBox().maxY() : 0.0f;
+    otherScroll->setContentSize({Game::SCREEN_SIZE.width, std::max(0.0f, listTop() - tabTop)});
+    otherScroll->jumpToTop();
+}
+
 void GameScene::setupOtherNode() {
     const stage::Size screen = Game::SCREEN_SIZE;
     const stage::Vec2 center = Game::SCREEN_CENTER;
@@ -89,7 +95,7 @@ void GameScene::setupOtherNode() {
     const float contentHeight = Game::SCREEN_SAFE_BOTTOM + 3.0f * cell.height + underGrid;
     otherScroll = stage::make<stage::ScrollView>();
     otherScroll->setName("otherScroll");
-    otherScroll->setContentSize({screen.width, std::max(0.0f, headerBottom - tabTop)});
+    otherScroll->setContentSize({screen.width, std::max(0.0f, listTop() - tabTop)});
     otherScroll->setInnerContainerSize({screen.width, contentHeight});
     // On a tall screen the list is longer than its content: the grid starts at the top all the same.
     const float innerHeight = otherScroll->innerContainerSize().height;

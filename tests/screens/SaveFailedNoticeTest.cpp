@@ -104,16 +104,18 @@ TEST_F(SaveFailedNoticeTest, TheConversationNoticeLeavesTheHeartMeterInView) {
 }
 
 // On the main scene the notice hangs under the header; the talk list, the
-// friend tab and the album start under it while it shows, so no row's name or
-// badge is hidden, and go back under the header once saves work again. The
-// album's rows close up rather than push its last row under the tab bar.
+// friend tab, the album and the other tab start under it while it shows, so
+// no row's name, badge or cell is hidden, and go back under the header once
+// saves work again. The album's rows close up rather than push its last row
+// under the tab bar.
 TEST_F(SaveFailedNoticeTest, TheMainSceneListsStartUnderTheNoticeWhileItShows) {
     struct Case {
         int page;
         const char* firstItem;
         const char* lastItem;
     };
-    const Case cases[] = {{1, "talkRow1", nullptr}, {0, "friendProfileBar", nullptr}, {2, "giftCell0", "giftName9"}};
+    const Case cases[] = {{1, "talkRow1", nullptr}, {0, "friendProfileBar", nullptr}, {2, "giftCell0", "giftName9"},
+                          {3, "otherShare", nullptr}};
     for (const overlays::Screen& shape : {overlays::kPhone, overlays::kNotch}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << shape.name << " " << c.firstItem);
