@@ -81,7 +81,6 @@ private:
 
     std::string classPath_;
     std::map<int, PreloadDone> waiting_;
-    int nextRequest_ = 0;
 };
 
 }  // namespace stage
