@@ -21,7 +21,8 @@ class messageManager;
 // ending frame), a header with the name and the back button, the heart meter,
 // and the footer's button that opens the answer chooser. It keeps no copy of
 // the story: every change rebuilds the timeline from the contact's
-// messageManager, which the main scene owns and lends it.
+// messageManager, which the main scene owns and lends it, except an answer,
+// whose rows are added at the end while the rows above move with the height.
 //
 // The fixed parts, the per-frame refresh and closing live in TalkLayer.cpp,
 // the timeline in TalkLayerTimeline.cpp, the chooser, answers and recovery
@@ -94,7 +95,8 @@ public:
     // it), 2 to 4 the answer buttons of screen slots 0 to 2.
     void massageBtnCallback(stage::Ref* sender, int tag);
     void setuptalkchooseNode();
-    // The heart animation for the sign of an answer, then a rebuild.
+    // The heart animation for the sign of an answer, then the answer's rows
+    // appended to the timeline (or the timeline rebuilt when they cannot be).
     void processReply(int sign);
     // The recovery offer: asks whether to watch a video.
     void videoBtnCallback(stage::Ref* sender);
@@ -200,7 +202,33 @@ private:
     void restoreTimelineView();
 
     // Timeline (TalkLayerTimeline.cpp).
-    struct TimelinePass;
+    // What one layout pass has found so far; the last one is kept so that an
+    // answer can continue it.
+    struct TimelinePass {
+        float innerHeight = 0.0f;
+        // Extra height of the items so far (bubbles of three lines or more, the offer).
+        float shift = 0.0f;
+        // Offset of the mail notices passed so far.
+        float mailOffset = 0.0f;
+        int chars = 0;
+        int items = 0;
+        bool pending = false;
+        bool finalPass = false;
+        bool offerShown = false;
+        // The row each mail notice follows and whether it is drawn.
+        int mailItems[3] = {-2, -2, -2};
+        bool mailDrawn[3] = {false, false, false};
+        float rowY(int item) const;
+    };
+    // The timeline's nodes as the last layout left them, and what it was laid out for.
+    struct TimelineMark {
+        bool valid = false;
+        TimelinePass pass;
+        int question = 0;
+        int language = 0;
+        std::string font;
+        float viewHeight = 0.0f;
+    };
     struct Bubble {
         stage::Sprite* balloon = nullptr;
         stage::Label* label = nullptr;
@@ -208,6 +236,14 @@ private:
         float narrowing = 0.0f;
     };
     void layoutTimeline();
+    // The inner height for `extra` height of grown rows.
+    float timelineInnerHeight(bool pending, float extra) const;
+    void fillMailRows(TimelinePass& pass) const;
+    // One row and what follows it; false after the ending frame.
+    bool addTimelineItem(TimelinePass& pass, int item);
+    // The rows of the answer just given added after the others, which move
+    // up with the inner height; false when only a rebuild shows the state.
+    bool appendAnswer();
     Bubble addBubble(TimelinePass& pass, int item, const std::string& value, float boxHeight, bool player,
                      float edge);
     // `smaller`: the picture holds fewer lines than the text.
@@ -218,6 +254,8 @@ private:
     void addMailNotice(TimelinePass& pass, int tag, float rowY);
     void addEndingFrame(TimelinePass& pass, float rowY);
     void addHeartEffect(float y);
+
+    TimelineMark timelineMark;
 
     // Chooser (TalkLayerChooser.cpp).
     void openChooser();

@@ -176,7 +176,7 @@ void TalkLayer::processReply(int sign) {
         playHeartFrames("TL/tl_hart_P_%d.png");
         heartEffect = 2;
     }
-    setupScrollView(true);
+    if (!appendAnswer()) setupScrollView(true);
 }
 
 // ---- Recovery video ------------------------------------------------------------

@@ -3,7 +3,9 @@
 // newest answer, the recovery offer, the mail notices and the ending frame.
 // Bubbles of three lines and more push everything below them down; when a
 // pass finds a different extra height than the last one it runs again, so
-// the inner height holds everything.
+// the inner height holds everything. An answer continues the last pass
+// instead: rows hang from the top of the inner container, so growing it and
+// moving every node by the same height gives what a new layout would.
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -65,19 +67,9 @@ stage::Label* smallLabel(const std::string& value) {
 
 }  // namespace
 
-// What one layout pass has found so far.
-struct TalkLayer::TimelinePass {
-    float innerHeight = 0.0f;
-    // Extra height of the items so far (bubbles of three lines or more, the offer).
-    float shift = 0.0f;
-    // Offset of the mail notices passed so far.
-    float mailOffset = 0.0f;
-    int chars = 0;
-    int items = 0;
-    bool pending = false;
-    bool finalPass = false;
-    float rowY(int item) const { return innerHeight - kTopMargin - kRowPitch * static_cast<float>(item) - shift - mailOffset; }
-};
+float TalkLayer::TimelinePass::rowY(int item) const {
+    return innerHeight - kTopMargin - kRowPitch * static_cast<float>(item) - shift - mailOffset;
+}
 
 void TalkLayer::setupScrollView(bool rebuild) {
     if (!rebuild || scrollView == nullptr) {
@@ -104,71 +96,130 @@ void TalkLayer::restoreTimelineView() {
     scrollView->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_BOTTOM + kFooterAllowance);
 }
 
+float TalkLayer::timelineInnerHeight(bool pending, float extra) const {
+    messageManager& m = *manager;
+    float inner = extra + kMessagePitch * static_cast<float>(m.questionNumber) + kTopMargin;
+    if (pending) inner += kRowPitch;
+    const int firstMailAt = std::atoi(m.getMData("No").c_str());
+    if (firstMailAt > 0 && m.questionNumber >= firstMailAt && m.mailFlag) inner += kMailHeight;
+    if (mail2Shown) inner += kMailHeight;
+    if (mail3Shown) inner += kMailHeight;
+    inner = std::max(inner, scrollView->contentSize().height);
+    const int items = 2 * m.questionNumber + (pending ? 1 : 0);
+    // With no rows the frame takes the first row, inside the view.
+    if (m.isEnd && items > 0) inner += kEndingHeight;
+    return inner;
+}
+
+void TalkLayer::fillMailRows(TimelinePass& pass) const {
+    messageManager& m = *manager;
+    const bool multi = contactTag - 1 == kMultiMailContact;
+    pass.mailItems[0] = 2 * std::atoi(m.getMData("No").c_str()) - 1;
+    pass.mailItems[1] = multi ? 2 * std::atoi(m.getMData("No2").c_str()) - 1 : -2;
+    pass.mailItems[2] = multi ? 2 * std::atoi(m.getMData("No3").c_str()) - 1 : -2;
+    pass.mailDrawn[0] = m.mailFlag;
+    pass.mailDrawn[1] = mail2Shown;
+    pass.mailDrawn[2] = mail3Shown;
+}
+
 void TalkLayer::layoutTimeline() {
     for (int passes = 0; passes < 2; ++passes) {
         scrollView->removeAllItems();
         messageManager& m = *manager;
         TimelinePass pass;
         pass.pending = m.messageReady() && !m.isAnswered;
-        float inner = static_cast<float>(lastExtraHeight) + kMessagePitch * static_cast<float>(m.questionNumber) +
-                      kTopMargin;
-        if (pass.pending) {
-            questionShown = true;
-            inner += kRowPitch;
-        }
-        const int contact = contactTag - 1;
-        const int firstMailAt = std::atoi(m.getMData("No").c_str());
-        const bool firstMail = firstMailAt > 0 && m.questionNumber >= firstMailAt && m.mailFlag;
-        if (firstMail) inner += kMailHeight;
-        if (mail2Shown) inner += kMailHeight;
-        if (mail3Shown) inner += kMailHeight;
-        inner = std::max(inner, scrollView->contentSize().height);
+        if (pass.pending) questionShown = true;
         pass.items = 2 * m.questionNumber + (pass.pending ? 1 : 0);
-        // With no rows the frame takes the first row, inside the view.
-        if (m.isEnd && pass.items > 0) inner += kEndingHeight;
-        scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, inner});
-        pass.innerHeight = inner;
+        pass.innerHeight = timelineInnerHeight(pass.pending, static_cast<float>(lastExtraHeight));
+        scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, pass.innerHeight});
 
         extraHeight = 0;
         pass.chars = bubble::charsPerLine(localised("TEXT_FILE"), kTimelineTextSize, {340.0f, 157.0f});
         // The second pass is the last one whatever it finds: the first already
         // knew every bubble's height.
         pass.finalPass = passes == 1;
-        const int mailItems[3] = {2 * firstMailAt - 1,
-                                  contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No2").c_str()) - 1 : -2,
-                                  contact == kMultiMailContact ? 2 * std::atoi(m.getMData("No3").c_str()) - 1 : -2};
-        const bool mailDrawn[3] = {m.mailFlag, mail2Shown, mail3Shown};
+        fillMailRows(pass);
         // An ended story shows its ending frame even with no row to follow
         // (ended before its first message): it is the only way to retry.
         if (m.isEnd && pass.items == 0) addEndingFrame(pass, pass.rowY(0));
         for (int i = 0; i < pass.items; ++i) {
-            const float itemRow = pass.rowY(i);
-            if (i % 2 == 0) {
-                addContactMessage(pass, i, i / 2);
-            } else {
-                addPlayerAnswer(pass, i, (i - 1) / 2);
-            }
-            if (i == pass.items - 1 && m.isEnd) {
-                addEndingFrame(pass, pass.rowY(i + 1));
-                break;
-            }
-            for (int tag = 0; tag < 3; ++tag) {
-                if (mailItems[tag] == i && mailDrawn[tag]) {
-                    addMailNotice(pass, tag, itemRow);
-                    pass.mailOffset += kMailOffset;
-                }
-            }
-            // Below a mail that came after the newest answer, not under it.
-            const bool newestAnswer = i % 2 == 1 && (i - 1) / 2 == m.questionNumber - 1;
-            if (newestAnswer && m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) {
-                addRecoveryOffer(pass, pass.rowY(i + 1));
-            }
+            if (!addTimelineItem(pass, i)) break;
         }
+        timelineMark.pass = pass;
         if (extraHeight == lastExtraHeight || pass.finalPass) break;
         lastExtraHeight = extraHeight;
     }
+    timelineMark.valid = true;
+    timelineMark.question = manager->questionNumber;
+    timelineMark.language = game->selectLanguage;
+    timelineMark.font = localised("TEXT_FILE");
+    timelineMark.viewHeight = scrollView->contentSize().height;
     // Drawn once: the next rebuild shows the answer without it.
     heartEffect = 0;
+}
+
+bool TalkLayer::addTimelineItem(TimelinePass& pass, int i) {
+    messageManager& m = *manager;
+    const float itemRow = pass.rowY(i);
+    if (i % 2 == 0) {
+        addContactMessage(pass, i, i / 2);
+    } else {
+        addPlayerAnswer(pass, i, (i - 1) / 2);
+    }
+    if (i == pass.items - 1 && m.isEnd) {
+        addEndingFrame(pass, pass.rowY(i + 1));
+        return false;
+    }
+    for (int tag = 0; tag < 3; ++tag) {
+        if (pass.mailItems[tag] == i && pass.mailDrawn[tag]) {
+            addMailNotice(pass, tag, itemRow);
+            pass.mailOffset += kMailOffset;
+        }
+    }
+    // Below a mail that came after the newest answer, not under it.
+    const bool newestAnswer = i % 2 == 1 && (i - 1) / 2 == m.questionNumber - 1;
+    if (newestAnswer && m.motion <= 20 && !m.isEnd && (pass.pending || m.answerRead)) {
+        addRecoveryOffer(pass, pass.rowY(i + 1));
+    }
+    return true;
+}
+
+bool TalkLayer::appendAnswer() {
+    messageManager& m = *manager;
+    const TimelineMark& last = timelineMark;
+    const bool pending = m.messageReady() && !m.isAnswered;
+    // Rows can only be added after a timeline that showed the question now
+    // answered, with nothing above them changed: an offer under the last
+    // answer, a mail that came, an ending or another language all rebuild.
+    if (!last.valid || scrollView == nullptr || pending || m.isEnd || !last.pass.pending || last.pass.offerShown ||
+        m.questionNumber != last.question + 1 || last.pass.items + 1 != 2 * m.questionNumber ||
+        last.language != game->selectLanguage || last.viewHeight != scrollView->contentSize().height ||
+        last.font != localised("TEXT_FILE"))
+        return false;
+    TimelinePass pass = last.pass;
+    fillMailRows(pass);
+    for (int tag = 0; tag < 3; ++tag) {
+        if (pass.mailItems[tag] != last.pass.mailItems[tag] || pass.mailDrawn[tag] != last.pass.mailDrawn[tag])
+            return false;
+    }
+    pass.pending = false;
+    pass.finalPass = true;
+    pass.items = 2 * m.questionNumber;
+    // A rebuild would have dropped an earlier answer's effect still playing.
+    scrollView->innerContainer()->removeChildByName("talkHeartEffect");
+    for (int i = last.pass.items; i < pass.items; ++i) addTimelineItem(pass, i);
+    // Rows hang from the top of the inner container: all of them move with its height.
+    const float inner = timelineInnerHeight(false, static_cast<float>(extraHeight));
+    const float delta = inner - pass.innerHeight;
+    for (stage::Node* child : scrollView->innerContainer()->children())
+        child->setPositionY(child->position().y + delta);
+    pass.innerHeight = inner;
+    scrollView->setInnerContainerSize({Game::SCREEN_SIZE.width, inner});
+    lastExtraHeight = extraHeight;
+    timelineMark.pass = pass;
+    timelineMark.question = m.questionNumber;
+    heartEffect = 0;
+    return true;
 }
 
 // One bubble with its text: the text's line count picks the picture, three
@@ -351,6 +402,7 @@ void TalkLayer::addRecoveryOffer(TimelinePass& pass, float rowY) {
 
     extraHeight += static_cast<int>(kOfferHeight);
     pass.shift += kOfferHeight;
+    pass.offerShown = true;
 }
 
 void TalkLayer::addMailNotice(TimelinePass&, int tag, float rowY) {
