@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -256,6 +257,7 @@ void drawTheConversation(benchmark::State& state, const std::function<void(stage
     FullScreenQuad quad(kind);
     std::vector<double> times, steps;
     const int callsBefore = out.drawCalls();
+    const std::int64_t texturedBefore = out.texturedPixels();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         stage::Director::instance().mainLoop(1.0f / 60.0f);
@@ -268,6 +270,9 @@ void drawTheConversation(benchmark::State& state, const std::function<void(stage
     }
     const double frame = percentile(times, 0.5), floor = quad.median(60);
     state.counters["draw_calls"] = static_cast<double>(out.drawCalls() - callsBefore) / static_cast<double>(times.size());
+    // Screens of pixels sampled from a texture a frame (GLES only): what a software rasteriser pays for.
+    state.counters["textured_screens"] = static_cast<double>(out.texturedPixels() - texturedBefore) /
+                                         static_cast<double>(times.size()) / (static_cast<double>(kWidth) * kHeight);
     state.counters["step_ms"] = percentile(steps, 0.5) * 1e3;
     state.counters["median_ms"] = frame * 1e3;
     state.counters["quad_ms"] = floor * 1e3;

@@ -204,6 +204,8 @@ std::size_t OffscreenRenderer::scaledPictureCount() const {
     return software_ ? static_cast<const SoftwareBackend&>(*software_).scaledPictures().count() : 0;
 }
 
+std::int64_t OffscreenRenderer::texturedPixels() const { return gpu_ ? gpu_->renderer.texturedPixels() : 0; }
+
 int OffscreenRenderer::drawCalls() const {
     if (gpu_) return gpu_->renderer.drawCalls();
     return software_ ? software_->drawCalls() : 0;

@@ -1,11 +1,15 @@
 // Screenshots of the conversation screen with the sample content, drawn
 // off-screen into <build>/screenshots/. Regenerate with
 //   build/bin/test_screens --gtest_filter='TalkLayerScreenshots.*'
+#include <cstdint>
 #include <filesystem>
 
 #include "BackendComparison.h"
 #include "TalkLayerSupport.h"
+#include "stage/FileLookup.h"
+#include "stage/Image.h"
 #include "stage/Renderer.h"
+#include "stage/Sprite.h"
 #include "stage/View.h"
 
 namespace talkscreen {
@@ -90,6 +94,62 @@ TEST_F(TalkLayerScreenshots, TimelineLooksTheSameOnTheGpu) {
         app().run(2.0f);
         EXPECT_TRUE(support::withinTolerance(
             support::compareBackends(std::string("timeline_") + shape.name, stage::Color(255, 255, 255))));
+    }
+}
+
+// A photo over the wallpaper, of its size: a picture with nothing plain to fill.
+void photoOver(stage::Node& wallpaper, const std::string& folder) {
+    const stage::Size size = wallpaper.contentSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    stage::OffscreenRenderer painter(w, h, 1.0f, stage::RendererKind::Software);
+    for (int y = 0; y < h; y += 8)
+        for (int x = 0; x < w; x += 8)
+            painter.canvas().fillRect(stage::Rect(x, y, 8, 8),
+                                      stage::Color(static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+                                                   static_cast<std::uint8_t>(96 + (x ^ y) % 64)));
+    const std::string path = folder + "photo.png";
+    ASSERT_TRUE(painter.savePng(path));
+    const std::optional<std::vector<std::uint8_t>> bytes = stage::FileLookup::readBytes(path);
+    ASSERT_TRUE(bytes);
+    auto* photo = stage::make<stage::Sprite>(stage::Image::fromBytes(bytes->data(), bytes->size(), "photo"));
+    photo->setAnchorPoint({0.0f, 0.0f});
+    photo->setPosition(0.0f, 0.0f);
+    wallpaper.addChild(photo);
+}
+
+// The played conversation on a phone's screen: its wallpaper is drawn 1:1 from
+// a copy at the screen's size, bubbles' plain middles are filled and hide what
+// is under them, so the GPU samples little more than one screen of texels.
+TEST_F(TalkLayerScreenshots, ConversationSamplesAboutOneScreenOfTexturesOnTheGpu) {
+    VELVETINE_SKIP_WITHOUT_GLES();
+    const Shape& phone = kShapes[1];
+    for (const bool photo : {false, true}) {
+        SCOPED_TRACE(photo ? "a photo for a wallpaper" : "the sample wallpaper");
+        begin(configOf(phone));
+        openTalk();
+        for (int q = 0; q < 6; ++q) {
+            ASSERT_TRUE(untilQuestion());
+            ASSERT_TRUE(answerSlot(q % 3));
+        }
+        ASSERT_TRUE(untilQuestion());
+        app().run(2.0f);
+        if (photo) {
+            ASSERT_NO_FATAL_FAILURE(photoOver(*talk()->wallpaper, folder()));
+        }
+        app().step(1, 0.0f);
+        const int w = static_cast<int>(phone.frame.width), h = static_cast<int>(phone.frame.height);
+        stage::OffscreenRenderer gpu(w, h, 0.0f, stage::RendererKind::Gles);
+        ASSERT_TRUE(gpu.isReady());
+        gpu.renderScene(stage::Color(255, 255, 255));
+        const std::int64_t first = gpu.texturedPixels();
+        gpu.renderScene(stage::Color(255, 255, 255));
+        const double screens = static_cast<double>(gpu.texturedPixels() - first) / (static_cast<double>(w) * h);
+        EXPECT_LE(screens, 1.1);
+        EXPECT_GT(screens, photo ? 0.5 : 0.0);
+        if (photo) {
+            EXPECT_TRUE(support::withinTolerance(
+                support::compareBackends("timeline_photo_" + std::string(phone.name), stage::Color(255, 255, 255))));
+        }
     }
 }
 

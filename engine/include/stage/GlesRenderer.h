@@ -57,6 +57,8 @@ public:
     int drawCalls() const;
     /// Textures alive in the context (atlas pages and pictures of their own).
     std::size_t textureCount() const;
+    /// Pixels drawn from a texture so far (what a software rasteriser samples).
+    std::int64_t texturedPixels() const;
 
 private:
     std::unique_ptr<GlesBackend> backend_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
     std::size_t scaledPictureCount() const;
     /// Draw calls issued so far: one per fill or picture in software, one per batch on the GPU.
     int drawCalls() const;
+    /// Pixels drawn from a texture so far (GPU only, else 0).
+    std::int64_t texturedPixels() const;
 
 private:
     struct Gpu;

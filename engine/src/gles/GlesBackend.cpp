@@ -12,6 +12,9 @@ namespace {
 // Quads a batch holds before it goes out: indices stay 16-bit.
 constexpr int kMaxQuads = 4096;
 
+// A scaled picture covering at least this share of the frame is drawn from a copy at its size.
+constexpr double kScaledCopyShare = 0.5;
+
 const char* const kVertexShader = R"(
 attribute vec2 position;
 attribute vec2 texel;
@@ -143,6 +146,7 @@ bool GlesBackend::contextCreated() {
 
 void GlesBackend::contextLost() {
     textures_.forgetAll();
+    scaled_.forgetAll();
     queued_.clear();
     pendingClear_.reset();
     program_ = 0;
@@ -156,6 +160,7 @@ void GlesBackend::contextLost() {
 void GlesBackend::release() {
     if (!hasContext()) return;
     textures_.deleteAll();
+    scaled_.deleteAll();
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteProgram(program_);
@@ -168,6 +173,7 @@ void GlesBackend::beginFrame(int width, int height) {
     width_ = width;
     height_ = height;
     textures_.deleteUnused();
+    scaled_.deleteUnused();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -236,13 +242,13 @@ void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& t
     std::copy(rgba, rgba + 4, quad.rgba);
     quad.texture = spot->texture;
     quad.opaque = opacity == 255 && look.opaque;
-    const std::optional<PixelRect> core = quad.opaque && look.plainCore ? plainCore(look, x0, y0, x1, y1, target)
-                                                                         : std::nullopt;
+    const std::optional<PixelRect> core =
+        opacity == 255 && look.plainCore ? plainCore(look, x0, y0, x1, y1, target) : std::nullopt;
     if (!core) {
-        queue(quad, target);
+        if (!queueScaled(image, x0, y0, x1, y1, target, rgba, quad.opaque)) queue(quad, target);
         return;
     }
-    // A framed picture of one colour (a list row): its middle is filled, only the frame sampled.
+    // A picture with a plain middle (a list row, a bubble): the middle is filled, only the frame sampled.
     const std::uint8_t plain[4] = {times(look.core.r, rgba[0]), times(look.core.g, rgba[1]),
                                    times(look.core.b, rgba[2]), 255};
     queue(plainQuad(*core, plain, true), *core);
@@ -257,20 +263,46 @@ void GlesBackend::drawImage(Image& image, const Rect& source, const PixelRect& t
         if (band.width > 0 && band.height > 0) queue(quad, band);
 }
 
+// A picture stretched over most of the frame, drawn 1:1 from its copy at the drawn size.
+bool GlesBackend::queueScaled(Image& image, int x0, int y0, int x1, int y1, const PixelRect& target,
+                              const std::uint8_t (&rgba)[4], bool opaque) {
+    if (target.width == x1 - x0 && target.height == y1 - y0) return false;
+    const double share = static_cast<double>(target.width) * target.height / (static_cast<double>(width_) * height_);
+    if (share < kScaledCopyShare) return false;
+    const GLuint texture = scaled_.textureFor(image, x0, y0, x1, y1, target.width, target.height);
+    if (!texture) return false;
+    GpuQuad quad;
+    quad.rect = target;
+    quad.u0 = 0.0f;
+    quad.v0 = 0.0f;
+    quad.u1 = 1.0f;
+    quad.v1 = 1.0f;
+    quad.minU = 0.5f / target.width;
+    quad.minV = 0.5f / target.height;
+    quad.maxU = 1.0f - quad.minU;
+    quad.maxV = 1.0f - quad.minV;
+    std::copy(rgba, rgba + 4, quad.rgba);
+    quad.texture = texture;
+    quad.opaque = opaque;
+    queue(quad, target);
+    return true;
+}
+
 // The target pixels whose every filtered sample falls on the part's plain core.
 std::optional<PixelRect> GlesBackend::plainCore(const GlesTextures::PartLook& look, int x0, int y0, int x1, int y1,
                                                 const PixelRect& target) {
-    if (look.coreMargin == 0) return target;
+    const GlesTextures::PartLook::Inset& inset = look.inset;
+    if (inset.left == 0 && inset.top == 0 && inset.right == 0 && inset.bottom == 0) return target;
     // Pixel i samples at x0 + (i + 0.5) * scale from the target's edge; both bilinear taps must be core texels.
-    auto span = [&](int from, int to, int at, int length, int& first, int& last) {
+    auto span = [](int from, int to, int low, int high, int at, int length, int& first, int& last) {
         const double scale = static_cast<double>(to - from) / length;
-        const double lowest = look.coreMargin + 0.5, highest = (to - from) - look.coreMargin - 0.5;
+        const double lowest = low + 0.5, highest = (to - from) - high - 0.5;
         first = at + static_cast<int>(std::ceil(lowest / scale - 0.5 + 1e-3));
         last = at + static_cast<int>(std::floor(highest / scale - 0.5 - 1e-3));
     };
     int left, right, top, bottom;
-    span(x0, x1, target.x, target.width, left, right);
-    span(y0, y1, target.y, target.height, top, bottom);
+    span(x0, x1, inset.left, inset.right, target.x, target.width, left, right);
+    span(y0, y1, inset.top, inset.bottom, target.y, target.height, top, bottom);
     if (right < left || bottom < top) return std::nullopt;
     return PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
@@ -366,6 +398,9 @@ void GlesBackend::drawPlanned() {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>((first - window) * 6 * sizeof(GLushort)));
             ++drawCalls_;
+            if (!plain)
+                for (std::size_t q = first; q < last; ++q)
+                    texturedPixels_ += static_cast<std::int64_t>(quads[q].rect.width) * quads[q].rect.height;
         }
     }
     if (!blending) glEnable(GL_BLEND);

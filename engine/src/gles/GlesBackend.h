@@ -7,6 +7,7 @@
 
 #include "GlesTextures.h"
 #include "QuadPlanner.h"
+#include "ScaledTextures.h"
 #include "stage/DrawBackend.h"
 
 namespace stage {
@@ -16,6 +17,8 @@ namespace stage {
 /// when they are flushed (QuadPlanner): hidden parts dropped, opaque quads
 /// drawn without blending, the rest batched by texture. Fills, and the plain
 /// middles of framed pictures, draw with a program that samples no texture.
+/// A picture drawn about as large as the frame is drawn from a copy already
+/// scaled to its size (ScaledTextures), 1:1.
 /// A screen of pictures, labels and colour layers takes a handful of calls. Blending is premultiplied "source over", which
 /// gives the software renderer's straight-alpha results.
 ///
@@ -40,7 +43,9 @@ public:
     /// Starts a frame of `width` x `height` pixels into the bound framebuffer.
     void beginFrame(int width, int height);
     /// Textures held in the context.
-    std::size_t textureCount() const { return textures_.textureCount(); }
+    std::size_t textureCount() const { return textures_.textureCount() + scaled_.count(); }
+    /// Pixels drawn from a texture so far (filled ones not counted).
+    std::int64_t texturedPixels() const { return texturedPixels_; }
 
     void clear(Color color) override;
     void fill(const PixelRect& target, Color color) override;
@@ -60,10 +65,13 @@ private:
     static std::optional<PixelRect> plainCore(const GlesTextures::PartLook& look, int x0, int y0, int x1, int y1,
                                               const PixelRect& target);
     void queue(const GpuQuad& quad, const PixelRect& part);
+    bool queueScaled(Image& image, int x0, int y0, int x1, int y1, const PixelRect& target,
+                     const std::uint8_t (&rgba)[4], bool opaque);
     void clearUncovered();
     void drawPlanned();
 
     GlesTextures textures_;
+    ScaledTextures scaled_;
     std::vector<GpuQuad> queued_;
     std::optional<Color> pendingClear_;
     QuadPlanner planner_;
@@ -79,6 +87,7 @@ private:
     bool clipped_ = false;
     PixelRect clip_;
     int drawCalls_ = 0;
+    std::int64_t texturedPixels_ = 0;
 };
 
 }  // namespace stage

@@ -68,4 +68,6 @@ int GlesRenderer::drawCalls() const { return backend_->drawCalls(); }
 
 std::size_t GlesRenderer::textureCount() const { return backend_->textureCount(); }
 
+std::int64_t GlesRenderer::texturedPixels() const { return backend_->texturedPixels(); }
+
 }  // namespace stage

@@ -17,9 +17,9 @@ std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(channel) * alpha + 127) / 255);
 }
 
-// The image's pixels premultiplied, with `border` texels around them copied from the nearest edge.
-std::vector<std::uint8_t> texelsOf(const Image& image, int border) {
-    const SDL_Surface* surface = image.surface();
+}  // namespace
+
+std::vector<std::uint8_t> premultipliedTexels(const SDL_Surface* surface, int border) {
     const int w = surface->w, h = surface->h;
     const int outW = w + 2 * border, outH = h + 2 * border;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * outH * 4);
@@ -37,8 +37,6 @@ std::vector<std::uint8_t> texelsOf(const Image& image, int border) {
     }
     return out;
 }
-
-}  // namespace
 
 GLuint newTexture(int width, int height, const void* texels, GLint filter, GLenum format) {
     GLuint texture = 0;
@@ -134,7 +132,7 @@ std::optional<TextureSpot> GlesTextures::placeInAtlas(const Image& image,
             if (i == pages_.size() && !addPage()) break;
             std::optional<ShelfPacker::Spot> spot = pages_[i].packer.place(w, h);
             if (!spot) continue;
-            const std::vector<std::uint8_t> texels = texelsOf(image, 1);
+            const std::vector<std::uint8_t> texels = premultipliedTexels(image.surface(), 1);
             glBindTexture(GL_TEXTURE_2D, pages_[i].texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
@@ -146,7 +144,7 @@ std::optional<TextureSpot> GlesTextures::placeInAtlas(const Image& image,
 }
 
 TextureSpot GlesTextures::uploadOwn(const Image& image) {
-    const std::vector<std::uint8_t> texels = texelsOf(image, 0);
+    const std::vector<std::uint8_t> texels = premultipliedTexels(image.surface(), 0);
     ++ownTextures_;
     return TextureSpot{newTexture(image.width(), image.height(), texels.data(), GL_LINEAR), 0, 0, image.width(), image.height()};
 }
@@ -180,6 +178,38 @@ bool everyPixel(const SDL_Surface* surface, int x0, int y0, int x1, int y1, Test
     return true;
 }
 
+// The middle of [x0, x1) x [y0, y1) that is its centre's opaque colour: the
+// smallest even inset that holds only that colour, then each side pushed out
+// while the next line still does.
+void findPlainCore(const SDL_Surface* surface, int x0, int y0, int x1, int y1, GlesTextures::PartLook& look) {
+    const int w = x1 - x0, h = y1 - y0;
+    if (w < 1 || h < 1) return;
+    const auto* centre = static_cast<const std::uint8_t*>(surface->pixels) + (y0 + h / 2) * surface->pitch +
+                         (x0 + w / 2) * 4;
+    if (centre[3] != 255) return;
+    const std::uint8_t colour[4] = {centre[0], centre[1], centre[2], centre[3]};
+    auto plain = [&](int left, int top, int right, int bottom) {
+        return left < right && top < bottom &&
+               everyPixel(surface, left, top, right, bottom,
+                          [&](const std::uint8_t* p) { return std::equal(p, p + 4, colour); });
+    };
+    int left = -1, top = 0, right = 0, bottom = 0;
+    for (int inset = 0; 2 * inset < std::min(w, h); inset = inset < 2 ? inset + 1 : inset * 2) {
+        if (!plain(x0 + inset, y0 + inset, x1 - inset, y1 - inset)) continue;
+        left = x0 + inset, top = y0 + inset, right = x1 - inset, bottom = y1 - inset;
+        break;
+    }
+    if (left < 0) return;
+    while (left > x0 && plain(left - 1, top, left, bottom)) --left;
+    while (right < x1 && plain(right, top, right + 1, bottom)) ++right;
+    while (top > y0 && plain(left, top - 1, right, top)) --top;
+    while (bottom < y1 && plain(left, bottom, right, bottom + 1)) ++bottom;
+    if (3 * (right - left) * (bottom - top) < w * h) return;
+    look.plainCore = true;
+    look.inset = {left - x0, top - y0, x1 - right, y1 - bottom};
+    look.core = Color(colour[0], colour[1], colour[2], colour[3]);
+}
+
 }  // namespace
 
 GlesTextures::PartLook GlesTextures::lookOf(const Image& image, int x0, int y0, int x1, int y1) {
@@ -190,15 +220,7 @@ GlesTextures::PartLook GlesTextures::lookOf(const Image& image, int x0, int y0, 
     const SDL_Surface* surface = image.surface();
     look.opaque = surface && (image.isOpaque() || everyPixel(surface, x0, y0, x1, y1,
                                                              [](const std::uint8_t* p) { return p[3] == 255; }));
-    for (int margin = 0; look.opaque && !look.plainCore && margin <= 1; ++margin) {
-        if (x1 - x0 <= 2 * margin || y1 - y0 <= 2 * margin) break;
-        const std::uint8_t* first = static_cast<const std::uint8_t*>(surface->pixels) + (y0 + margin) * surface->pitch +
-                                    (x0 + margin) * 4;
-        look.plainCore = everyPixel(surface, x0 + margin, y0 + margin, x1 - margin, y1 - margin,
-                                    [&](const std::uint8_t* p) { return std::equal(p, p + 4, first); });
-        look.coreMargin = margin;
-        look.core = Color(first[0], first[1], first[2], first[3]);
-    }
+    if (surface) findPlainCore(surface, x0, y0, x1, y1, look);
     parts.push_back({x0, y0, x1, y1, look});
     return parts.back().look;
 }

@@ -24,6 +24,10 @@ struct TextureSpot {
 /// filtering, as the software renderer scales them.
 GLuint newTexture(int width, int height, const void* texels, GLint filter, GLenum format = GL_RGBA);
 
+/// An RGBA32 surface's pixels premultiplied by alpha, with `border` texels
+/// around them copied from the nearest edge.
+std::vector<std::uint8_t> premultipliedTexels(const SDL_Surface* surface, int border);
+
 /// The GPU copies of images for one GL context. Small pictures (label lines,
 /// icons, rows) share atlas pages, each with a one-texel border copied from its
 /// edge so filtering never reaches a neighbour; large ones get a texture of
@@ -54,10 +58,14 @@ public:
     struct PartLook {
         /// Every pixel has alpha 255: drawn without blending.
         bool opaque = false;
-        /// Opaque, and one colour but for a frame `coreMargin` pixels wide (0 or 1):
-        /// the middle can be filled without sampling.
+        /// A middle of one opaque colour, `inset` texels in from the part's
+        /// edges, holding at least a third of the part (a list row, the body of
+        /// a speech bubble): it can be filled without sampling, and hides what
+        /// is under it.
         bool plainCore = false;
-        int coreMargin = 0;
+        struct Inset {
+            int left = 0, top = 0, right = 0, bottom = 0;
+        } inset;
         Color core;
     };
     /// Needs no context; each part is looked at once.

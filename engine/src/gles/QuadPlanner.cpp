@@ -34,8 +34,19 @@ void cutAway(const PixelRect& from, const PixelRect& hole, std::vector<PixelRect
     if (rectRight(hole) < rectRight(from)) out.push_back({rectRight(hole), top, rectRight(from) - rectRight(hole), end - top});
 }
 
-// `pieces` minus every rectangle of `holes`, unless that makes too many pieces.
+bool rectContains(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && rectRight(inner) <= rectRight(outer) &&
+           rectBottom(inner) <= rectBottom(outer);
+}
+
+// `pieces` (one rectangle) minus every rectangle of `holes`, unless that makes
+// too many pieces; gone whole when one hole holds it, however many cut it first.
 void cutAwayAll(std::vector<PixelRect>& pieces, const std::vector<PixelRect>& holes) {
+    for (const PixelRect& hole : holes)
+        if (rectContains(hole, pieces.front())) {
+            pieces.clear();
+            return;
+        }
     std::vector<PixelRect> next;
     for (const PixelRect& hole : holes) {
         next.clear();
