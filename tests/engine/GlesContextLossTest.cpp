@@ -46,6 +46,11 @@ protected:
         auto* scene = stage::make<stage::Scene>();
         stage::Director::instance().runWithScene(scene);
         scene->addChild(stage::make<stage::ColorLayer>(stage::Color(250, 236, 240)));
+        // Drawn over most of the frame, so from a copy at its drawn size.
+        auto* backdrop = stage::make<stage::Sprite>("quadrants_24x16.png");
+        backdrop->setScale(40.0f);
+        backdrop->setPosition(0, 0);
+        scene->addChild(backdrop);
         auto* view = stage::make<stage::ScrollView>();
         view->setContentSize({600, 500});
         view->setInnerContainerSize({600, 900});
@@ -100,8 +105,8 @@ TEST_F(GlesContextLossTest, ANewContextDrawsTheSamePixelsWithEveryTextureMadeAga
     ASSERT_TRUE(renderer.contextCreated());
     const std::vector<std::uint8_t> before = drawFrame(renderer);
     const std::size_t textures = renderer.textureCount();
-    // An atlas page and the wide picture's own texture at least.
-    EXPECT_GE(textures, 2u);
+    // An atlas page, the wide picture's own texture and the backdrop's scaled copy at least.
+    EXPECT_GE(textures, 3u);
     EXPECT_EQ(liveTextureNames(), static_cast<int>(textures));
     const int callsBefore = renderer.drawCalls();
 

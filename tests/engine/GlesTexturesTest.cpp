@@ -1,9 +1,11 @@
 // What the GPU back end may skip for a part of a picture: blending, only for
-// parts whose every pixel is opaque; sampling, only for the plain middle of a
-// part framed by at most one pixel. Needs no GL context.
+// parts whose every pixel is opaque; sampling, only for a plain opaque middle
+// holding a third of the part or more. Needs no GL context.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <string>
 
 #include "gles/GlesTextures.h"
 #include "stage/Image.h"
@@ -34,19 +36,25 @@ TEST(GlesTexturesTest, PartLookSaysWhatDrawingItMaySkip) {
     struct Case {
         int x0, y0, x1, y1;
         bool opaque, plainCore;
-        int margin;
+        stage::GlesTextures::PartLook::Inset inset;
     };
-    for (const Case& c : {Case{0, 0, 10, 10, false, false, 0}, Case{0, 0, 1, 1, false, false, 0},
-                          Case{2, 8, 6, 10, false, false, 0}, Case{1, 1, 9, 9, true, true, 1},
-                          Case{2, 2, 8, 8, true, true, 0}, Case{0, 1, 10, 9, true, false, 0},
-                          Case{2, 2, 9, 8, true, true, 1}})
+    // The plain middle needs no opaque frame (a bubble's corners), only an opaque middle.
+    for (const Case& c : {Case{0, 0, 10, 10, false, true, {2, 2, 2, 2}}, Case{0, 0, 1, 1, false, false, {}},
+                          Case{2, 8, 6, 10, false, false, {}}, Case{1, 1, 9, 9, true, true, {1, 1, 1, 1}},
+                          Case{2, 2, 8, 8, true, true, {0, 0, 0, 0}}, Case{0, 1, 10, 9, true, true, {2, 1, 2, 1}},
+                          Case{2, 2, 9, 8, true, true, {0, 0, 1, 0}}, Case{0, 0, 10, 4, false, false, {}}})
         for (int pass = 0; pass < 2; ++pass) {  // the second answer comes from memory
             const stage::GlesTextures::PartLook look = textures.lookOf(*image, c.x0, c.y0, c.x1, c.y1);
-            EXPECT_EQ(look.opaque, c.opaque) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
-            EXPECT_EQ(look.plainCore, c.plainCore) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+            const std::string part = std::to_string(c.x0) + "," + std::to_string(c.y0) + " - " +
+                                     std::to_string(c.x1) + "," + std::to_string(c.y1);
+            EXPECT_EQ(look.opaque, c.opaque) << part;
+            EXPECT_EQ(look.plainCore, c.plainCore) << part;
             if (look.plainCore) {
-                EXPECT_EQ(look.coreMargin, c.margin);
-                EXPECT_EQ(look.core.r, 250);
+                EXPECT_EQ(look.inset.left, c.inset.left) << part;
+                EXPECT_EQ(look.inset.top, c.inset.top) << part;
+                EXPECT_EQ(look.inset.right, c.inset.right) << part;
+                EXPECT_EQ(look.inset.bottom, c.inset.bottom) << part;
+                EXPECT_EQ(look.core.r, 250) << part;
             }
         }
 }

@@ -100,6 +100,15 @@ TEST(QuadPlannerTest, ListOfRowsOverABackgroundDrawsEachPixelOnceInTwoCalls) {
     EXPECT_EQ(opaque, kSide * kSide) << "the background hidden by the rows is not drawn";
 }
 
+TEST(QuadPlannerTest, QuadUnderAWholeCoverGoesHoweverManyPiecesCutItFirst) {
+    // A list under an opaque wallpaper, with many opaque bubble middles over both.
+    std::vector<GpuQuad> quads{quad(0, {0, 0, kSide, 6}, 1, true), quad(1, {0, 0, kSide, kSide}, 2, true)};
+    for (int bubble = 0; bubble < 20; ++bubble) quads.push_back(quad(2 + bubble, {bubble, bubble % 5, 1, 1}, 0, true));
+    QuadPlanner planner;
+    planner.plan(quads, {0, 0, kSide, kSide});
+    for (const GpuQuad& q : planner.quads()) EXPECT_NE(q.texture, 1u) << "the hidden list is drawn";
+}
+
 TEST(QuadPlannerTest, QuadKeepsItsPlaceBehindAnOverlappingQuadOfAnotherBatch) {
     const std::vector<GpuQuad> overlapping{quad(0, {0, 0, 8, 8}, 1, false), quad(1, {4, 4, 8, 8}, 2, false),
                                            quad(2, {6, 6, 8, 8}, 1, false)};
