@@ -15,8 +15,12 @@
 namespace talkscreen {
 namespace {
 
+struct Shape;
+
 class TalkLayerScreenshots : public TalkLayerTest {
 protected:
+    void playSixAnswers(const Shape& shape);
+
     static std::string folder() { return std::string(VELVETINE_BIN_DIR) + "/../screenshots/"; }
 
     void shoot(const std::string& name) {
@@ -79,19 +83,24 @@ TEST_F(TalkLayerScreenshots, TimelineInEnglishAndJapanese) {
     }
 }
 
+// Six answers into the sample story, the next question pending, every animation played.
+void TalkLayerScreenshots::playSixAnswers(const Shape& shape) {
+    begin(configOf(shape));
+    openTalk();
+    for (int q = 0; q < 6; ++q) {
+        ASSERT_TRUE(untilQuestion());
+        ASSERT_TRUE(answerSlot(q % 3));
+    }
+    ASSERT_TRUE(untilQuestion());
+    app().run(2.0f);
+}
+
 // The timeline drawn by the GLES back end matches the software picture.
 TEST_F(TalkLayerScreenshots, TimelineLooksTheSameOnTheGpu) {
     VELVETINE_SKIP_WITHOUT_GLES();
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
-        begin(configOf(shape));
-        openTalk();
-        for (int q = 0; q < 6; ++q) {
-            ASSERT_TRUE(untilQuestion());
-            ASSERT_TRUE(answerSlot(q % 3));
-        }
-        ASSERT_TRUE(untilQuestion());
-        app().run(2.0f);
+        ASSERT_NO_FATAL_FAILURE(playSixAnswers(shape));
         EXPECT_TRUE(support::withinTolerance(
             support::compareBackends(std::string("timeline_") + shape.name, stage::Color(255, 255, 255))));
     }
@@ -125,14 +134,7 @@ TEST_F(TalkLayerScreenshots, ConversationSamplesAboutOneScreenOfTexturesOnTheGpu
     const Shape& phone = kShapes[1];
     for (const bool photo : {false, true}) {
         SCOPED_TRACE(photo ? "a photo for a wallpaper" : "the sample wallpaper");
-        begin(configOf(phone));
-        openTalk();
-        for (int q = 0; q < 6; ++q) {
-            ASSERT_TRUE(untilQuestion());
-            ASSERT_TRUE(answerSlot(q % 3));
-        }
-        ASSERT_TRUE(untilQuestion());
-        app().run(2.0f);
+        ASSERT_NO_FATAL_FAILURE(playSixAnswers(phone));
         if (photo) {
             ASSERT_NO_FATAL_FAILURE(photoOver(*talk()->wallpaper, folder()));
         }
