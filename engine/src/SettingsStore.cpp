@@ -297,10 +297,13 @@ struct SettingsStore::Impl {
     }
 
     // A truncated or scribbled file may still open and even answer simple
-    // queries; quick_check reads every page, which for a settings file is cheap.
+    // queries. integrity_check reads every page, which for a settings file is
+    // cheap, and unlike quick_check it also finds keys out of order, so a key
+    // stored twice (a save would change one row and a load read the other) is
+    // damage too.
     int checkIntegrity() {
         sqlite3_stmt* statement = nullptr;
-        int rc = prepare("PRAGMA quick_check", &statement);
+        int rc = prepare("PRAGMA integrity_check(1)", &statement);
         if (rc != SQLITE_OK) return rc;
         rc = sqlite3_step(statement);
         if (rc == SQLITE_ROW) {

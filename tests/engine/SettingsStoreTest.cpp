@@ -517,6 +517,8 @@ TEST(SettingsStoreDamage, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
         {"scribbled pages", scribbled},
         {"unknown schema format", unknownFormat},
         {"text file", "key=value\nother=1\n"},
+        // Passes a quick check; its "count" row is there twice, out of key order.
+        {"a key stored twice", readFile(VELVETINE_TEST_DATA_DIR "/engine/store_key_twice.db")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
