@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -74,7 +73,6 @@ TEST(SettingsStoreJournal, ADiskAFewTimesTheDataKeepsEverySaveAndASmallerOneCatc
         EXPECT_FALSE(capture.contains("cannot")) << capture.text();
     }
     EXPECT_EQ(support::storeRows(path).at("progress"), "2:799");
-    std::printf("data %lld bytes\n", fileSize(path));
 
     TempFolder small;
     const std::string smallPath = small.file("s.db");
